@@ -15,10 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "circuit/documents/experiment_text.h"
 #include "circuit/documents/testing/summed_formulas.h"
 
+namespace {
+
+constexpr char kUsage[] = "usage: circuit_formulas_text alternating|steady|capacitor OUT.txt\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const int status = bench_args::Screen(argc, argv, kUsage, argc); status >= 0) return status;
   using namespace circuit;
   const std::vector<std::string> args(argv + 1, argv + argc);
   ExperimentText t;
@@ -29,7 +37,7 @@ int main(int argc, char** argv) {
     t = testing::CapacitorBoard();
     testing::AddSums(t, "uc", 166);
   } else {
-    std::cerr << "usage: circuit_formulas_text alternating|steady|capacitor OUT.txt\n";
+    std::cerr << kUsage;
     return 2;
   }
   std::ofstream out(args[1], std::ios::binary);

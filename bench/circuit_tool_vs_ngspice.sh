@@ -9,6 +9,7 @@
 # then the same for a program that only starts, linked as the tool is.
 #   bench/circuit_tool_vs_ngspice.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
+source "$(dirname "$0")/script_args.sh"
 cd "$(dirname "$0")/.."
 build=${1:-build}
 tool="$PWD/$build/bin/circuit-tool"

@@ -21,6 +21,7 @@
 # packed of its bytes as they stand (pack, below).
 #   bench/host_memory.sh [BUILD_DIR] [LESSON...]   (default: build; stray largest)
 set -euo pipefail
+source "$(dirname "$0")/script_args.sh"
 cd "$(dirname "$0")/.."
 build=${1:-build}
 shift || true

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "bench/camera_photo.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
@@ -45,14 +46,17 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: hostile_jpeg photo W H OUT.ppm\n"
+    "       hostile_jpeg restarts-only W H SCANS OUT.jpg\n"
+    "       hostile_jpeg restarts-only W H FRAME SAMPLINGS INTERVAL SCRIPT OUT.jpg\n"
+    "       hostile_jpeg insert IN.jpg OUT.jpg start|scan:N|restart:N|end HEX MIB\n"
+    "       hostile_jpeg segments IN.jpg OUT.jpg start|scan:N|restart:N|end MARKER BYTES\n"
+    "       hostile_jpeg ff-every-mcu W H SCANS RUN OUT.jpg\n"
+    "       hostile_jpeg fill IN.jpg OUT.jpg RUN stuffing|markers|both\n";
+
 int Usage() {
-  std::cerr << "usage: hostile_jpeg photo W H OUT.ppm\n"
-               "       hostile_jpeg restarts-only W H SCANS OUT.jpg\n"
-               "       hostile_jpeg restarts-only W H FRAME SAMPLINGS INTERVAL SCRIPT OUT.jpg\n"
-               "       hostile_jpeg insert IN.jpg OUT.jpg start|scan:N|restart:N|end HEX MIB\n"
-               "       hostile_jpeg segments IN.jpg OUT.jpg start|scan:N|restart:N|end MARKER BYTES\n"
-               "       hostile_jpeg ff-every-mcu W H SCANS RUN OUT.jpg\n"
-               "       hostile_jpeg fill IN.jpg OUT.jpg RUN stuffing|markers|both\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -149,6 +153,8 @@ bool RestartsOnly(const std::vector<std::string>& a, int w, int h, std::vector<u
 }  // namespace
 
 int main(int argc, char** argv) {
+  // It takes no options: every argument is a word, a number or a name.
+  if (const int status = bench_args::Screen(argc, argv, kUsage, argc); status >= 0) return status;
   const std::vector<std::string> a(argv + 1, argv + argc);
   int w = 0, h = 0;
   if (a.size() == 4 && a[0] == "photo" && bench::PhotoSize(a[1].c_str(), a[2].c_str(), w, h)) return Photo(w, h, a[3]);

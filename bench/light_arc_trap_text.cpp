@@ -7,12 +7,20 @@
 #include <fstream>
 #include <iostream>
 
+#include "bench/bench_args.h"
 #include "classic/optics/tests/arc_trap.h"
 
+namespace {
+
+constexpr char kUsage[] = "usage: light_arc_trap_text OUT.txt [RADIUS]\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const int status = bench_args::Screen(argc, argv, kUsage, argc); status >= 0) return status;
   const double radius = argc == 3 ? std::atof(argv[2]) : 200000;
   if (argc < 2 || argc > 3 || !(radius > 0)) {
-    std::cerr << "usage: light_arc_trap_text OUT.txt [RADIUS]\n";
+    std::cerr << kUsage;
     return 2;
   }
   std::ofstream out(argv[1], std::ios::binary);

@@ -19,6 +19,7 @@
 # besides.
 #   bench/open_memory.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
+source "$(dirname "$0")/script_args.sh"
 cd "$(dirname "$0")/.."
 build=${1:-build}
 for program in "$build/bin/torvane-tool" "$build/bin/Torvane" "$build/bench/picture_document" /usr/bin/time; do

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "bench/photograph.h"
 #include "optics/document/document.h"
 #include "optics/scene/annotation.h"
@@ -81,7 +82,12 @@ std::vector<uint8_t> ScannedPage(int w, int h, bool run_length, unsigned seed) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: optics_photo_document OUT.exo [--paint-header] [--courseware] [--one-bit | --run-length]\n"
+    "                             [--seed N] WxH [WxH ...]\n";
+
 int main(int argc, char** argv) {
+  if (const int status = bench_args::Screen(argc, argv, kUsage, 2); status >= 0) return status;
   bool paint_header = false, courseware = false, one_bit = false, run_length = false;
   unsigned seed = 0;
   int first = 2;
@@ -102,8 +108,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc <= first) {
-    std::cerr << "usage: optics_photo_document OUT.exo [--paint-header] [--courseware] [--one-bit | --run-length]\n"
-                 "                             [--seed N] WxH [WxH ...]\n";
+    std::cerr << kUsage;
     return 2;
   }
   optics::OpticsScene scene(100, 100);

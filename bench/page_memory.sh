@@ -42,6 +42,7 @@
 # Each server answers without end as fast as the viewer reads, for a minute.
 #   bench/page_memory.sh [BUILD_DIR] [CASE...]   (default: build; every case)
 set -euo pipefail
+source "$(dirname "$0")/script_args.sh"
 cd "$(dirname "$0")/.."
 build=${1:-build}
 shift || true

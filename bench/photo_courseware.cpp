@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_args.h"
 #include "bench/camera_photo.h"
 #include "mechanics/files/courseware.h"
 #include "mechanics/files/experiment_io.h"
@@ -20,14 +21,17 @@
 
 namespace {
 
+constexpr char kUsage[] = "usage: photo_courseware IN.exp OUT.nxp [--bodies W H] [--background W H]\n";
+
 int Usage() {
-  std::cerr << "usage: photo_courseware IN.exp OUT.nxp [--bodies W H] [--background W H]\n";
+  std::cerr << kUsage;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int status = bench_args::Screen(argc, argv, kUsage, 3); status >= 0) return status;
   if (argc < 3) return Usage();
   int bw = 0, bh = 0, sw = 0, sh = 0;
   for (int k = 3; k < argc; k += 3) {

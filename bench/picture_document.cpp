@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "bench/camera_photo.h"
 #include "bench/picture_block.h"
 #include "bench/web_animation.h"
@@ -90,17 +91,21 @@ void AddComments(std::vector<uint8_t>& jpeg, size_t bytes) {
   jpeg.insert(jpeg.begin() + 2, comments.begin(), comments.end());
 }
 
+constexpr char kUsage[] =
+    "usage: picture_document OUT.exp [--ball KIND W H] [--background KIND W H]\n"
+    "                        [--gif W H FRAMES] [--gif-whole] [--gif-file FILE] [--gif-alone]\n"
+    "                        [--stray BYTES] [--comments BYTES]\n"
+    "KIND: baseline, progressive, baseline444, progressive444, or a picture file\n";
+
 int Usage() {
-  std::cerr << "usage: picture_document OUT.exp [--ball KIND W H] [--background KIND W H]\n"
-               "                        [--gif W H FRAMES] [--gif-whole] [--gif-file FILE] [--gif-alone]\n"
-               "                        [--stray BYTES] [--comments BYTES]\n"
-               "KIND: baseline, progressive, baseline444, progressive444, or a picture file\n";
+  std::cerr << kUsage;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int status = bench_args::Screen(argc, argv, kUsage, 2); status >= 0) return status;
   if (argc < 2) return Usage();
   const std::string out_path = argv[1];
   std::string ball_kind, background_kind, gif_file;

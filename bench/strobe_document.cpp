@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "bench/photograph.h"
 #include "bench/picture_block.h"
 #include "mechanics/files/experiment_file.h"
@@ -26,15 +27,19 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: strobe_document OUT.exp W H [--lines N] [--period S] [--base IN.exp] [--objects K]"
+    " [--box B] [--labels]\n";
+
 int Usage() {
-  std::cerr << "usage: strobe_document OUT.exp W H [--lines N] [--period S] [--base IN.exp] [--objects K]"
-               " [--box B] [--labels]\n";
+  std::cerr << kUsage;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int status = bench_args::Screen(argc, argv, kUsage, 4); status >= 0) return status;
   if (argc < 4) return Usage();
   const std::string out_path = argv[1];
   const int w = std::atoi(argv[2]), h = std::atoi(argv[3]);

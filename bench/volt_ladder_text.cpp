@@ -8,13 +8,21 @@
 #include <fstream>
 #include <iostream>
 
+#include "bench/bench_args.h"
 #include "classic/circuit/model/scene.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
 #include "classic/circuit/model/testing/scene_builder.h"
 
+namespace {
+
+constexpr char kUsage[] = "usage: volt_ladder_text OUT.txt RUNGS (1 to 99)\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const int status = bench_args::Screen(argc, argv, kUsage, argc); status >= 0) return status;
   if (argc != 3 || std::atoi(argv[2]) < 1 || std::atoi(argv[2]) > 99) {
-    std::cerr << "usage: volt_ladder_text OUT.txt RUNGS (1 to 99)\n";
+    std::cerr << kUsage;
     return 2;
   }
   const int rungs = std::atoi(argv[2]);

@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "classic/circuit/draw/testing/scenes.h"
 #include "classic/circuit/model/scene.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
@@ -26,21 +28,26 @@ namespace {
 
 using namespace volt;
 
+constexpr char kUsage[] =
+    "usage: volt_text notes OUT.txt [--clock]\n"
+    "       volt_text live OUT.txt\n"
+    "       volt_text picture OUT.txt WIDTH HEIGHT BITS(24|32) [COUNT]\n";
+
 int Usage() {
-  std::cerr << "usage: volt_text notes OUT.txt [--clock]\n"
-               "       volt_text live OUT.txt\n"
-               "       volt_text picture OUT.txt WIDTH HEIGHT BITS(24|32) [COUNT]\n";
+  std::cerr << kUsage;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int status = bench_args::Screen(argc, argv, kUsage, 3); status >= 0) return status;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 2) return Usage();
   auto scene = MakeScene();
   testing::BuildClassroom(*scene);
-  std::ofstream out(args[1], std::ios::binary);
+  // Written whole once the arguments have been read: a refused one leaves no file.
+  std::ostringstream out;
   if (args[0] == "notes" && (args.size() == 2 || (args.size() == 3 && args[2] == "--clock"))) {
     testing::BuildFieldNotes(*scene, args.size() == 3);
     testing::ExperimentWriter writer;
@@ -61,10 +68,11 @@ int main(int argc, char** argv) {
   } else {
     return Usage();
   }
-  if (!out.flush()) {
+  std::ofstream file(args[1], std::ios::binary);
+  if (!(file << out.str()).flush()) {
     std::cerr << "cannot write " << args[1] << "\n";
     return 1;
   }
-  std::cout << out.tellp() << "\n";
+  std::cout << out.str().size() << "\n";
   return 0;
 }

@@ -10,6 +10,7 @@
 # ladder's supply current.
 #   bash bench/volt_tool_vs_ngspice.sh [BUILD_DIR] [PAIRS]
 set -euo pipefail
+source "$(dirname "$0")/script_args.sh"
 cd "$(dirname "$0")/.."
 build=${1:-build}
 pairs=${2:-40}

@@ -1,8 +1,11 @@
 // Damping media, gravitation centres, point charges, electric and magnetic
 // field regions.
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "mechanics/render/scene_transform.h"
 #include "mechanics/render/scene_view.h"
@@ -37,6 +40,60 @@ ScreenRect RegionRect(const ExperimentSettings& s, const R& r) {
           PlainScreenY(s, r.bottom)};
 }
 
+// A damping medium's n dots: each a 1- or 2-pixel square at a place drawn
+// from the generator within width x height pixels of (left, top), then its
+// two sides, four draws a dot (NextInt of 0 draws nothing). Drawn in batches
+// with the canvas made ready once; with none of the dots' box on the picture
+// the generator is only moved on as drawing them would move it (a canvas
+// weighing its work counts every dot wherever it lies).
+void DrawDots(gfx::Canvas& c, sys::Random& random, long n, double left, double top, int width, int height) {
+  // NextInt(w) is below 32768 whatever w is.
+  const double reach_x = std::min(std::abs(static_cast<double>(width)), 32768.0) + 2;
+  const double reach_y = std::min(std::abs(static_cast<double>(height)), 32768.0) + 2;
+  const gfx::Rect clip = c.ClipRect();
+  const bool counting = c.Counting();
+  if (!counting && (left + reach_x < clip.left - 1 || left > clip.right + 1 || top + reach_y < clip.top - 1 ||
+      top > clip.bottom + 1)) {
+    const uint64_t draws_a_dot = 2 + (width != 0) + (height != 0);
+    random.Skip(static_cast<uint64_t>(n) * draws_a_dot);
+    return;
+  }
+  constexpr int kBatch = 1024;
+  std::array<gfx::Rect, kBatch> boxes;
+  int held = 0;
+  // A dot off the picture changes no pixel; one weighed still counts.
+  const gfx::Rect keep = counting ? gfx::Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX} : clip;
+  const auto add = [&](const gfx::Rect& box) __attribute__((always_inline)) {
+    if (box.right <= keep.left || box.left >= keep.right || box.bottom <= keep.top || box.top >= keep.bottom)
+      return;
+    boxes[held++] = box;
+    if (held == kBatch) c.Rectangles(boxes), held = 0;
+  };
+  // Places well inside the far bound with a number drawn for each: Trunc is
+  // the plain conversion and NextInt the plain remainder, the same numbers
+  // with fewer tests a dot (a sanitized build spends most of a redraw here).
+  constexpr double kPlain = gfx::kFar / 2;
+  if (std::fabs(left) < kPlain && std::fabs(top) < kPlain && width != 0 && height != 0) {
+    for (long k = 0; k < n; ++k) {
+      const int rx = random.Next() % width;
+      const int ry = random.Next() % height;
+      const int ex = random.Next() & 1;
+      const int ey = random.Next() & 1;
+      add({static_cast<int>(left + rx), static_cast<int>(top + ry), static_cast<int>(ex + left + rx + 1),
+           static_cast<int>(ey + top + ry + 1)});
+    }
+  } else {
+    for (long k = 0; k < n; ++k) {
+      const int rx = random.NextInt(width);
+      const int ry = random.NextInt(height);
+      const int ex = random.NextInt(2);
+      const int ey = random.NextInt(2);
+      add({Trunc(left + rx), Trunc(top + ry), Trunc(ex + left + rx + 1), Trunc(ey + top + ry + 1)});
+    }
+  }
+  c.Rectangles(std::span(boxes.data(), held));
+}
+
 }  // namespace
 
 void SceneRenderer::Draw_Z() {
@@ -62,13 +119,8 @@ void SceneRenderer::Draw_Z() {
       c.brush.style = gfx::BrushStyle::Solid;
       c.brush.color = static_cast<gfx::Color>(a->color3);
       const double lx = s.origin_x + m.left / s.scale, ty = s.origin_y - m.top / s.scale;
-      for (long k = 0; k < n; ++k) {
-        int rx = random.NextInt(Trunc(std::fabs(m.left / s.scale - m.right / s.scale)));
-        int ry = random.NextInt(Trunc(std::fabs(m.bottom / s.scale - m.top / s.scale) - 1));
-        int ex = random.NextInt(2);
-        int ey = random.NextInt(2);
-        c.Rectangle(Trunc(lx + rx), Trunc(ty + ry), Trunc(ex + lx + rx + 1), Trunc(ey + ty + ry + 1));
-      }
+      DrawDots(c, random, n, lx, ty, Trunc(std::fabs(m.left / s.scale - m.right / s.scale)),
+               Trunc(std::fabs(m.bottom / s.scale - m.top / s.scale) - 1));
     }
     if (Selected(kDampingMedium, i)) {
       HighlightPen(c, s);

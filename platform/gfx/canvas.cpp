@@ -380,41 +380,38 @@ void Canvas::FillRegion(const Region& region) {
              raster::DeviceValue(t.bits, ColorToRgb(brush.color)));
 }
 
-void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+// What Rectangle draws with, worked out once for any number of boxes.
+struct RectanglePaint {
+  raster::SpanFn fn;
+  bool pen_on, brush_on;
+  int width, outset;
+  uint32_t pen_value, brush_value;
+};
+
+// One box of Rectangle on a target already made ready.
+static void RectangleOn(Surface& t, const RectanglePaint& p, int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  if (work_) {
-    // Every row of the box is visited for its frame.
-    const double w = static_cast<double>(x2) - x1, h = static_cast<double>(y2) - y1,
-                 pen_width = std::max(pen.width, 1);
-    const uint64_t fill = BrushVisible(brush) ? paint_work::Area(w, h, work_->frame) : 0;
-    const uint64_t frame =
-        PenVisible(pen) ? paint_work::Ellipse(w, h, pen_width, false, false, work_->frame) : 0;
-    return Count(fill + frame);
-  }
-  Surface t = PrepareTarget(*this);
-  if (t.Empty()) return;
-  const raster::SpanFn fn = raster::SelectSpanFn(t.bits, pen.mode);
-  const bool pen_on = PenVisible(pen);
-  const int w = std::max(pen.width, 1);
-  const int o = pen.style == PenStyle::InsideFrame ? 0 : w / 2;
+  const raster::SpanFn fn = p.fn;
+  const bool pen_on = p.pen_on;
+  const int w = p.width, o = p.outset;
   // Frame: the band between the outer box and the inner box.
   const int64_t ox1 = int64_t{x1} - o, oy1 = int64_t{y1} - o, ox2 = int64_t{x2} + o, oy2 = int64_t{y2} + o;
   const int64_t ix1 = ox1 + w, iy1 = oy1 + w, ix2 = ox2 - w, iy2 = oy2 - w;
   const int64_t cl = t.clip.left, cr = t.clip.right, ct = t.clip.top, cb = t.clip.bottom;
   auto clamp_x = [&](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, cl - 1, cr)); };
-  if (BrushVisible(brush)) {
+  if (p.brush_on) {
     // Without a pen the filled area is one pixel narrower and lower, as in GDI.
     const int64_t fx1 = pen_on ? ix1 : x1, fy1 = pen_on ? iy1 : y1;
     const int64_t fx2 = pen_on ? ix2 : int64_t{x2} - 1, fy2 = pen_on ? iy2 : int64_t{y2} - 1;
-    const uint32_t v = raster::DeviceValue(t.bits, ColorToRgb(brush.color));
+    const uint32_t v = p.brush_value;
     for (int64_t y = std::max<int64_t>(fy1, ct); y < std::min<int64_t>(fy2, cb); ++y) {
       const int a = clamp_x(std::max<int64_t>(fx1, cl)), b = clamp_x(std::min<int64_t>(fx2, cr) - 1);
       if (a <= b) fn(t.Row(static_cast<int>(y)), a, b, v);
     }
   }
   if (!pen_on || ox2 <= ox1 || oy2 <= oy1) return;
-  const uint32_t v = raster::DeviceValue(t.bits, ColorToRgb(pen.color));
+  const uint32_t v = p.pen_value;
   const int a = clamp_x(std::max<int64_t>(ox1, cl)), b = clamp_x(std::min<int64_t>(ox2, cr) - 1);
   for (int64_t y = std::max<int64_t>(oy1, ct); y < std::min<int64_t>(oy2, cb); ++y) {
     uint8_t* row = t.Row(static_cast<int>(y));
@@ -426,6 +423,70 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
       fn(row, a, b, v);
     }
   }
+}
+
+void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+  const Rect box{x1, y1, x2, y2};
+  Rectangles({&box, 1});
+}
+
+void Canvas::Rectangles(std::span<const Rect> boxes) {
+  if (work_) {
+    // Every row of each box is visited for its frame.
+    for (const Rect& r : boxes) {
+      const double w = std::fabs(static_cast<double>(r.right) - r.left),
+                   h = std::fabs(static_cast<double>(r.bottom) - r.top), pen_width = std::max(pen.width, 1);
+      const uint64_t fill = BrushVisible(brush) ? paint_work::Area(w, h, work_->frame) : 0;
+      const uint64_t frame =
+          PenVisible(pen) ? paint_work::Ellipse(w, h, pen_width, false, false, work_->frame) : 0;
+      Count(fill + frame);
+    }
+    return;
+  }
+  Surface t = PrepareTarget(*this);
+  if (t.Empty()) return;
+  const int w = std::max(pen.width, 1);
+  const RectanglePaint paint{raster::SelectSpanFn(t.bits, pen.mode),
+                             PenVisible(pen),
+                             BrushVisible(brush),
+                             w,
+                             pen.style == PenStyle::InsideFrame ? 0 : w / 2,
+                             raster::DeviceValue(t.bits, ColorToRgb(pen.color)),
+                             raster::DeviceValue(t.bits, ColorToRgb(brush.color))};
+  if (paint.pen_on && paint.width == 1 && t.bits == 32 && pen.mode == PenMode::Copy) {
+    // Boxes of one or two pixels a side with a one-pixel pen (dots) are
+    // their frame alone, every pixel of it the pen's: stored straight.
+    const uint32_t v = 0xFF000000u | paint.pen_value;
+    const Rect clip = t.clip;
+    for (const Rect& r : boxes) {
+      const int x1 = std::min(r.left, r.right), x2 = std::max(r.left, r.right);
+      const int y1 = std::min(r.top, r.bottom), y2 = std::max(r.top, r.bottom);
+      const int w = x2 - x1, h = y2 - y1;
+      if (w > 2 || h > 2) {
+        RectangleOn(t, paint, r.left, r.top, r.right, r.bottom);
+        continue;
+      }
+      if (x1 >= clip.left && x2 <= clip.right && y1 >= clip.top && y2 <= clip.bottom && w > 0 && h > 0) {
+        // Wholly inside: the one, two or four pixels without a test each.
+        uint32_t* p = reinterpret_cast<uint32_t*>(t.Row(y1)) + x1;
+        p[0] = v;
+        if (w == 2) p[1] = v;
+        if (h == 2) {
+          p = reinterpret_cast<uint32_t*>(t.Row(y1 + 1)) + x1;
+          p[0] = v;
+          if (w == 2) p[1] = v;
+        }
+        continue;
+      }
+      const int a = std::max(x1, clip.left), b = std::min(x2, clip.right);
+      for (int y = std::max(y1, clip.top); y < std::min(y2, clip.bottom); ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(t.Row(y));
+        for (int x = a; x < b; ++x) row[x] = v;
+      }
+    }
+    return;
+  }
+  for (const Rect& r : boxes) RectangleOn(t, paint, r.left, r.top, r.right, r.bottom);
 }
 
 void Canvas::FillRect(const Rect& r) {

@@ -121,6 +121,7 @@ class Canvas {
   // from its font's height without looking the font up, and ClipRect is the
   // work's frame (within the clip rectangle). nullptr paints again.
   void CountInto(PaintWork* work) { work_ = work; }
+  bool Counting() const { return work_ != nullptr; }
 
   // Drawing is limited to the clip rectangle (within the bitmap) until
   // ClearClip. ClipRect is the box drawing may reach: the bitmap's bounds
@@ -146,6 +147,9 @@ class Canvas {
   void FillRegion(const Region& region);
   void Rectangle(int x1, int y1, int x2, int y2);
   void Rectangle(const Rect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
+  // Each box as Rectangle draws (or counts) it, with the target made ready
+  // once for all of them: a damping medium's hundreds of thousands of dots.
+  void Rectangles(std::span<const Rect> boxes);
   // Brush colour over the rectangle, always copied, the pen not used.
   void FillRect(const Rect& r);
   // A one-pixel frame in the brush colour.

@@ -16,13 +16,21 @@ class Random {
   void SeedFromTime();
   uint32_t State() const { return seed_; }
 
-  // 0..32767.
-  int Next();
+  // 0..32767. Inline: a damping medium draws four numbers for each of up
+  // to a scene's pixels at every redraw.
+  int Next() {
+    seed_ = seed_ * 214013u + 2531011u;
+    return static_cast<int>((seed_ >> 16) & 0x7FFF);
+  }
   // 0 when n is 0 (drawing nothing), else Next() mod n with the C remainder,
   // so a negative n gives 0..|n|-1, as the expressions' random(n) promises.
-  int NextInt(int n);
+  int NextInt(int n) { return n == 0 ? 0 : Next() % n; }
   // [0, 1): Next() / 32768.
   double NextDouble();
+  // Where `count` calls of Next() would leave the sequence, in a few steps
+  // however large the count: what is drawn and never used (dots that fall
+  // outside the picture) still moves the sequence on.
+  void Skip(uint64_t count);
 
  private:
   uint32_t seed_;

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
 #include "mechanics/render/tests/scene_fixture.h"
 
 namespace mech::testing {
@@ -165,6 +169,55 @@ TEST_F(Fields, SelectedRegionGetsHandlesAndHiddenOnesAreSkipped) {
   Clear();
   renderer_.Draw_Z();
   EXPECT_EQ(Count(gfx::clBlack, 0, 0, 400, 300), 400 * 300);
+}
+
+// A damping medium's dots are the ones a canvas call a dot draws from the
+// same numbers of the generator, and the generator moves on as far, wherever
+// the medium lies: on the scene, across its edges, far larger than it,
+// wholly beside it on every side (where nothing is drawn), or under a pixel
+// wide (no number drawn for a place across).
+TEST_F(Fields, DampingDotsAreTheOnesDrawnOneByOneWhereverTheMediumLies) {
+  struct Case {
+    const char* name;
+    DampingMedium medium;  // left, bottom, right, top in metres; 10 px a metre
+  };
+  const Case cases[] = {
+      {"on the scene", {0, -10, 10, 0}},         {"across its edges", {-25, -5, 5, 20}},
+      {"far larger", {-5000, -5000, 5000, 5000}}, {"beside it, right", {30, -5, 40, 5}},
+      {"beside it, left", {-40, -5, -21, 5}},    {"above it", {0, 16, 10, 30}},
+      {"below it", {0, -30, 10, -16}},           {"under a pixel wide", {5, -5, 5.05, 5}},
+      {"under a pixel wide, beside it", {30, -5, 30.05, 5}},
+  };
+  m().damping_media.names[0] = "Z1";
+  Attr("Z1", kDampingMedium, 0, 0, 1, 20000, gfx::clBlack, 0, gfx::clYellow);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const DampingMedium& z = m().damping_media.rec[0] = k.medium;
+    sys::Random& random = sys::DefaultRandom();
+    random.Seed(kSceneSeed);
+    Clear();
+    renderer_.Draw_Z();
+    const gfx::Bitmap drawn = surfaces_.back_buffer;
+    const uint32_t after = random.State();
+
+    random.Seed(kSceneSeed);
+    Clear();
+    const double w = z.left / s().scale - z.right / s().scale, h = z.bottom / s().scale - z.top / s().scale;
+    const long n = static_cast<long>(std::min(std::fabs(w * h) * 0.001 * 0.05 * 20000 * 2, 400.0 * 300));
+    const double lx = s().origin_x + z.left / s().scale, ty = s().origin_y - z.top / s().scale;
+    gfx::Canvas& c = canvas();
+    c.pen = {gfx::clYellow, 1, gfx::PenStyle::Solid, gfx::PenMode::Copy};
+    c.brush = {gfx::clYellow, gfx::BrushStyle::Solid};
+    for (long d = 0; d < n; ++d) {
+      const int rx = random.NextInt(Trunc(std::fabs(w))), ry = random.NextInt(Trunc(std::fabs(h) - 1));
+      const int ex = random.NextInt(2), ey = random.NextInt(2);
+      c.Rectangle(Trunc(lx + rx), Trunc(ty + ry), Trunc(ex + lx + rx + 1), Trunc(ey + ty + ry + 1));
+    }
+    EXPECT_TRUE(drawn.SamePixelsAs(surfaces_.back_buffer));
+    EXPECT_EQ(after, random.State());
+    EXPECT_NE(after, kSceneSeed);
+    if (std::string_view(k.name).starts_with("on")) EXPECT_GT(Count(gfx::clYellow, 200, 150, 300, 250), 5000);
+  }
 }
 
 // The highlight of an electric region keeps the pen width its own lines left,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <set>
@@ -330,6 +331,62 @@ TEST(CanvasRectangle, FillAndFrameUseTheBrushAndIgnoreThePenMode) {
   c.FrameRect({6, 6, 11, 10});
   EXPECT_EQ(CountColor(b, clNavy), 14);
   EXPECT_EQ(b.Pixel(8, 8), clWhite);
+}
+
+// Many boxes at once, as a damping medium's dots are drawn: each as the
+// GDI rule draws a rectangle with a one-pixel pen (its frame the pen's, the
+// inside the brush's, neither the right column nor the bottom row), boxes of
+// every small size, corners either way round, partly and wholly outside the
+// clip and the picture, at every depth; and weighed, each as Rectangle
+// weighs it.
+TEST(CanvasRectangle, ManyBoxesDrawEachAsTheRuleSays) {
+  std::vector<Rect> boxes;
+  uint32_t r = 12345;
+  auto next = [&r](int n) {
+    r = r * 1103515245u + 12345u;
+    return static_cast<int>((r >> 8) % static_cast<uint32_t>(n));
+  };
+  for (int k = 0; k < 600; ++k) {
+    const int x = next(60) - 10, y = next(50) - 10, w = next(k % 3 == 0 ? 12 : 4), h = next(k % 3 == 0 ? 12 : 4);
+    boxes.push_back(k % 5 == 0 ? Rect{x + w, y + h, x, y} : Rect{x, y, x + w, y + h});
+  }
+  boxes.push_back({-kFar, 3, kFar, 5});
+  boxes.push_back({kFar, kFar, kFar - 1, kFar - 2});
+  const Rect clip{4, 3, 36, 29};
+  for (const int bits : {32, 24, 16}) {
+    SCOPED_TRACE(bits);
+    Bitmap drawn(40, 32);
+    drawn.SetPixelFormat(bits);
+    drawn.Fill(clWhite);
+    Canvas& c = drawn.Canvas();
+    c.pen.color = clRed;
+    c.brush.color = clBlue;
+    c.SetClipRect(clip);
+    c.Rectangles(boxes);
+    Bitmap expected(40, 32);
+    expected.SetPixelFormat(bits);
+    expected.Fill(clWhite);
+    for (const Rect& box : boxes) {
+      const int64_t x1 = std::min(box.left, box.right), x2 = std::max(box.left, box.right);
+      const int64_t y1 = std::min(box.top, box.bottom), y2 = std::max(box.top, box.bottom);
+      for (int y = clip.top; y < clip.bottom; ++y) {
+        for (int x = clip.left; x < clip.right; ++x) {
+          if (x < x1 || x >= x2 || y < y1 || y >= y2) continue;
+          const bool frame = x == x1 || x == x2 - 1 || y == y1 || y == y2 - 1;
+          expected.SetPixel(x, y, frame ? clRed : clBlue);
+        }
+      }
+    }
+    EXPECT_EQ(Rows(drawn), Rows(expected));
+  }
+  PaintWork together, one_by_one;
+  Bitmap b(40, 32);
+  b.Canvas().CountInto(&together);
+  b.Canvas().Rectangles(boxes);
+  b.Canvas().CountInto(&one_by_one);
+  for (const Rect& box : boxes) b.Canvas().Rectangle(box);
+  EXPECT_EQ(together.units, one_by_one.units);
+  EXPECT_GT(together.units, boxes.size() * paint_work::kCall);
 }
 
 TEST(CanvasEllipse, StaysInsideItsBoxAndIsSymmetric) {

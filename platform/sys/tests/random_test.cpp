@@ -52,6 +52,23 @@ TEST(Random, BoundedDrawsUseTheRemainder) {
   EXPECT_EQ(c.NextDouble(), d.Next() / 32768.0);
 }
 
+// Skipping lands where drawing one by one does, for counts of every bit
+// pattern up to ones far past a picture's dots.
+TEST(Random, SkipLandsWhereDrawingDoes) {
+  for (uint32_t seed : {0u, 1u, 4294967295u, 1765584000u}) {
+    for (uint64_t count : {0ull, 1ull, 2ull, 3ull, 7ull, 8ull, 1000ull, 4194303ull, 4194304ull}) {
+      sys::Random skipped(seed), drawn(seed);
+      skipped.Skip(count);
+      for (uint64_t k = 0; k < count; ++k) drawn.Next();
+      EXPECT_EQ(skipped.State(), drawn.State()) << seed << " " << count;
+    }
+  }
+  // The period is 2^32: skipping it whole comes back to the start.
+  sys::Random r(12345);
+  r.Skip(uint64_t{1} << 32);
+  EXPECT_EQ(r.State(), 12345u);
+}
+
 TEST(Random, SeedFromTimeUsesTheCalendarSeconds) {
   sys::SetCalendarForTests([] { return int64_t{1765584000}; });
   sys::SeedRandom();
