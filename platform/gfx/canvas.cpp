@@ -461,7 +461,8 @@ void Canvas::Rectangles(std::span<const Rect> boxes) {
     for (const Rect& r : boxes) {
       const int x1 = std::min(r.left, r.right), x2 = std::max(r.left, r.right);
       const int y1 = std::min(r.top, r.bottom), y2 = std::max(r.top, r.bottom);
-      const int w = x2 - x1, h = y2 - y1;
+      // In 64 bits: a box may span the whole of the ints.
+      const int64_t w = int64_t{x2} - x1, h = int64_t{y2} - y1;
       if (w > 2 || h > 2) {
         RectangleOn(t, paint, r.left, r.top, r.right, r.bottom);
         continue;
