@@ -11,6 +11,7 @@
 #include <exception>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/testing/case_name.h"
@@ -113,13 +114,17 @@ struct StoredDocument {
   std::vector<std::string> (*lines)(const char* name);
 };
 
-class StoredValues : public ::testing::TestWithParam<StoredDocument> {};
+// A document and one hostile value: each document's suite holds a test a
+// value, so that the suite, the longest of its program, starts among the
+// first rather than last.
+class StoredValues : public ::testing::TestWithParam<std::tuple<StoredDocument, const char*>> {};
 
 // Each lone number, and each of the four numbers of outline lines spread
 // over every glass (its first and last lines, and one in 25 between), at
-// every hostile value.
+// the hostile value.
 TEST_P(StoredValues, AreRefusedNamingALineOrShown) {
-  const std::vector<std::string> lines = GetParam().lines(GetParam().name);
+  const auto& [document, v] = GetParam();
+  const std::vector<std::string> lines = document.lines(document.name);
   ASSERT_FALSE(lines.empty());
   ASSERT_TRUE(ReadDrawAndRunText(JoinedLines(lines)).said.empty());
   const std::regex number(R"(-?[0-9.]+)"), outline(R"((-?[0-9]+),(-?[0-9]+)-(-?[0-9]+),(-?[0-9]+))");
@@ -145,34 +150,38 @@ TEST_P(StoredValues, AreRefusedNamingALineOrShown) {
                                                     (i - outline_lines.front()) % 25 == 0);
     std::smatch parts;
     if (std::regex_match(lines[i], number)) {
-      for (const char* v : kHostileValues) attempt(i, v);
+      attempt(i, v);
     } else if (sampled && std::regex_match(lines[i], parts, outline)) {
       // What is no int makes the row no outline row, whichever number it is.
       for (size_t k = 1; k <= 4; ++k) {
-        for (const char* v : kHostileValues) {
-          if (k > 1 && !std::regex_match(v, std::regex(R"(-?[0-9]+)"))) continue;
-          std::string line;
-          for (size_t n = 1; n <= 4; ++n) line += (n == k ? std::string(v) : parts[n].str()) + (n == 1 || n == 3 ? "," : n == 2 ? "-" : "");
-          attempt(i, line);
-        }
+        if (k > 1 && !std::regex_match(v, std::regex(R"(-?[0-9]+)"))) continue;
+        std::string line;
+        for (size_t n = 1; n <= 4; ++n) line += (n == k ? std::string(v) : parts[n].str()) + (n == 1 || n == 3 ? "," : n == 2 ? "-" : "");
+        attempt(i, line);
       }
     }
   }
-  EXPECT_GT(tried, 400);
+  EXPECT_GT(tried, 30);
 }
 
 std::vector<std::string> StoredExample(const char* name) { return StoredExampleLines(name); }
 std::vector<std::string> MadeDocument(const char*) { return EveryKindOfRecord(); }
 
-INSTANTIATE_TEST_SUITE_P(Examples, StoredValues,
-                         ::testing::Values(StoredDocument{"adiabatic_compression", StoredExample},
-                                           StoredDocument{"boyle_piston", StoredExample},
-                                           StoredDocument{"coupled_cylinders", StoredExample},
-                                           StoredDocument{"gas_laws", StoredExample},
-                                           StoredDocument{"mercury_column", StoredExample}),
-                         [](const auto& info) { return base::testing::CaseName(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Made, StoredValues, ::testing::Values(StoredDocument{"every_kind_of_record", MadeDocument}),
-                         [](const auto& info) { return base::testing::CaseName(info.param.name); });
+std::string ValueName(const ::testing::TestParamInfo<StoredValues::ParamType>& info) {
+  return base::testing::CaseName(std::get<1>(info.param));
+}
+
+// A suite a document, a test a value.
+#define STORED_VALUES_OF(Suite, document)                                                                      \
+  INSTANTIATE_TEST_SUITE_P(Suite, StoredValues,                                                                \
+                           ::testing::Combine(::testing::Values(document), ::testing::ValuesIn(kHostileValues)), \
+                           ValueName)
+STORED_VALUES_OF(AdiabaticCompression, (StoredDocument{"adiabatic_compression", StoredExample}));
+STORED_VALUES_OF(BoylePiston, (StoredDocument{"boyle_piston", StoredExample}));
+STORED_VALUES_OF(CoupledCylinders, (StoredDocument{"coupled_cylinders", StoredExample}));
+STORED_VALUES_OF(GasLaws, (StoredDocument{"gas_laws", StoredExample}));
+STORED_VALUES_OF(MercuryColumn, (StoredDocument{"mercury_column", StoredExample}));
+STORED_VALUES_OF(Made, (StoredDocument{"every_kind_of_record", MadeDocument}));
 
 // A glass whose outline reaches a billion pixels off, where a mercury
 // column lies: the column is drawn where the mercury's picture has pixels

@@ -9,11 +9,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "classic/circuit/draw/scene_mouse.h"
 #include "classic/circuit/draw/tests/rig.h"
 #include "classic/circuit/model/testing/experiment_writer.h"
+#include "platform/base/testing/case_name.h"
 #include "platform/io/files.h"
 #include "platform/text/number.h"
 
@@ -140,11 +142,15 @@ struct Played {
 const char* const kHostileValues[] = {"-2147483648", "2147483647", "-2147483649", "2147483648",
                                       "1e308",       "-1e308",     "NaN",         "inf"};
 
-class HostileValues : public ::testing::TestWithParam<const char*> {};
+// An example and one hostile value: each example's suite holds a test a
+// value, so that the suite, among the longest of its program, starts among
+// the first rather than last.
+class HostileValues : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
 
 TEST_P(HostileValues, EveryStoredNumberIsRefusedInWordsOrPlayed) {
-  const std::string text = ExampleText(GetParam());
-  ASSERT_FALSE(text.empty()) << GetParam();
+  const auto [example, value] = GetParam();
+  const std::string text = ExampleText(example);
+  ASSERT_FALSE(text.empty()) << example;
   const std::vector<std::string> lines = LinesOf(text);
   SharedPictures pictures;
   gfx::Bitmap surface;
@@ -156,8 +162,8 @@ TEST_P(HostileValues, EveryStoredNumberIsRefusedInWordsOrPlayed) {
     double stored = 0;
     if (!text::TryStrToFloat(Stripped(lines[n]), stored)) continue;
     ++numbers;
-    for (const char* value : kHostileValues) {
-      SCOPED_TRACE(std::string(GetParam()) + " line " + std::to_string(n + 1) + " = " + value);
+    {
+      SCOPED_TRACE(std::string(example) + " line " + std::to_string(n + 1) + " = " + value);
       std::vector<std::string> changed = lines;
       changed[n] = value + lines[n].substr(Stripped(lines[n]).size());
       const std::string bytes = Joined(changed);
@@ -212,11 +218,20 @@ TEST_P(HostileValues, EveryStoredNumberIsRefusedInWordsOrPlayed) {
   EXPECT_GT(numbers, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(SeriesMeters, HostileValues, ::testing::Values("series_meters"));
-INSTANTIATE_TEST_SUITE_P(Rheostat, HostileValues, ::testing::Values("rheostat"));
-INSTANTIATE_TEST_SUITE_P(Relay, HostileValues, ::testing::Values("relay"));
-INSTANTIATE_TEST_SUITE_P(RodInField, HostileValues, ::testing::Values("rod_in_field"));
-INSTANTIATE_TEST_SUITE_P(EveryTable, HostileValues, ::testing::Values("every_table"));
+std::string ValueName(const ::testing::TestParamInfo<HostileValues::ParamType>& info) {
+  return base::testing::CaseName(std::get<1>(info.param));
+}
+
+// A suite an example, a test a value.
+#define HOSTILE_VALUES_OF(Suite, example)                                                                     \
+  INSTANTIATE_TEST_SUITE_P(Suite, HostileValues,                                                              \
+                           ::testing::Combine(::testing::Values(example), ::testing::ValuesIn(kHostileValues)), \
+                           ValueName)
+HOSTILE_VALUES_OF(SeriesMeters, "series_meters");
+HOSTILE_VALUES_OF(Rheostat, "rheostat");
+HOSTILE_VALUES_OF(Relay, "relay");
+HOSTILE_VALUES_OF(RodInField, "rod_in_field");
+HOSTILE_VALUES_OF(EveryTable, "every_table");
 
 }  // namespace
 }  // namespace volt::testing
