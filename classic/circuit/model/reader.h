@@ -26,7 +26,7 @@ namespace volt {
 
 inline constexpr const char* kMsgBadHeader = "这不是一个有效的实验文件,或版本不同！请打开其他文件。";
 inline constexpr const char* kMsgHexDataError = "释放文件时数据错误.";
-inline constexpr const char* kMsgTextTooLarge = "实验文件超过 338 MB，无法读取。";
+inline constexpr const char* kMsgTextTooLarge = "实验文件超过 338 MiB（354418688 字节），无法读取。";
 
 // The text stores its pictures as bitmap files in hexadecimal digits: at 32
 // bits a pixel, eight digits a pixel, in lines of 2048 digits that each end
