@@ -12,6 +12,7 @@
 // without pixels, and no GUI application is made.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <map>
@@ -39,6 +40,8 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/ascii.h"
 #include "platform/text/json.h"
@@ -286,6 +289,21 @@ int Solve(const std::string& path, const SolveOptions& options) {
 int Render(const std::string& path, const std::string& out) {
   gfx::EnsureGuiApplication();
   Session s;
+  // The scene's time (its time variable, its curves, its signal sources) is
+  // the time its computations stand for, a time step each as the player
+  // paces them, from the moment the board is read: not how long this run
+  // took to work them out, which a loaded machine stretches. The same board
+  // draws the same picture every run.
+  const circuit::TManager& scene = *s.manager;
+  sys::SetClockForTests([&scene] {
+    // Milliseconds wrap as the tick counter does, and a time step of any
+    // size the text gives reads as some tick.
+    const double ms = std::fmod(std::round(scene.ComputationCount() * scene.StepSeconds() * 1000), 4294967296.0);
+    return static_cast<uint32_t>(1 + (std::isfinite(ms) ? static_cast<uint64_t>(ms) : 0));
+  });
+  struct RealClockAfter {
+    ~RealClockAfter() { sys::SetClockForTests(nullptr); }
+  } real_clock_after;
   std::vector<std::string> shown;
   if (!Open(path, s, shown)) return 1;
   // The start-up computation and then at most 999 idle passes: 1000 in all,
@@ -385,6 +403,10 @@ int Bind(const std::vector<std::string>& args) {
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
   if (!player) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";
+    return 1;
+  }
+  if (!io::WholeProgram(*player)) {
+    std::cerr << tool_messages::NotAWholeTemplate(player_path) << "\n";
     return 1;
   }
   const std::vector<uint8_t> bound = circuit::BindCircuitPayload(

@@ -25,6 +25,7 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/text/ascii.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
@@ -423,6 +424,10 @@ int Bind(const std::vector<std::string>& args) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";
     return 1;
   }
+  if (!io::WholeProgram(player)) {
+    std::cerr << tool_messages::NotAWholeTemplate(player_path) << "\n";
+    return 1;
+  }
   // The player refuses a payload larger than it reads: what it would refuse
   // is not bound. Each file is weighed by its size, unread.
   const std::string list = thermal::DirectoryListText(entries);
@@ -481,9 +486,11 @@ int main(int argc, char** argv) {
     TManager manager;
     thermal::VariableNames names;
     bool loaded = false;
-    const bool ok = Open(args[1], manager, names, loaded);
-    if (loaded) std::cout << InfoJson(manager) << "\n";
-    return ok ? 0 : 1;
+    // A file refused leaves nothing on standard output, also one whose
+    // reading stopped at a box with part of its scene read.
+    if (!Open(args[1], manager, names, loaded)) return 1;
+    std::cout << InfoJson(manager) << "\n";
+    return 0;
   }
   if (command == "run" && args.size() >= 2) return Run(args);
   if (!tool_args::RenderOutputIsNoInput(args)) return 1;

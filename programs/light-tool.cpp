@@ -23,6 +23,7 @@
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/size_argument.h"
@@ -284,6 +285,10 @@ int main(int argc, char** argv) {
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
       std::cerr << tool_messages::CannotRead(player_path) << "\n";
+      return 1;
+    }
+    if (!io::WholeProgram(*player)) {
+      std::cerr << tool_messages::NotAWholeTemplate(player_path) << "\n";
       return 1;
     }
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.text.data()),

@@ -20,6 +20,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/size_argument.h"
@@ -98,9 +99,11 @@ int main(int argc, char** argv) {
   const std::string& command = args[0];
   if (command == "info" && args.size() == 2) {
     optics::OpticsScene scene(1024, 768);
-    const bool ok = Open(args[1], scene);
+    // A file refused leaves nothing on standard output: a script reading it
+    // would take an empty or partial scene for the document's.
+    if (!Open(args[1], scene)) return 1;
     std::cout << InfoJson(scene) << "\n";
-    return ok ? 0 : 1;
+    return 0;
   }
   if (command == "trace" && args.size() >= 2) {
     int depth = optics::kTraceDepth;
@@ -145,6 +148,10 @@ int main(int argc, char** argv) {
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
       std::cerr << tool_messages::CannotRead(player_path) << "\n";
+      return 1;
+    }
+    if (!io::WholeProgram(*player)) {
+      std::cerr << tool_messages::NotAWholeTemplate(player_path) << "\n";
       return 1;
     }
     // What the bound player would refuse at start is refused here, in its words.

@@ -298,8 +298,16 @@ class Loader {
     }
     t_.Scale = scale;
     ++line;
-    int32_t* const rest[] = {&t_.LineWidth,
-                             &t_.ShowNormals,
+    int32_t width = 0;
+    if (!ReadInt(line, width)) return false;
+    if (width > kMaxLineWidth) {
+      Limit(line, "第 " + std::to_string(line + 1) + " 行的线宽 " + std::to_string(width) + " 超过 " +
+                      std::to_string(kMaxLineWidth) + "。");
+      return false;
+    }
+    t_.LineWidth = width;
+    ++line;
+    int32_t* const rest[] = {&t_.ShowNormals,
                              &t_.ShowPartialReflection,
                              &t_.ShowReflectedExtensions,
                              &t_.ShowRefractedExtensions,

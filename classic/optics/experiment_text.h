@@ -16,6 +16,10 @@ inline constexpr size_t kMaxTextBytes = 99999;
 inline constexpr int kFirstCountLine = 3;
 inline constexpr int kFirstSettingLine = 25;
 inline constexpr int kFirstRecordLine = 45;
+// The widest pen a text may set for its objects and rays (line 29). A wider
+// one paints every stroke over the whole picture, and near the int's end
+// the drawing's arithmetic would overflow; a pen of 1 or less draws one pixel wide.
+inline constexpr int32_t kMaxLineWidth = 64;
 
 // The seventeen object kinds in the order of their count lines (3 to 19).
 inline constexpr int32_t kTableOrder[17] = {

@@ -45,9 +45,14 @@ void LightPainter::SetFontSize(int points) {
   canvas_->font.SetSize(std::clamp(points, -1000, 1000));
 }
 
+double LightPainter::PenReach() const {
+  // In doubles: a pen as wide as an int holds must not overflow the margin.
+  return std::max(1.0, static_cast<double>(canvas_->pen.width)) + 2;
+}
+
 bool LightPainter::Offscreen(double x1, double y1, double x2, double y2) {
   // A shape inside the box reaches at most the pen's width beyond it.
-  const double m = std::max(1, canvas_->pen.width) + 2;
+  const double m = PenReach();
   const double w = Width(), h = Height();
   const auto [left, right] = std::minmax(x1, x2);
   const auto [top, bottom] = std::minmax(y1, y2);
@@ -63,7 +68,7 @@ constexpr double kTruncation = 2;
 }  // namespace
 
 bool LightPainter::RingOffscreen(double cx, double cy, double r_in, double r_out) {
-  const double m = std::max(1, canvas_->pen.width) + 2 + kTruncation;
+  const double m = PenReach() + kTruncation;
   const double left = -m, top = -m, right = Width() + m, bottom = Height() + m;
   // The nearest and the farthest point of the grown picture from the centre.
   const double nx = std::max({left - cx, 0.0, cx - right}), ny = std::max({top - cy, 0.0, cy - bottom});
@@ -73,7 +78,7 @@ bool LightPainter::RingOffscreen(double cx, double cy, double r_in, double r_out
 }
 
 bool LightPainter::DirectionsToPicture(double cx, double cy, double spread, double& lo, double& hi) {
-  const double m = std::max(1, canvas_->pen.width) + 2 + kTruncation + std::abs(spread);
+  const double m = PenReach() + kTruncation + std::abs(spread);
   const double left = -m, top = -m, right = Width() + m, bottom = Height() + m;
   if (!(cx < left || cx > right || cy < top || cy > bottom)) return false;
   // Seen from outside, the grown picture spans less than half a turn: each

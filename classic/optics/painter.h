@@ -112,6 +112,8 @@ class LightPainter {
   void Text(double x, double y, std::string_view utf8);
 
  private:
+  // How far beyond a shape's points the current pen may paint.
+  double PenReach() const;
   struct HeldLine {
     int32_t x1, y1, x2, y2;
     uint32_t color;

@@ -13,6 +13,7 @@
 #include "platform/io/program_image.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
+#include "platform/text/tool_messages.h"
 
 namespace mech {
 
@@ -84,7 +85,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   // player that dies as it starts, and an empty one a file of the lesson's
   // bytes marked executable: neither is written.
   if (!io::WholeProgram(player)) {
-    sys::Ui().MessageBox(sys::Tr(9627, "播放器模板不是完整的播放器，不能编译：") + template_path,
+    sys::Ui().MessageBox(sys::Tr(9627, tool_messages::kNotAWholeTemplate) + template_path,
                          sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   }

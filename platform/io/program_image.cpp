@@ -1,6 +1,8 @@
 #include "platform/io/program_image.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace io {
@@ -45,10 +47,16 @@ bool NothingAppended(const FileReader& program) {
   return image && program.Size() <= *image;
 }
 
-bool WholeProgram(const FileReader& program) {
-  const std::optional<std::vector<uint8_t>> header = program.Read(0, std::min<uint64_t>(program.Size(), 64));
+namespace {
+
+// Reads `count` bytes from `offset` of a program of `size` bytes; nothing
+// when the program does not hold them.
+using ProgramBytes = std::function<std::optional<std::vector<uint8_t>>(uint64_t offset, uint64_t count)>;
+
+bool WholeProgram(uint64_t size, const ProgramBytes& read) {
+  const std::optional<std::vector<uint8_t>> header = read(0, std::min<uint64_t>(size, 64));
   const std::optional<uint64_t> image = header ? ElfImageSize(*header) : std::nullopt;
-  if (!image || *image > program.Size()) return false;
+  if (!image || *image > size) return false;
   const std::span<const uint8_t> h(*header);
   const bool wide = h[4] == 2;
   const uint64_t type = Little(h, 0x10, 2);
@@ -60,7 +68,7 @@ bool WholeProgram(const FileReader& program) {
   const uint64_t entry_size = wide ? 56 : 32;
   if (phnum == 0 || phentsize < entry_size) return false;
   // Within the file, as the image size above says; at most 65535 entries.
-  const std::optional<std::vector<uint8_t>> table = program.Read(phoff, phentsize * phnum);
+  const std::optional<std::vector<uint8_t>> table = read(phoff, phentsize * phnum);
   if (!table) return false;
   constexpr uint64_t kLoad = 1;
   bool loads = false;
@@ -69,10 +77,24 @@ bool WholeProgram(const FileReader& program) {
     // p_type, then p_offset and p_filesz by class.
     const uint64_t offset = Little(entry, wide ? 0x08 : 0x04, word);
     const uint64_t file_size = Little(entry, wide ? 0x20 : 0x10, word);
-    if (offset > program.Size() || file_size > program.Size() - offset) return false;
+    if (offset > size || file_size > size - offset) return false;
     loads = loads || Little(entry, 0, 4) == kLoad;
   }
   return loads;
+}
+
+}  // namespace
+
+bool WholeProgram(const FileReader& program) {
+  return WholeProgram(program.Size(), [&](uint64_t offset, uint64_t count) { return program.Read(offset, count); });
+}
+
+bool WholeProgram(std::span<const uint8_t> program) {
+  return WholeProgram(program.size(), [&](uint64_t offset, uint64_t count) -> std::optional<std::vector<uint8_t>> {
+    if (offset > program.size() || count > program.size() - offset) return std::nullopt;
+    const auto from = program.begin() + static_cast<std::ptrdiff_t>(offset);
+    return std::vector<uint8_t>(from, from + static_cast<std::ptrdiff_t>(count));
+  });
 }
 
 }  // namespace io

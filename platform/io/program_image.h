@@ -29,5 +29,7 @@ bool NothingAppended(const FileReader& program);
 // to near its end), as does an empty file or one that is no program;
 // whatever is appended after the image does not matter.
 bool WholeProgram(const FileReader& program);
+// The same of a program's bytes held whole.
+bool WholeProgram(std::span<const uint8_t> program);
 
 }  // namespace io

@@ -18,6 +18,12 @@ inline std::string CannotWrite(const std::string& path, const std::string& reaso
   return "无法写入文件“" + path + "”" + (reason.empty() ? "" : "（" + reason + "）") + "。";
 }
 
+// A player template cut short (a copy stopped part-way, a save over it) or
+// no program at all: a player made of it would die as it starts. Compile and
+// every bind refuse it in these words.
+inline constexpr char kNotAWholeTemplate[] = "播放器模板不是完整的播放器，不能编译：";
+inline std::string NotAWholeTemplate(const std::string& path) { return kNotAWholeTemplate + path; }
+
 inline std::string TooLargeToBind(const std::string& path) { return "“" + path + "”太大，无法绑定。"; }
 
 inline std::string NotAPlainPictureName(const std::string& name) {

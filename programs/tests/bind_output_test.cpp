@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,7 @@ struct Lab {
   const char* tool;
   const char* example;  // under the source tree's examples/
   std::vector<Picture> pictures;  // all the lesson takes; the first is written over
+  const char* player;  // the player it copies, beside the tool
 };
 
 // The pictures: a slot the series circuit draws, those the Boyle lesson
@@ -76,33 +78,45 @@ struct Lab {
 // lesson's resistor (one it never reads is refused). The optics players take
 // none.
 const Lab kLabs[] = {
-    {"volt-tool", "classic_circuit/series_meters.txt", {{"13=", "pic.bmp"}}},
+    {"volt-tool", "classic_circuit/series_meters.txt", {{"13=", "pic.bmp"}}, "TorvaneVoltPlayer"},
     {"heat-tool",
      "thermal/boyle_piston.scp",
-     {{"Cylinder:", "cylinder.bmp"}, {"quota:", "piston_hori.bmp"}, {"quota:", "arrow_down.bmp"}, {"quota:", "arrow_up.bmp"}}},
-    {"circuit-tool", "circuit/ohms_law.ele", {{"", "普通电阻1.bmp"}}},
-    {"light-tool", "light/plane_mirror.txt", {}},
-    {"lumora-tool", "optics/periscope.exo", {}},
+     {{"Cylinder:", "cylinder.bmp"}, {"quota:", "piston_hori.bmp"}, {"quota:", "arrow_down.bmp"}, {"quota:", "arrow_up.bmp"}},
+     "TorvaneHeatPlayer"},
+    {"circuit-tool", "circuit/ohms_law.ele", {{"", "普通电阻1.bmp"}}, "TorvaneCircuitPlayer"},
+    {"light-tool", "light/plane_mirror.txt", {}, "TorvaneLightPlayer"},
+    {"lumora-tool", "optics/periscope.exo", {}, "Lumora"},
 };
 
-TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
-  const std::string source = fs::absolute(EnvOr("TORVANE_SOURCE", "../..")).string();
-  const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
-  for (const Lab& lab : kLabs) {
-    SCOPED_TRACE(lab.tool);
-    io::testing::TempFolder folder;
-    const fs::path example = fs::path(source) / "examples" / lab.example;
-    const std::string lesson = "lesson" + example.extension().string();
+// A folder of its own holding the lab's example as lesson.EXT and the
+// pictures it takes, with those pictures as bind's arguments.
+struct LabFolder {
+  io::testing::TempFolder folder;
+  std::string lesson;
+  std::string pictures;
+  explicit LabFolder(const Lab& lab) {
+    const fs::path example = fs::absolute(EnvOr("TORVANE_SOURCE", "../..")) / "examples" / lab.example;
+    lesson = "lesson" + example.extension().string();
     fs::copy_file(example, folder.path / lesson);
-    fs::create_symlink(lesson, folder.path / "link");
-    fs::create_hard_link(folder.path / lesson, folder.path / "hard");
-    std::string pictures;
-    std::vector<std::string> outputs = {lesson, "./" + lesson, "link", "hard", folder.path.string() + "/../" +
-                                        folder.path.filename().string() + "/" + lesson};
     for (const Picture& p : lab.pictures) {
       std::ofstream(folder.path / p.file, std::ios::binary) << SmallBmp();
       pictures += " " + ShellWord(std::string(p.given) + p.file);
     }
+  }
+};
+
+TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
+  const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
+  for (const Lab& lab : kLabs) {
+    SCOPED_TRACE(lab.tool);
+    const LabFolder made(lab);
+    const io::testing::TempFolder& folder = made.folder;
+    const std::string& lesson = made.lesson;
+    const std::string& pictures = made.pictures;
+    fs::create_symlink(lesson, folder.path / "link");
+    fs::create_hard_link(folder.path / lesson, folder.path / "hard");
+    std::vector<std::string> outputs = {lesson, "./" + lesson, "link", "hard", folder.path.string() + "/../" +
+                                        folder.path.filename().string() + "/" + lesson};
     if (!lab.pictures.empty()) outputs.push_back(lab.pictures[0].file);
     const std::string kept = Slurp(folder.path / lesson);
     const auto bind = [&](const std::string& output) {
@@ -148,6 +162,49 @@ TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
     const CommandOutcome bound = bind("Bound");
     EXPECT_EQ(bound.status, 0) << bound.output;
     EXPECT_GT(Slurp(folder.path / "Bound").size(), kept.size());
+  }
+}
+
+std::vector<std::string> FolderListing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A bind copies the player beside the tool. One cut short (a copy stopped
+// part-way, an empty file) made a player that dies as it starts, exit 0:
+// every bind refuses it as compile refuses its template, and writes nothing.
+// Each tool runs from a folder of its own, a copy of it beside a cut copy
+// of its player, so that the build's players stay whole.
+TEST(BindPlayer, APlayerCutShortIsNeverBound) {
+  const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
+  for (const Lab& lab : kLabs) {
+    SCOPED_TRACE(lab.tool);
+    const LabFolder made(lab);
+    const io::testing::TempFolder& folder = made.folder;
+    fs::copy_file(fs::path(bin) / lab.tool, folder.path / lab.tool);
+    const std::string whole = Slurp(fs::path(bin) / lab.player);
+    const fs::path player = folder.path / lab.player;
+    const auto bind = [&] {
+      return RunCommand("cd " + ShellWord(folder.path.string()) + " && ASAN_OPTIONS=detect_leaks=0 ./" +
+                        ShellWord(lab.tool) + " bind " + ShellWord(made.lesson) + " Bound" + made.pictures + " 2>&1");
+    };
+    for (const size_t length : {size_t{0}, size_t{100000}, whole.size() / 2, whole.size() - 1}) {
+      SCOPED_TRACE(length);
+      std::ofstream(player, std::ios::binary | std::ios::trunc) << whole.substr(0, length);
+      const std::vector<std::string> before = FolderListing(folder.path);
+      const CommandOutcome run = bind();
+      ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+      EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+      EXPECT_EQ(run.output, "播放器模板不是完整的播放器，不能编译：" + player.string() + "\n");
+      EXPECT_EQ(FolderListing(folder.path), before);
+    }
+    // Beside the whole player the same copy binds: what was refused was the player.
+    std::ofstream(player, std::ios::binary | std::ios::trunc) << whole;
+    const CommandOutcome bound = bind();
+    EXPECT_EQ(bound.status, 0) << bound.output;
+    EXPECT_GT(Slurp(folder.path / "Bound").size(), whole.size());
   }
 }
 

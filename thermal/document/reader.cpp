@@ -332,6 +332,11 @@ std::array<const char*, 3> PistonPictures(const VesselHead& h) {
   return {"piston_vert", forward ? "arrow_right" : "arrow_left", forward ? "arrow_left" : "arrow_right"};
 }
 
+// A piston's picture the player cannot have, said as a cylinder's own is.
+std::string MissingStockPicture(const PictureSource& pictures, const char* picture) {
+  return WithReason(pictures.MissingMessage(), pictures.WhyMissing(PictureSource::Kind::kStock, picture));
+}
+
 // A cylinder whose pistons need a picture the player cannot have is refused,
 // as its first piston would be, before the cylinder's own picture (a photo
 // of millions of pixels) is decoded: the reading looks ahead to it.
@@ -351,7 +356,7 @@ void RefuseMissingPistonPictures(Cursor& in, const PictureSource& pictures, cons
     const std::string object = "活塞" + QuotedName(in.Text());
     for (const char* picture : needed) {
       if (!pictures.MayHave(PictureSource::Kind::kStock, picture))
-        in.FailFor(object, "找不到活塞的图片：" + pictures.WhyMissing(PictureSource::Kind::kStock, picture));
+        in.FailFor(object, MissingStockPicture(pictures, picture));
     }
   }
   in.Back(std::move(mark));
@@ -401,10 +406,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
           budget.Weighed(in, what, [&](int64_t left) { return pictures.Stock(picture, left); });
       // Its file is there (a picture the player cannot have was refused
       // before the cylinder): it is said as the cylinder's own would be.
-      if (!b) {
-        in.FailFor(object, WithReason(pictures.MissingMessage(),
-                                      pictures.WhyMissing(PictureSource::Kind::kStock, picture)));
-      }
+      if (!b) in.FailFor(object, MissingStockPicture(pictures, picture));
       budget.Settle(in, *b, 0, what);
       return Pixels(pictures, *b);
     };

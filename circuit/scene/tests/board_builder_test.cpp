@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,32 @@ TEST(CircuitToolRender, ABareTextIsDrawnWithThePlayersOwnFrames) {
   const ToolRun refused = Render(damaged, none);
   EXPECT_EQ(refused.status, 1);
   EXPECT_FALSE(io::FileExists(none));
+}
+
+// The capacitor's curve is plotted against the scene's time. A render is no
+// player pacing its computations by the clock: its time is what its
+// computations stand for, not how long it took to work them out (the curve
+// ran to 4.3 s in one run and 5.0 s in another), so every run of it draws
+// the same picture.
+TEST(CircuitToolRender, TheSameBoardDrawsTheSamePictureEveryRun) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  ASSERT_NE(source, nullptr);
+  const std::string example = std::string(source) + "/examples/circuit/capacitor_charging.ele";
+  const std::string folder = io::TempFolder();
+  std::optional<std::vector<uint8_t>> first;
+  for (const char* png : {"first.png", "second.png"}) {
+    const std::string path = io::JoinPath(folder, png);
+    const ToolRun run = Render(example, path);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
+    ASSERT_TRUE(bytes.has_value());
+    if (!first) {
+      first = bytes;
+      continue;
+    }
+    // Compared, not shown: the pictures are a megabyte apiece.
+    EXPECT_TRUE(*bytes == *first) << "two renders of " << example << " differ";
+  }
 }
 
 std::string BoundPlayer(const std::vector<std::string>& names, const std::vector<gfx::Bitmap>& pictures,

@@ -9,6 +9,7 @@
 #include "classic/circuit/model/payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/text/tool_messages.h"
 
 namespace volt {
@@ -109,6 +110,10 @@ class Binder {
     const io::FileReader program(program_path);
     if (!program.IsOpen()) {
       Fail(Outcome::kCannotRead, program_path);
+      return std::move(out_);
+    }
+    if (!io::WholeProgram(program)) {
+      Refuse({tool_messages::NotAWholeTemplate(program_path)});
       return std::move(out_);
     }
     program_path_ = program_path;

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "classic/optics/experiment_text.h"
 #include "classic/optics/light_player.h"
 #include "classic/optics/tests/scene_builder.h"
 #include "platform/io/files.h"
@@ -65,6 +68,45 @@ class Example : public ::testing::Test {
   ObjectTables& t = player.Tables();
   TraceLog hits;
 };
+
+// Line 29, the pen every object and ray is drawn with, is bounded where it
+// is read: at the end of the int it overflowed the drawing's arithmetic and
+// the page came out without the lens, the object or the rays. Past the
+// bound each example is refused naming the line; at it, it is traced as
+// it was.
+TEST_F(Example, APenPastTheBoundIsRefusedNamingItsLine) {
+  const char* source = std::getenv("TORVANE_SOURCE");
+  ASSERT_NE(source, nullptr);
+  const std::string variant = io::JoinPath(io::TempFolder(), "pen_variant.txt");
+  for (const char* name : {"plane_mirror", "converging_lens", "glass_block"}) {
+    SCOPED_TRACE(name);
+    const std::optional<std::vector<uint8_t>> bytes =
+        io::ReadFile(io::JoinPath(io::JoinPath(io::JoinPath(source, "examples"), "light"), std::string(name) + ".txt"));
+    ASSERT_TRUE(bytes.has_value());
+    const std::vector<std::string> lines = SplitLines(std::string_view(
+        reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    ASSERT_GT(lines.size(), 29u);
+    for (const int64_t width : {int64_t{2147483647}, int64_t{2147483646}, int64_t{kMaxLineWidth} + 1,
+                                int64_t{kMaxLineWidth}}) {
+      SCOPED_TRACE(width);
+      std::string text;
+      for (size_t i = 0; i < lines.size(); ++i) text += (i == 28 ? std::to_string(width) : lines[i]) + "\r\n";
+      ASSERT_TRUE(io::WriteFileAtomic(variant, std::vector<uint8_t>(text.begin(), text.end())));
+      const LoadReport report = player.FormShow(ReadExperimentFile(variant));
+      if (width > kMaxLineWidth) {
+        EXPECT_FALSE(report.complete);
+        EXPECT_EQ(report.line, 28);
+        EXPECT_EQ(report.message, "第 29 行的线宽 " + std::to_string(width) + " 超过 64。");
+        continue;
+      }
+      ASSERT_TRUE(report.complete) << report.message;
+      EXPECT_EQ(t.LineWidth, kMaxLineWidth);
+      Trace();
+      EXPECT_FALSE(hits.hits.empty());
+    }
+  }
+  io::RemoveFile(variant);
+}
 
 TEST_F(Example, PlaneMirrorGivesAVirtualImageAsFarBehindAsTheObjectStandsInFront) {
   Open("plane_mirror");

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 
@@ -257,6 +258,20 @@ TEST_F(Drawing, TheRepaintLeavesTheRedPenAndClearBrushForTheRun) {
   EXPECT_EQ(player.Painter().Canvas().pen.color, 0x0000FFu);
   EXPECT_EQ(player.Painter().Canvas().brush.style, gfx::BrushStyle::Clear);
   EXPECT_EQ(player.Painter().Canvas().pen.width, t.LineWidth);
+}
+
+// The margin a shape's pen may paint beyond its points is worked out wide:
+// a pen as wide as an int holds overflowed it, and the painter took every
+// shape for one off the picture.
+TEST_F(Drawing, APenAsWideAsAnIntStillReachesThePicture) {
+  for (const int32_t width : {INT32_MAX, INT32_MAX - 1}) {
+    SCOPED_TRACE(width);
+    player.Painter().SetPenWidth(width);
+    EXPECT_FALSE(player.Painter().Offscreen(10, 10, 20, 20));
+    EXPECT_FALSE(player.Painter().RingOffscreen(400, 300, 0, 10));
+    double lo = 0, hi = 0;
+    EXPECT_FALSE(player.Painter().DirectionsToPicture(-1000, 300, 0, lo, hi));
+  }
 }
 
 // A classroom scene with every construction line on, traced as the player

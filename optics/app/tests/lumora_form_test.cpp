@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "optics/app/lumora_form.h"
@@ -151,21 +152,28 @@ TEST_F(LumoraWindow, ReadsOnlyItsDocumentAndRefusesAnOversizedOne) {
   EXPECT_FALSE(form.scene->Objects[0]->Visible);
 }
 
-// lumora-tool refuses a gigabyte file at once, with the reader's message.
+// lumora-tool refuses a gigabyte file at once, with the reader's message,
+// and prints nothing of a scene: `{"objects": []}` was taken for the
+// document's.
 TEST(LumoraTool, RefusesAFileLargerThanAnyDocument) {
   const char* bin = std::getenv("TORVANE_BIN");
   ASSERT_NE(bin, nullptr);
   const std::string doc = io::JoinPath(io::TempFolder(), "huge.exo");
+  const std::string said = io::JoinPath(io::TempFolder(), "said.txt");
   ASSERT_TRUE(io::WriteFileAtomic(doc, AxesDocument(0)));
   std::filesystem::resize_file(doc, uint64_t{1} << 30);
-  const std::string cmd = std::string(bin) + "/lumora-tool info '" + doc + "' 2>&1";
+  const std::string cmd = std::string(bin) + "/lumora-tool info '" + doc + "' 2>'" + said + "'";
   FILE* out = popen(cmd.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;
   char buf[256];
   while (fgets(buf, sizeof buf, out)) text += buf;
   EXPECT_EQ(WEXITSTATUS(pclose(out)), 1);
-  EXPECT_NE(text.find(kMsgDocumentTooLarge), std::string::npos) << text;
+  EXPECT_EQ(text, "");
+  const std::optional<std::vector<uint8_t>> errors = io::ReadFile(said);
+  ASSERT_TRUE(errors.has_value());
+  const std::string error_text(errors->begin(), errors->end());
+  EXPECT_NE(error_text.find(kMsgDocumentTooLarge), std::string::npos) << error_text;
 }
 
 TEST_F(LumoraWindow, RunAndStopSwapTheButtons) {

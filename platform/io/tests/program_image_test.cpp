@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/io/files.h"
@@ -127,6 +128,8 @@ TEST(WholeProgram, RefusesAProgramCutShortAnywhere) {
       {"an object file", relocatable, false},
   };
   ExpectOfEachFile(cases, WholeProgram);
+  // Held whole, as a bind holds the player it copies, the same.
+  for (const FileCase& c : cases) EXPECT_EQ(WholeProgram(std::span<const uint8_t>(c.bytes)), c.expected) << c.what;
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(HeatTool, BindCarriesTheDocumentsPicturesAndRenderShowsThem) {
   // the piston left out, the built-in one would stand in the author's scene.
   const std::string partial = io::JoinPath(dir_, "PartialPlayer");
   EXPECT_EQ(Tool("bind '" + doc + "' '" + partial + "'" + cylinder + arrows).code, 1);
-  EXPECT_EQ(LastStderr(), "找不到活塞的图片：找不到图片“quota:piston_hori.bmp”（活塞“p”，第 29 行）\n");
+  EXPECT_EQ(LastStderr(), "无法绑定：找不到图片“quota:piston_hori.bmp”（活塞“p”，第 29 行）\n");
   EXPECT_FALSE(io::FileExists(partial));
   const std::string bound = io::JoinPath(dir_, "GreenPlayer");
   ASSERT_EQ(Tool("bind '" + doc + "' '" + bound + "'" + cylinder + arrows + " 'quota:" + dir_ +
@@ -142,8 +142,11 @@ TEST_F(HeatTool, BindCarriesTheDocumentsPicturesAndRenderShowsThem) {
                 .code,
             0)
       << LastStderr();
-  // Beside the bare document there is no green.bmp: only the bound player has it.
-  EXPECT_EQ(Tool("info '" + doc + "'").code, 1);
+  // Beside the bare document there is no green.bmp: only the bound player
+  // has it. Nothing of the scene refused goes to standard output.
+  const Outcome refused = Tool("info '" + doc + "'");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out, "");
   EXPECT_NE(LastStderr().find("相关目录或文件被修改，无法打开"), std::string::npos);
   const std::string png = io::JoinPath(dir_, "scene.png");
   ASSERT_EQ(Tool("render '" + bound + "' '" + png + "'").code, 0) << LastStderr();

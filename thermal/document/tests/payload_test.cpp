@@ -140,15 +140,15 @@ TEST_F(Payload, APlayerThatCarriesPicturesMustCarryEveryOneItsDocumentUses) {
       {"all of them", {own, pistons, down, up}, {cylinder, piston, arrow, arrow}, ""},
       // The built-in piston would be finished into the author's scene.
       {"the piston left out", {own, down, up}, {cylinder, arrow, arrow},
-       "找不到活塞的图片：找不到图片“quota:piston_hori.bmp”（活塞“p”，第 29 行）"},
+       "相关目录或文件被修改，无法打开：找不到图片“quota:piston_hori.bmp”（活塞“p”，第 29 行）"},
       {"a piston that is no picture", {own, pistons, down, up}, {cylinder, broken, arrow, arrow},
        "相关目录或文件被修改，无法打开：图片“quota:piston_hori.bmp”不是有效的 BMP 图片（活塞“p”，第 29 行）"},
       {"an arrow left out", {own, pistons, down}, {cylinder, piston, arrow},
-       "找不到活塞的图片：找不到图片“quota:arrow_up.bmp”（活塞“p”，第 29 行）"},
+       "相关目录或文件被修改，无法打开：找不到图片“quota:arrow_up.bmp”（活塞“p”，第 29 行）"},
       // Refused before the cylinder's picture (a photo, maybe) is decoded:
       // this one would be refused as no picture.
       {"the piston left out before a cylinder that is no picture", {own, down, up}, {broken, arrow, arrow},
-       "找不到活塞的图片：找不到图片“quota:piston_hori.bmp”（活塞“p”，第 29 行）"},
+       "相关目录或文件被修改，无法打开：找不到图片“quota:piston_hori.bmp”（活塞“p”，第 29 行）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -15,6 +15,7 @@
 #include "platform/gfx/tests/bmp_forms.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/tiny_program.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 
@@ -37,7 +38,7 @@ class BoundPicture : public ::testing::Test {
     testing::ExperimentWriter w;
     w.Scene(*s, 6);
     files.text = folder.Write("lesson.txt", w.Bytes());
-    program = folder.Write("player", std::string(333, '\x90'));
+    program = folder.Write("player", io::testing::TinyProgram());
   }
   BoundPlayer Bind(const std::vector<uint8_t>& picture) {
     files.slots[kResistorSlot] = folder.Write("given.bmp", picture);

@@ -22,6 +22,7 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/tiny_program.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
@@ -373,7 +374,7 @@ class Bind : public ::testing::Test {
     files.slots[2] = folder.Write("resistor.bmp", picture);
   }
   BoundPlayer BindIt() {
-    return BindPlayer(player, files, folder.Write("player", std::string(333, '\x90')), bound,
+    return BindPlayer(player, files, folder.Write("player", io::testing::TinyProgram()), bound,
                       [](int) { return BmpOfSize(5, 5); });
   }
   // Calls `on_weighing` (once) when bind weighs a given picture by its
