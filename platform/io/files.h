@@ -54,7 +54,15 @@ bool FolderExists(const std::string& path);
 // (device and inode, through links, hard links, "..", other spellings), not
 // by how the names are written. A command that writes an output refuses one
 // that is any of its inputs, so a slip of the keyboard loses no lesson.
+// Each name is followed as a write follows it (text::FollowLinks), so what
+// is compared is the file a write of the name would replace.
 bool SameFile(const std::string& a, const std::string& b);
+// What every command that writes a file says when `output` leads nowhere a
+// file could be written (its links loop or are too many, a component on the
+// way is no folder or may not be searched), naming it and the cause;
+// nothing when it leads to a file a write would replace or make, or to a
+// folder that is missing (which each command says in its own words).
+std::optional<std::string> UnfollowableOutputWords(const std::string& output);
 // The first of `inputs` that is the same file as `output`, or nothing.
 std::optional<std::string> OutputIsAnInput(const std::string& output, const std::vector<std::string>& inputs);
 // What every command that writes a file says when it will not write
