@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/io/files.h"
+#include "platform/text/file_links.h"
 #include "platform/text/tool_messages.h"
 
 namespace tool_args {
@@ -95,11 +96,13 @@ int Screen(std::string_view tool, const std::vector<std::string>& args, Usage us
 // name), nor when its links lead nowhere a file could be, which is then said
 // on standard error and every file left as it was.
 inline bool OutputIsNoInput(const std::string& output, const std::vector<std::string>& inputs) {
-  if (const std::optional<std::string> words = io::UnfollowableOutputWords(output)) {
+  // Followed once, as the write will follow it.
+  const text::FollowedPath target = text::FollowLinks(output);
+  if (const std::optional<std::string> words = io::UnfollowableOutputWords(output, target.error)) {
     std::cerr << *words << "\n";
     return false;
   }
-  const std::optional<std::string> input = io::OutputIsAnInput(output, inputs);
+  const std::optional<std::string> input = io::OutputIsAnInput(target.error ? output : target.path, inputs);
   if (input) std::cerr << io::OutputIsAnInputWords(output, *input) << "\n";
   return !input;
 }

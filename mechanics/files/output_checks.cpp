@@ -47,11 +47,11 @@ bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vec
   };
   for (const std::string& output : outputs) {
     if (io::FolderExists(output)) return refuse(io::OutputIsAFolderWords(output));
-    if (const auto words = io::UnfollowableOutputWords(output)) return refuse(*words);
     // Followed once, as the write will follow it.
-    const std::string target = text::FollowLinks(output).path;
+    const text::FollowedPath target = text::FollowLinks(output);
+    if (const auto words = io::UnfollowableOutputWords(output, target.error)) return refuse(*words);
     for (const CommandInput& input : inputs)
-      if (TakesThePlaceOf(target.empty() ? output : target, input))
+      if (TakesThePlaceOf(target.error ? output : target.path, input))
         return refuse(io::OutputIsAnInputWords(output, input.path, input.what));
   }
   return false;

@@ -103,11 +103,10 @@ bool SameFile(const std::string& a, const std::string& b) {
   return StatFollowed(a, sa) && StatFollowed(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-std::optional<std::string> UnfollowableOutputWords(const std::string& output) {
-  const text::FollowedPath followed = text::FollowLinks(output);
+std::optional<std::string> UnfollowableOutputWords(const std::string& output, int error) {
   // A missing folder is the write's to say, as each command words it.
-  if (!followed.error || followed.error == ENOENT) return std::nullopt;
-  return "不能写在“" + output + "”上：" + text::FileErrorWords(followed.error) + "。";
+  if (!error || error == ENOENT) return std::nullopt;
+  return "不能写在“" + output + "”上：" + text::FileErrorWords(error) + "。";
 }
 
 std::optional<std::string> OutputIsAnInput(const std::string& output, const std::vector<std::string>& inputs) {

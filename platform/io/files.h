@@ -58,11 +58,13 @@ bool FolderExists(const std::string& path);
 // is compared is the file a write of the name would replace.
 bool SameFile(const std::string& a, const std::string& b);
 // What every command that writes a file says when `output` leads nowhere a
-// file could be written (its links loop or are too many, a component on the
-// way is no folder or may not be searched), naming it and the cause;
-// nothing when it leads to a file a write would replace or make, or to a
-// folder that is missing (which each command says in its own words).
-std::optional<std::string> UnfollowableOutputWords(const std::string& output);
+// file could be written, `error` being what text::FollowLinks (the writer's
+// own follower) met on its way (its links loop or are too many, a component
+// is no folder or may not be searched), naming it and the cause; nothing
+// when it met nothing, or a folder that is missing (which each command says
+// in its own words). A command follows its output once, refuses it by
+// these words, and compares the path it was given with what it reads.
+std::optional<std::string> UnfollowableOutputWords(const std::string& output, int error);
 // The first of `inputs` that is the same file as `output`, or nothing.
 std::optional<std::string> OutputIsAnInput(const std::string& output, const std::vector<std::string>& inputs);
 // What every command that writes a file says when it will not write

@@ -20,6 +20,7 @@
 #include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_bytes.h"
+#include "platform/text/file_links.h"
 
 namespace fs = std::filesystem;
 
@@ -326,7 +327,10 @@ TEST_F(Files, ACheckAndTheWriteFollowANameAlike) {
   struct stat st;
   ASSERT_NE(stat(name.c_str(), &st), 0);  // past the system's lookup
   ASSERT_EQ(errno, ELOOP);
-  EXPECT_EQ(io::UnfollowableOutputWords(name),
+  const auto refusal = [](const std::string& output) {
+    return io::UnfollowableOutputWords(output, text::FollowLinks(output).error);
+  };
+  EXPECT_EQ(refusal(name),
             "不能写在“" + name + "”上：符号链接太多或连成了环，找不到它指向的文件。");
   std::string error;
   EXPECT_FALSE(io::WriteFileAtomic(name, std::string_view("lesson"), &error));
@@ -336,16 +340,16 @@ TEST_F(Files, ACheckAndTheWriteFollowANameAlike) {
   const std::string shorter = io::testing::MakeLinkChain(Path("short"), 30);
   const std::string shorter_player = Path("short/bin/res/builder.dat");
   Write("short/bin/res/builder.dat", "player template");
-  EXPECT_EQ(io::UnfollowableOutputWords(shorter), std::nullopt);
+  EXPECT_EQ(refusal(shorter), std::nullopt);
   EXPECT_EQ(io::OutputIsAnInput(shorter, {Path("plain"), shorter_player}), shorter_player);
   EXPECT_FALSE(io::SameFile(shorter, player));
-  // A link into a file, or into a folder that is not there, is said by the
-  // write as ever; a missing folder by each command in its own words.
+  // A link on through a file leads nowhere; a folder that is missing is
+  // left to each command's own words.
   Write("plain", "x");
   fs::create_symlink("plain/x", Path("into_file.lnk"));
-  EXPECT_EQ(io::UnfollowableOutputWords(Path("into_file.lnk")),
+  EXPECT_EQ(refusal(Path("into_file.lnk")),
             "不能写在“" + Path("into_file.lnk") + "”上：路径中有一段不是文件夹。");
-  EXPECT_EQ(io::UnfollowableOutputWords(Path("missing/x.exp")), std::nullopt);
+  EXPECT_EQ(refusal(Path("missing/x.exp")), std::nullopt);
 }
 
 // A write that finds the disk full says so, in words, and leaves the old
