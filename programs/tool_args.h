@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/io/files.h"
+#include "platform/text/file_links.h"
 #include "platform/text/tool_messages.h"
 
 namespace tool_args {
@@ -92,9 +93,16 @@ int Screen(std::string_view tool, const std::vector<std::string>& args, Usage us
 
 // Whether `output` may be written: not when it is one of the files the
 // command reads (told by the file, through links and other spellings of its
-// name), which is then said on standard error and left as it was.
+// name), nor when its links lead nowhere a file could be, which is then said
+// on standard error and every file left as it was.
 inline bool OutputIsNoInput(const std::string& output, const std::vector<std::string>& inputs) {
-  const std::optional<std::string> input = io::OutputIsAnInput(output, inputs);
+  // Followed once, as the write will follow it.
+  const text::FollowedPath target = text::FollowLinks(output);
+  if (const std::optional<std::string> words = io::UnfollowableOutputWords(output, target.error)) {
+    std::cerr << *words << "\n";
+    return false;
+  }
+  const std::optional<std::string> input = io::OutputIsAnInput(target.error ? output : target.path, inputs);
   if (input) std::cerr << io::OutputIsAnInputWords(output, *input) << "\n";
   return !input;
 }

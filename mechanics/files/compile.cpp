@@ -67,8 +67,9 @@ std::string PlayerTemplatePath() { return io::JoinPath(io::ProgramFolder(), "res
 bool CompileExperiment(Model& model, const ExperimentMedia& media, const CompileOptions& options,
                        int32_t timer_mode, const std::string& template_path, const std::string& exe_path,
                        const std::string& experiment_file) {
-  const auto fail = [] {
-    sys::Ui().MessageBox(sys::Tr(19, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。"),
+  const auto fail = [&exe_path](const std::string& reason = "") {
+    sys::Ui().MessageBox(WriteFailureWords(sys::Tr(19, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。"),
+                                           sys::Tr(9641, "不能正常编译："), exe_path, reason),
                          sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   };
@@ -84,11 +85,12 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   // A template cut short (a copy stopped part-way, a save over it) makes a
   // player that dies as it starts, and an empty one a file of the lesson's
   // bytes marked executable: neither is written.
-  if (!io::WholeProgram(player)) {
+  const auto refuse_template = [&template_path] {
     sys::Ui().MessageBox(sys::Tr(9627, tool_messages::kNotAWholeTemplate) + template_path,
                          sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
-  }
+  };
+  if (!io::WholeProgram(player)) return refuse_template();
   if (player.Size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();
   if (ReportMissingTargetFolder(exe_path)) return false;
   std::vector<CommandInput> inputs = LessonInputs(model, experiment_file);
@@ -109,18 +111,27 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   tail.WriteInt32(timer_mode);
   tail.WriteInt32(static_cast<int32_t>(player.Size()));
 
+  std::string reason;
+  bool template_cut = false;
   const bool written = io::WriteFileAtomicBy(
       exe_path,
       [&](const io::WritePiece& put) {
         // A template cut short since it was opened fails the write: the
         // size the player ends with is the one it was opened with.
-        return player.ReadInPieces(0, player.Size(),
-                                   [&](std::span<const uint8_t> piece) { return put(piece.data(), piece.size()); }) &&
-               put(head.Bytes().data(), head.Bytes().size()) && experiment.WriteTo(put) &&
+        bool put_whole = true;
+        if (!player.ReadInPieces(0, player.Size(), [&](std::span<const uint8_t> piece) {
+              return put_whole = put(piece.data(), piece.size());
+            })) {
+          template_cut = put_whole;
+          return false;
+        }
+        return put(head.Bytes().data(), head.Bytes().size()) && experiment.WriteTo(put) &&
                put(tail.Bytes().data(), tail.Bytes().size());
       },
-      nullptr, 0755);
-  if (!written) return fail();
+      &reason, 0755);
+  // The template is what failed, not the target: said as a cut template is.
+  if (!written && template_cut) return refuse_template();
+  if (!written) return fail(reason);
 
   sys::Ui().MessageBox(sys::Tr(20, "编译完成！"), sys::Tr(2, "提示"), sys::Buttons::Ok);
   return true;

@@ -149,20 +149,25 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
   WriteSoundBlock(tail, CollectSoundNames(model), io::FolderOf(experiment_file));
   tail.WriteInt32(settings.full_screen ? 1 : 0);
 
-  const auto fail = [] {
-    sys::Ui().MessageBox(sys::Tr(108, "保存失败。请检查文件是否为只读属性。"), sys::Tr(2, "提示"),
-                         sys::Buttons::Ok);
+  const auto fail = [](const std::string& path = "", const std::string& reason = "") {
+    sys::Ui().MessageBox(WriteFailureWords(sys::Tr(108, "保存失败。请检查文件是否为只读属性。"),
+                                           sys::Tr(9642, "保存失败："), path, reason),
+                         sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   };
   if (nxp_path.size() < 3) return fail();
   if (ReportMissingTargetFolder(nxp_path)) return false;
-  const bool written = io::WriteFileAtomicBy(nxp_path, [&](const io::WritePiece& put) {
-    return experiment.WriteTo(put) && put(tail.Bytes().data(), tail.Bytes().size());
-  });
-  if (!written) return fail();
+  std::string reason;
+  const bool written = io::WriteFileAtomicBy(
+      nxp_path,
+      [&](const io::WritePiece& put) {
+        return experiment.WriteTo(put) && put(tail.Bytes().data(), tail.Bytes().size());
+      },
+      &reason);
+  if (!written) return fail(nxp_path, reason);
   const std::string page_path = CoursewarePagePath(nxp_path);
   const std::string page = BuildCoursewarePage(settings, width, height, io::NameOf(nxp_path));
-  if (!io::WriteFileAtomic(page_path, page)) return fail();
+  if (!io::WriteFileAtomic(page_path, page, &reason)) return fail(page_path, reason);
   return true;
 }
 

@@ -7,11 +7,12 @@
 #include "mechanics/model/model.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
-#include "platform/io/found_files.h"
 #include "platform/io/save_leftovers.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_links.h"
+#include "platform/text/tool_messages.h"
 
 namespace mech {
 
@@ -87,7 +88,7 @@ void ClearSaveLeftovers(const std::string& path) {
 std::string BackgroundBesidePath(const std::string& path) {
   // Lessons come copied from disks that ignore letter case ("lab.exp" beside
   // "lab.BMP"), and are opened through links to where they were copied.
-  const std::string lesson = io::FollowLinks(path);
+  const std::string lesson = text::FollowLinks(path).path;
   if (io::NameOf(lesson).size() < 3) return {};
   const std::string beside = lesson.substr(0, lesson.size() - 3) + "bmp";
   return io::FindFileAnyCase(io::FolderOf(beside), io::NameOf(beside)).value_or("");
@@ -244,8 +245,9 @@ bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::strin
   const bool saved = io::WriteFileAtomicBy(path, [&](const io::WritePiece& put) { return pieces.WriteTo(put); }, &reason);
   model.SeedRandom();
   if (saved) return true;
-  // Which file and why, after the usual words, so the user can act on it.
-  sys::Ui().MessageBox("Can not creat this file，please check you system.\n" + path + ": " + reason, "warning",
+  // Which file and why, so the user can act on it: a full disk is not a
+  // read-only file, and the system's English reason is no message.
+  sys::Ui().MessageBox(sys::Tr(9642, "保存失败：") + tool_messages::CannotWrite(path, reason), sys::Tr(2, "提示"),
                        sys::Buttons::OkCancel);
   return false;
 }

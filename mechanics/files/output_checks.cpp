@@ -7,6 +7,9 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/ascii.h"
+#include "platform/text/file_errors.h"
+#include "platform/text/file_links.h"
+#include "platform/text/tool_messages.h"
 
 namespace mech {
 
@@ -18,11 +21,12 @@ std::string FolderOrCurrent(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-// Whether writing `output` would take the place of `input`.
-bool TakesThePlaceOf(const std::string& output, const CommandInput& input) {
-  if (io::SameFile(output, input.path)) return true;
-  return input.any_case && text::SameAnyCase(io::NameOf(output), io::NameOf(input.path)) &&
-         io::SameFile(FolderOrCurrent(output), FolderOrCurrent(input.path));
+// Whether writing `target` (an output's name followed to the file the
+// write makes or replaces) would take the place of `input`.
+bool TakesThePlaceOf(const std::string& target, const CommandInput& input) {
+  if (io::SameFile(target, input.path)) return true;
+  return input.any_case && text::SameAnyCase(io::NameOf(target), io::NameOf(input.path)) &&
+         io::SameFile(FolderOrCurrent(target), FolderOrCurrent(input.path));
 }
 
 }  // namespace
@@ -43,10 +47,20 @@ bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vec
   };
   for (const std::string& output : outputs) {
     if (io::FolderExists(output)) return refuse(io::OutputIsAFolderWords(output));
+    // Followed once, as the write will follow it.
+    const text::FollowedPath target = text::FollowLinks(output);
+    if (const auto words = io::UnfollowableOutputWords(output, target.error)) return refuse(*words);
     for (const CommandInput& input : inputs)
-      if (TakesThePlaceOf(output, input)) return refuse(io::OutputIsAnInputWords(output, input.path, input.what));
+      if (TakesThePlaceOf(target.error ? output : target.path, input))
+        return refuse(io::OutputIsAnInputWords(output, input.path, input.what));
   }
   return false;
+}
+
+std::string WriteFailureWords(const std::string& read_only_words, const std::string& head, const std::string& path,
+                              const std::string& reason) {
+  if (reason.empty() || text::SaysReadOnly(reason)) return read_only_words;
+  return head + tool_messages::CannotWrite(path, reason);
 }
 
 }  // namespace mech

@@ -25,7 +25,17 @@ struct CommandInput {
 // as one of `inputs`, told by the file itself (a link, a hard link, another
 // spelling), or would be found in an input's place: the output would be
 // written over what it is made from, and a slip of the keyboard would lose
-// the lesson. Nothing is written then.
+// the lesson. An output whose links lead nowhere a file could be (a loop,
+// too many) is refused too, told by the follower the write itself uses.
+// Nothing is written then.
 bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vector<CommandInput>& inputs);
+
+// What a command says when it could not write `path` for `reason` (the
+// writer's words): its own old `read_only_words` where the file, its folder
+// or its disk is read-only, the one cause they name; otherwise `head` and
+// the file with the cause (a full disk), so the teacher is not sent to look
+// for a read-only file that is not there.
+std::string WriteFailureWords(const std::string& read_only_words, const std::string& head, const std::string& path,
+                              const std::string& reason);
 
 }  // namespace mech

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/text/file_errors.h"
 
 namespace io {
 
@@ -74,7 +74,7 @@ bool PayloadFileWriter::WriteExecutable(const std::string& path, const FileReade
   uint64_t total = program.Size() + 4;
   for (const Block& b : blocks_) total += 4 + std::min(size(b), kMax);
   if (total > kMax) {
-    if (error) *error = std::strerror(EFBIG);
+    if (error) *error = text::FileErrorWords(EFBIG);
     return false;
   }
   // A file goes a piece at a time; one that no longer holds what it held

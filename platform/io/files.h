@@ -54,7 +54,17 @@ bool FolderExists(const std::string& path);
 // (device and inode, through links, hard links, "..", other spellings), not
 // by how the names are written. A command that writes an output refuses one
 // that is any of its inputs, so a slip of the keyboard loses no lesson.
+// Each name is followed as a write follows it (text::FollowLinks), so what
+// is compared is the file a write of the name would replace.
 bool SameFile(const std::string& a, const std::string& b);
+// What every command that writes a file says when `output` leads nowhere a
+// file could be written, `error` being what text::FollowLinks (the writer's
+// own follower) met on its way (its links loop or are too many, a component
+// is no folder or may not be searched), naming it and the cause; nothing
+// when it met nothing, or a folder that is missing (which each command says
+// in its own words). A command follows its output once, refuses it by
+// these words, and compares the path it was given with what it reads.
+std::optional<std::string> UnfollowableOutputWords(const std::string& output, int error);
 // The first of `inputs` that is the same file as `output`, or nothing.
 std::optional<std::string> OutputIsAnInput(const std::string& output, const std::vector<std::string>& inputs);
 // What every command that writes a file says when it will not write

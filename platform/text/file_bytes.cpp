@@ -18,10 +18,19 @@
 #include <optional>
 #include <vector>
 
+#include "platform/text/file_errors.h"
+#include "platform/text/file_links.h"
+
 namespace text::detail {
 namespace {
 
+std::atomic<int> failing_writes{0};
+
 bool WriteAll(int fd, const char* p, size_t size) {
+  if (const int failure = failing_writes.load(std::memory_order_relaxed)) {
+    errno = failure;
+    return false;
+  }
   while (size > 0) {
     const ssize_t n = write(fd, p, size);
     if (n < 0) {
@@ -75,38 +84,24 @@ bool Fail(std::string* error, const std::string& reason) {
   if (error) *error = reason;
   return false;
 }
-bool FailErrno(std::string* error) { return Fail(error, std::strerror(errno)); }
+bool FailErrno(std::string* error, int reason = errno) { return Fail(error, FileErrorWords(reason)); }
 
-// The file a save really replaces: a symbolic link is followed to its target
-// (which need not exist yet), so the link stays and the target is saved.
+// The file a save really replaces: every symbolic link on the way is
+// followed, by the one follower the checks that refuse an output use, to
+// where it leads (which need not exist yet), so a link stays and its target
+// is saved; a name that leads nowhere is refused.
 std::optional<std::string> SaveTarget(const std::string& path, std::string* error) {
-  std::string target = path;
-  for (int hops = 0;; ++hops) {
-    struct stat st;
-    if (lstat(target.c_str(), &st) != 0) {
-      if (errno == ENOENT) return target;  // a new file
-      FailErrno(error);
-      return std::nullopt;
-    }
-    if (S_ISREG(st.st_mode)) return target;
-    if (!S_ISLNK(st.st_mode)) {
-      Fail(error, "not a regular file");
-      return std::nullopt;
-    }
-    if (hops == 40) {
-      Fail(error, std::strerror(ELOOP));
-      return std::nullopt;
-    }
-    std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    const ssize_t n = readlink(target.c_str(), link.data(), link.size());
-    if (n < 0 || static_cast<size_t>(n) >= link.size()) {
-      FailErrno(error);
-      return std::nullopt;
-    }
-    const std::string next(link.data(), static_cast<size_t>(n));
-    const size_t slash = target.rfind('/');
-    target = next.starts_with('/') || slash == std::string::npos ? next : target.substr(0, slash + 1) + next;
+  const FollowedPath followed = FollowLinks(path);
+  if (followed.error) {
+    FailErrno(error, followed.error);
+    return std::nullopt;
   }
+  struct stat st;
+  if (lstat(followed.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Fail(error, S_ISDIR(st.st_mode) ? FileErrorWords(EISDIR) : "它不是一个普通文件");
+    return std::nullopt;
+  }
+  return followed.path;
 }
 
 // The temporaries of saves under way, in fixed room: the process's ending
@@ -247,7 +242,7 @@ bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size
 
 bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
                             std::string* error, int mode) {
-  if (path.empty() || path.back() == '/') return Fail(error, "not a file name");
+  if (path.empty() || path.back() == '/') return Fail(error, "这不是一个文件名");
   const std::optional<std::string> target = SaveTarget(path, error);
   if (!target) return false;
   const size_t slash = target->rfind('/');
@@ -268,7 +263,7 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
     made = MakeTrackedTemporary(templ);
   else if (made.fd >= 0)
     temp.clear();  // named once it is whole
-  if (made.ending) return Fail(error, "the program is ending");
+  if (made.ending) return Fail(error, "程序正在退出");
   if (made.fd < 0) return FailErrno(error);
   const int fd = made.fd;
   if (!temp.empty()) temp = templ.data();
@@ -297,7 +292,7 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
     const Temporary named = NameUnnamed(fd, templ);
     if (named.ending) {
       close(fd);
-      return Fail(error, "the program is ending");
+      return Fail(error, "程序正在退出");
     }
     if (named.fd < 0) {
       reason = errno;
@@ -313,7 +308,7 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
   if (reason && !temp.empty()) unlink(temp.c_str());
   Untrack(slot);
   if (close(fd) != 0 && !reason) reason = errno;
-  if (reason) return Fail(error, std::strerror(reason));
+  if (reason) return FailErrno(error, reason);
   // Make the rename itself durable; a failure here no longer loses data.
   const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -339,6 +334,8 @@ bool RemoveAbandonedTemporary(int dir, const char* name) {
 }
 
 void UseNamedTemporariesForTests(bool named) { named_temporaries_only.store(named); }
+
+void FailWritesForTests(int error) { failing_writes.store(error); }
 
 std::optional<std::string_view> SavedNameOfTemporary(std::string_view file_name) {
   constexpr size_t kSuffix = 7;  // "." and the six characters mkstemp fills in

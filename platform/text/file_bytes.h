@@ -19,7 +19,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // temporaries that killed saves of the same target left are removed first
 // (RemoveAbandonedTemporary).
 // On failure the target is untouched, the temporary removed and the reason in
-// `error`. A symbolic link is written through to its target;
+// `error`, in words (text::FileErrorWords). A symbolic link is written
+// through to where text::FollowLinks says it leads, a name that leads
+// nowhere refused;
 // a target that exists but is no regular file (a FIFO, a device, a folder)
 // is refused. The file keeps the mode of the one it replaces (a new one
 // gets the usual mode) unless `mode` (0755, say) is given; either way the
@@ -64,5 +66,9 @@ void WatchRenamesForTests(RenameWatch watch);
 // For tests: true makes every save use a named temporary from the start, as
 // on a file system that cannot make an unnamed file.
 void UseNamedTemporariesForTests(bool named);
+// For tests: every later write of a save's bytes fails with `error` (ENOSPC,
+// as on a full disk), the save then failing as such a write makes it; 0 for
+// none.
+void FailWritesForTests(int error);
 
 }  // namespace text::detail

@@ -4,7 +4,8 @@
 // lesson with the player, exit 0. Both refuse a folder as the output by
 // name, where a write into it failed "（not a regular file）". The output is
 // told by the file itself, whatever its name's spelling: the same name,
-// "./" before it, a symbolic link, a hard link. What is refused is left
+// "./" before it, a symbolic link, a hard link; a name whose links run past
+// what one lookup follows is refused in words. What is refused is left
 // byte for byte as it was, and the message names it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/io/testing/shell_word.h"
+#include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 
@@ -158,6 +160,16 @@ TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
       EXPECT_EQ(run.output.rfind("不能写在“folder”上：它是一个文件夹。\n", 0), 0u) << run.output;
       EXPECT_TRUE(fs::is_empty(folder.path / "folder"));
     }
+    // Nor through more links than one lookup follows (the last through
+    // linked folders), which the write followed on to the file at their end.
+    const std::string chain = io::testing::MakeLinkChain((folder.path / "links").string(), 39, "..");
+    std::ofstream(folder.path / "builder.dat", std::ios::binary) << "kept";
+    const CommandOutcome past = bind(chain);
+    EXPECT_EQ(past.status, 1 << 8) << past.output;
+    EXPECT_NE(past.output.find("不能写在“" + chain + "”上：符号链接太多或连成了环，找不到它指向的文件。"),
+              std::string::npos)
+        << past.output;
+    EXPECT_EQ(Slurp(folder.path / "builder.dat"), "kept");
     // Another name binds: what was refused was only where it would write.
     const CommandOutcome bound = bind("Bound");
     EXPECT_EQ(bound.status, 0) << bound.output;

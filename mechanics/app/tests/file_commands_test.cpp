@@ -17,6 +17,7 @@
 #include "mechanics/render/scene_media.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
+#include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/sys/shell_open.h"
 #include "platform/text/number.h"
@@ -736,9 +737,23 @@ TEST(FileCommands, EveryWritingDialogRefusesThePlayerTemplate) {
   const std::string player = f.folder.Write("res/builder.dat", whole_player);
   f.Open(f.example);
   ASSERT_EQ(f.w->file_name, f.example);
-  for (const std::string& chosen : {player, (f.folder.path / "examples/../res/builder.dat").string()}) {
+  // Through links: 39 of them, the last through linked folders, are more
+  // than one lookup follows, and the writer followed them on to the
+  // template; 30 lead to the template itself.
+  const std::string long_chain = io::testing::MakeLinkChain((f.folder.path / "long").string(), 39, "../res");
+  const std::string short_chain = io::testing::MakeLinkChain((f.folder.path / "short").string(), 30, "../res");
+  const auto is_template = [&](const std::string& chosen) {
+    return "不能写在“" + chosen + "”上：它就是要读取的播放器模板“" + player + "”，写出会毁掉它。";
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {player, is_template(player)},
+      {(f.folder.path / "examples/../res/builder.dat").string(),
+       is_template((f.folder.path / "examples/../res/builder.dat").string())},
+      {short_chain, is_template(short_chain)},
+      {long_chain, "不能写在“" + long_chain + "”上：符号链接太多或连成了环，找不到它指向的文件。"},
+  };
+  for (const auto& [chosen, said] : cases) {
     SCOPED_TRACE(chosen);
-    const std::string said = "不能写在“" + chosen + "”上：它就是要读取的播放器模板“" + player + "”，写出会毁掉它。";
     EXPECT_EQ(f.SaveBoxesSay(chosen), (std::vector<std::string>{said, said}));
     f.Confirm<mech::Tbianyi_set>(&mech::TForm1::N46Click, chosen);
     EXPECT_EQ(f.Said(), std::vector<std::string>{said});

@@ -13,6 +13,7 @@
 #include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/courseware.h"
 #include "mechanics/files/experiment_file.h"
+#include "mechanics/files/experiment_io.h"
 #include "mechanics/files/sound_block.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
@@ -21,8 +22,10 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/stand_in_program.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_bytes.h"
 
 namespace mech {
 namespace {
@@ -327,8 +330,9 @@ TEST(Compile, FailuresAreReportedInsteadOfSuccessAndNameTheirCause) {
 
 // A player is written a piece at a time, the template from its file,
 // through a temporary beside the target: a template cut short while the
-// compile runs (a build replacing it in place) fails the compile with its
-// message and leaves the player that was there whole, and nothing beside it.
+// compile runs (a build replacing it in place) fails the compile, said as a
+// cut template is (not blamed on a read-only target), and leaves the player
+// that was there whole, and nothing beside it.
 TEST(Compile, ATemplateCutShortFailsTheCompileAndLeavesTheOldPlayer) {
   const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
@@ -352,7 +356,7 @@ TEST(Compile, ATemplateCutShortFailsTheCompileAndLeavesTheOldPlayer) {
   model->programs[0].MutableLine(0) = kKeyword + "(../x.wav)";
   EXPECT_FALSE(CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, ""));
   ASSERT_EQ(ui.messages.size(), 2u);
-  EXPECT_EQ(ui.messages[1].text, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。");
+  EXPECT_EQ(ui.messages[1].text, "播放器模板不是完整的播放器，不能编译：" + player);
   EXPECT_EQ(io::ReadFile(exe), (std::vector<uint8_t>{'O', 'L', 'D', ' ', 'P', 'L', 'A', 'Y', 'E', 'R'}));
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
@@ -509,6 +513,48 @@ TEST(Courseware, APageNeverReplacesItsCourseware) {
     return bytes;
   }());
   EXPECT_TRUE(io::FileExists(nxp + ".htm"));
+}
+
+// A disk that fills while compile, courseware or a save (what resave and
+// 保存 write with) writes its file: each says there is no room, naming the
+// file, in Chinese; each leaves the file it would replace whole. Only a
+// read-only file, folder or disk gets the old words about a read-only file.
+TEST(Compile, EveryWriterSaysWhyItCouldNotWrite) {
+  const std::string folder = testing::NewFolder("compile_");
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("P")));
+  const std::string exe = io::JoinPath(folder, "lab"), nxp = io::JoinPath(folder, "lab.nxp"),
+                    saved = io::JoinPath(folder, "lab.exp");
+  for (const std::string& old : {exe, nxp, saved}) ASSERT_TRUE(io::WriteFileAtomic(old, std::string_view("OLD")));
+  auto model = NewModel();
+  ExperimentMedia media;
+  const std::string full = "磁盘已满，没有剩余的空间";
+  const struct {
+    int error;
+    std::string compile, courseware, save;
+  } cases[] = {
+      {ENOSPC, "不能正常编译：无法写入文件“" + exe + "”（" + full + "）。",
+       "保存失败：无法写入文件“" + nxp + "”（" + full + "）。", "保存失败：无法写入文件“" + saved + "”（" + full + "）。"},
+      {EDQUOT, "不能正常编译：无法写入文件“" + exe + "”（磁盘配额已用完，没有剩余的空间）。",
+       "保存失败：无法写入文件“" + nxp + "”（磁盘配额已用完，没有剩余的空间）。",
+       "保存失败：无法写入文件“" + saved + "”（磁盘配额已用完，没有剩余的空间）。"},
+      {EROFS, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。", "保存失败。请检查文件是否为只读属性。",
+       "保存失败：无法写入文件“" + saved + "”（磁盘是只读的）。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    text::detail::FailWritesForTests(c.error);
+    EXPECT_FALSE(CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, ""));
+    EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, nxp, ""));
+    EXPECT_FALSE(SaveExperiment(*model, media, saved));
+    text::detail::FailWritesForTests(0);
+    std::vector<std::string> said;
+    for (const auto& message : ui.messages) said.push_back(message.text);
+    EXPECT_EQ(said, (std::vector<std::string>{c.compile, c.courseware, c.save}));
+    for (const std::string& old : {exe, nxp, saved}) EXPECT_EQ(io::ReadFile(old), io::testing::Bytes("OLD")) << old;
+  }
 }
 
 TEST(Courseware, AFailedExportNamesItsCause) {

@@ -388,7 +388,9 @@ TEST(OldGenerations, Version200WithAndWithoutItsBackgroundBitmap) {
 // A 2.00 lesson finds its bitmap as the disk it was made on did, whatever
 // the letter case of the names (lessons come copied from such disks: "lab.exp"
 // beside "lab.BMP"), its own spelling first; and opened through a link it
-// looks beside the file the link names, never beside the link.
+// looks beside the file the link names, never beside the link, and names
+// the bitmap where it lies (every link on the way followed, as a write
+// follows them).
 TEST(OldGenerations, Version200FindsItsBitmapInAnyLetterCaseAndThroughLinks) {
   const struct {
     const char* what;
@@ -410,7 +412,7 @@ TEST(OldGenerations, Version200FindsItsBitmapInAnyLetterCaseAndThroughLinks) {
       {"through links to links", "real/lab.exp", {"real/lab.bmp"},
        {{"l1.exp", "l2.exp"}, {"l2.exp", "real/l3.exp"}, {"real/l3.exp", "lab.exp"}}, "l1.exp", "real/lab.bmp"},
       {"into a linked folder", "real/lab.exp", {"real/lab.BMP"}, {{"also", "real"}}, "also/lab.exp",
-       "also/lab.BMP"},
+       "real/lab.BMP"},
   };
   const auto old = File200();
   for (const auto& c : cases) {

@@ -395,9 +395,8 @@ TEST(SaveExperiment, WritesTheFileAndReportsAFailureWithoutTouchingTheOldFile) {
   const std::string missing = io::JoinPath(folder, "no/such/folder/x.exp");
   EXPECT_FALSE(SaveExperiment(*model, media, missing));
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text,
-            "Can not creat this file，please check you system.\n" + missing + ": No such file or directory");
-  EXPECT_EQ(ui.messages[0].title, "warning");
+  EXPECT_EQ(ui.messages[0].text, "保存失败：无法写入文件“" + missing + "”（路径中的文件夹不存在）。");
+  EXPECT_EQ(ui.messages[0].title, "提示");
 }
 
 // A save writes the tables and each picture as a piece of its own, the

@@ -24,6 +24,7 @@
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/temp_folder.h"
@@ -47,11 +48,11 @@ struct Ran {
   int status = -1;
   std::string out, err;
 };
-Ran RunTool(const std::string& args) {
+Ran RunTool(const std::string& args, const std::string& tool = Tool()) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string out = io::JoinPath(folder, "out"), err = io::JoinPath(folder, "err");
   Ran r;
-  const int raw = std::system((Quoted(Tool()) + " " + args + " >" + out + " 2>" + err).c_str());
+  const int raw = std::system((Quoted(tool) + " " + args + " >" + out + " 2>" + err).c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   const auto read = [](const std::string& p) {
     const auto b = io::ReadFile(p);
@@ -442,7 +443,7 @@ TEST(Tool, SpecialFilesAsInputAndOutput) {
   for (const std::string& out : {pipe, device}) {
     const Ran r = RunTool("resave " + Quoted(example) + " " + Quoted(out));
     EXPECT_EQ(r.status, 1) << out;
-    EXPECT_NE(r.err.find(out + ": not a regular file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("保存失败：无法写入文件“" + out + "”（它不是一个普通文件）。"), std::string::npos) << r.err;
   }
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   EXPECT_TRUE(std::filesystem::is_symlink(device));
@@ -513,6 +514,35 @@ TEST(Tool, OutputsNeverWriteOverWhatTheyRead) {
             0);
   EXPECT_EQ(RunTool("courseware " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "lesson.nxp"))).status, 0);
   EXPECT_EQ(RunTool("render " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "lesson.png"))).status, 0);
+}
+
+// An output named through more links than one lookup follows (39, the last
+// through linked folders) onto the player template beside the tool: resave
+// and compile refuse it in words, where the writer followed the chain on
+// and made the template the lesson; a shorter chain onto it is the template,
+// refused as such. The template stays whole either way.
+TEST(Tool, AnOutputThroughALongChainOfLinksNeverReachesTheTemplate) {
+  const std::string folder = testing::NewFolder("tool_");
+  // A tool of its own, so that its template is one this test may lose.
+  const std::string tool = io::JoinPath(folder, "bin/torvane-tool");
+  std::filesystem::create_directories(io::JoinPath(folder, "bin/res"));
+  std::filesystem::copy_file(Tool(), tool);
+  const std::string player = io::JoinPath(folder, "bin/res/builder.dat");
+  const std::string whole = io::testing::StandInProgram("#!player template\n");
+  ASSERT_TRUE(io::WriteFileAtomic(player, whole));
+  const std::string lesson = io::JoinPath(io::JoinPath(Source(), "examples"), "free_fall.exp");
+  const std::string long_chain = io::testing::MakeLinkChain(io::JoinPath(folder, "long"), 39, "../bin/res");
+  const std::string short_chain = io::testing::MakeLinkChain(io::JoinPath(folder, "short"), 30, "../bin/res");
+  for (const std::string command : {"resave", "compile", "courseware"}) {
+    SCOPED_TRACE(command);
+    const Ran past = RunTool(command + " " + Quoted(lesson) + " " + Quoted(long_chain), tool);
+    EXPECT_EQ(past.status, 1);
+    EXPECT_EQ(past.err, "不能写在“" + long_chain + "”上：符号链接太多或连成了环，找不到它指向的文件。\n");
+    const Ran onto = RunTool(command + " " + Quoted(lesson) + " " + Quoted(short_chain), tool);
+    EXPECT_EQ(onto.status, 1);
+    EXPECT_EQ(onto.err, "不能写在“" + short_chain + "”上：它就是要读取的播放器模板“" + player + "”，写出会毁掉它。\n");
+    EXPECT_EQ(io::ReadFile(player), io::testing::Bytes(whole));
+  }
 }
 
 // A 2.00 lesson takes its background from the bitmap beside it, named as it

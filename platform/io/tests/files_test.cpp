@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_bytes.h"
+#include "platform/text/file_links.h"
 
 namespace fs = std::filesystem;
 
@@ -269,11 +271,11 @@ TEST_F(Files, AtomicWriteFollowsLinksAndRefusesWhatIsNoRegularFile) {
       {"relative.lnk", true, ""},
       {"chain.lnk", true, ""},
       {"dangling.lnk", true, ""},
-      {"pipe", false, "not a regular file"},
-      {"device.lnk", false, "not a regular file"},
-      {"folder", false, "not a regular file"},
-      {"loop.lnk", false, "Too many levels of symbolic links"},
-      {"missing/x.exp", false, "No such file or directory"},
+      {"pipe", false, "它不是一个普通文件"},
+      {"device.lnk", false, "它不是一个普通文件"},
+      {"folder", false, "它是一个文件夹"},
+      {"loop.lnk", false, "符号链接太多或连成了环，找不到它指向的文件"},
+      {"missing/x.exp", false, "路径中的文件夹不存在"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,6 +313,57 @@ TEST_F(Files, SameFileIsToldByTheFileNotItsName) {
   EXPECT_FALSE(io::SameFile(Path("missing.exp"), Path("missing.exp")));
   EXPECT_EQ(io::OutputIsAnInput(Path("link.exp"), {Path("other.exp"), lesson}), lesson);
   EXPECT_EQ(io::OutputIsAnInput(Path("new.exp"), {Path("other.exp"), lesson}), std::nullopt);
+}
+
+// A name whose links run past what one lookup follows (the system gives up
+// at 40 in all), the last of them through linked folders onto a file: the
+// check that refuses an output and the write follow it alike, so it is
+// refused in words and the file at its end stays whole. A shorter chain
+// onto the same file is that file, and refused as an input.
+TEST_F(Files, ACheckAndTheWriteFollowANameAlike) {
+  const std::string name = io::testing::MakeLinkChain(Path("long"), 39);
+  const std::string player = Path("long/bin/res/builder.dat");
+  Write("long/bin/res/builder.dat", "player template");
+  struct stat st;
+  ASSERT_NE(stat(name.c_str(), &st), 0);  // past the system's lookup
+  ASSERT_EQ(errno, ELOOP);
+  const auto refusal = [](const std::string& output) {
+    return io::UnfollowableOutputWords(output, text::FollowLinks(output).error);
+  };
+  EXPECT_EQ(refusal(name),
+            "不能写在“" + name + "”上：符号链接太多或连成了环，找不到它指向的文件。");
+  std::string error;
+  EXPECT_FALSE(io::WriteFileAtomic(name, std::string_view("lesson"), &error));
+  EXPECT_EQ(error, "符号链接太多或连成了环，找不到它指向的文件");
+  EXPECT_EQ(Read("long/bin/res/builder.dat"), "player template");
+
+  const std::string shorter = io::testing::MakeLinkChain(Path("short"), 30);
+  const std::string shorter_player = Path("short/bin/res/builder.dat");
+  Write("short/bin/res/builder.dat", "player template");
+  EXPECT_EQ(refusal(shorter), std::nullopt);
+  EXPECT_EQ(io::OutputIsAnInput(shorter, {Path("plain"), shorter_player}), shorter_player);
+  EXPECT_FALSE(io::SameFile(shorter, player));
+  // A link on through a file leads nowhere; a folder that is missing is
+  // left to each command's own words.
+  Write("plain", "x");
+  fs::create_symlink("plain/x", Path("into_file.lnk"));
+  EXPECT_EQ(refusal(Path("into_file.lnk")),
+            "不能写在“" + Path("into_file.lnk") + "”上：路径中有一段不是文件夹。");
+  EXPECT_EQ(refusal(Path("missing/x.exp")), std::nullopt);
+}
+
+// A write that finds the disk full says so, in words, and leaves the old
+// file whole and no temporary.
+TEST_F(Files, AFullDiskIsSaidAsSuch) {
+  Write("keep.bin", "old contents");
+  text::detail::FailWritesForTests(ENOSPC);
+  std::string error;
+  const bool written = io::WriteFileAtomic(Path("keep.bin"), std::string_view("new contents"), &error);
+  text::detail::FailWritesForTests(0);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, "磁盘已满，没有剩余的空间");
+  EXPECT_EQ(Read("keep.bin"), "old contents");
+  EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
 }
 
 TEST(SafeName, RefusesAnythingButOneComponent) {

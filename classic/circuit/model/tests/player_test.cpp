@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <sys/wait.h>
@@ -23,9 +24,11 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/testing/tiny_program.h"
+#include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/file_bytes.h"
 
 namespace volt {
 namespace {
@@ -484,6 +487,29 @@ TEST_F(Bind, ATextCutUnderItIsSaidToHaveChanged) {
   EXPECT_EQ(made.said, std::vector<std::string>{"“" + files.text + "”在绑定时变了（打开时有 " + std::to_string(size) +
                                                  " 字节，现在有 3145728 字节），无法绑定。"});
   EXPECT_FALSE(io::FileExists(bound));
+}
+
+// A player that cannot be written says why in words a Chinese sentence can
+// hold (the tools put them in "无法写入文件“…”（…）。"): a disk that fills
+// as it is written, a name whose links run past what one lookup follows.
+// The player that was there stays whole.
+TEST_F(Bind, APlayerItCannotWriteSaysWhyInWords) {
+  ASSERT_TRUE(io::WriteFileAtomic(bound, std::string_view("OLD PLAYER")));
+  text::detail::FailWritesForTests(ENOSPC);
+  const BoundPlayer full = BindIt();
+  text::detail::FailWritesForTests(0);
+  EXPECT_EQ(full.outcome, BoundPlayer::Outcome::kCannotWrite);
+  EXPECT_EQ(full.file, bound);
+  EXPECT_EQ(full.said, std::vector<std::string>{"磁盘已满，没有剩余的空间"});
+  EXPECT_EQ(io::ReadFile(bound), io::testing::Bytes("OLD PLAYER"));
+
+  const std::string chain = io::testing::MakeLinkChain(io::JoinPath(folder.path.string(), "links"), 39, "..");
+  std::filesystem::rename(bound, io::JoinPath(folder.path.string(), "builder.dat"));
+  const BoundPlayer past = BindPlayer(player, files, folder.Write("player", std::string(333, '\x90')), chain,
+                                      [](int) { return BmpOfSize(5, 5); });
+  EXPECT_EQ(past.outcome, BoundPlayer::Outcome::kCannotWrite);
+  EXPECT_EQ(past.said, std::vector<std::string>{"符号链接太多或连成了环，找不到它指向的文件"});
+  EXPECT_EQ(io::ReadFile(io::JoinPath(folder.path.string(), "builder.dat")), io::testing::Bytes("OLD PLAYER"));
 }
 
 TEST(PayloadPictures, RowsInTheirOrderEachOnce) {

@@ -1,0 +1,52 @@
+#include "platform/text/file_errors.h"
+
+#include <cerrno>
+
+namespace text {
+
+std::string FileErrorWords(int error) {
+  switch (error) {
+    case ENOSPC:
+      return "磁盘已满，没有剩余的空间";
+    case EDQUOT:
+      return "磁盘配额已用完，没有剩余的空间";
+    case EACCES:
+    case EPERM:
+      return "没有写入的权限，文件或它所在的文件夹是只读的";
+    case EROFS:
+      return "磁盘是只读的";
+    case ELOOP:
+      return "符号链接太多或连成了环，找不到它指向的文件";
+    case ENOTDIR:
+      return "路径中有一段不是文件夹";
+    case ENOENT:
+      return "路径中的文件夹不存在";
+    case EISDIR:
+      return "它是一个文件夹";
+    case ENAMETOOLONG:
+      return "文件名太长";
+    case EFBIG:
+      return "文件太大";
+    case EIO:
+      return "读写磁盘时出错";
+    case EMFILE:
+    case ENFILE:
+      return "同时打开的文件太多";
+    case ENOMEM:
+      return "内存不足";
+    case EBUSY:
+    case ETXTBSY:
+      return "文件正在使用中";
+    default: {
+      std::string words = "系统错误（错误号 ";
+      words += std::to_string(error);
+      return words += "）";
+    }
+  }
+}
+
+bool SaysReadOnly(const std::string& reason) {
+  return reason == FileErrorWords(EACCES) || reason == FileErrorWords(EROFS);
+}
+
+}  // namespace text
