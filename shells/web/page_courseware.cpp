@@ -328,6 +328,21 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     return d;
   }
 
+  // Whether a file of `size` bytes read for the control at `place` fits
+  // the page's room, the downloads that give way to it refused first: what
+  // a download telling that size would be given there.
+  bool RoomToRead(uint64_t size, int place) {
+    struct Reading final : net::DownloadShare::Holder {
+      uint64_t place;
+      explicit Reading(uint64_t p) : place(p) {}
+      uint64_t PlaceIfSizeTold() const override { return place; }
+      // Never charged, so never refused: the file is weighed before it is
+      // read, and once read it is held beside the downloads (HoldBytes).
+      void RefuseForRoom() override {}
+    } reading(static_cast<uint64_t>(place));
+    return budget.Arriving().RoomMadeFor(&reading, size) >= size;
+  }
+
   void DeliverLater() {
     ui::Post([state = weak_from_this()] {
       if (const std::shared_ptr<State> s = state.lock()) s->Deliver();
@@ -355,10 +370,25 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
 
 void GiveBackFreedMemory() { malloc_trim(0); }
 
-std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought) {
+namespace {
+
+// A courseware the page has no room for, `taken` saying how it came
+// ("下载", "读") and `what` how much of it passed the page's bound.
+std::string PageFullWords(PageCourseware* page, const std::string& taken, const std::string& sought,
+                          const std::string& what) {
   const std::string bound = MegabyteWords(page ? page->Pictures().Bound() : kMaxPageBytes);
-  return "网页中的课件合计不能超过 " + bound + " 内存，这个课件下载不下，不能显示。（" + sought +
-         "：收到的部分连同网页中其他课件超过了 " + bound + "）";
+  return "网页中的课件合计不能超过 " + bound + " 内存，这个课件" + taken + "不下，不能显示。（" + sought + "：" + what +
+         "连同网页中其他课件超过了 " + bound + "）";
+}
+
+}  // namespace
+
+std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought) {
+  return PageFullWords(page, "下载", sought, "收到的部分");
+}
+
+std::string PageReadFullMessage(PageCourseware* page, const std::string& sought, uint64_t size) {
+  return PageFullWords(page, "读", sought, "课件有 " + std::to_string(size) + " 字节，");
 }
 
 PageCourseware::PageCourseware() : state_(std::make_shared<State>()) {}
@@ -411,6 +441,9 @@ SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_byte
   const bool more = s.Take(key);
   SharedCourseware out;
   const io::FileReader file(path);
+  // Its place on the page, in the order the page's controls come, as a
+  // download's is.
+  const int place = ++s.next_ticket;
   if (file.IsOpen()) {
     out.size = file.Size();
     if (file.Size() > max_bytes) {
@@ -419,6 +452,8 @@ SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_byte
                kept != s.kept_files.end() && kept->second.stamp == file.Stamp()) {
       out.status = io::LimitedRead::kRead;
       out.bytes = kept->second.bytes;
+    } else if (!s.RoomToRead(file.Size(), place)) {
+      out.page_full = true;
     } else if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
       out.status = io::LimitedRead::kRead;
       out.bytes = s.Charged(net::Body(std::move(*bytes)));

@@ -30,6 +30,9 @@ struct SharedCourseware {
   io::LimitedRead status = io::LimitedRead::kCannotOpen;
   CoursewareBytes bytes;  // the whole file when read
   uint64_t size = 0;      // the file's length, once it is open
+  // Within max_bytes, but more than the rest of its page leaves it: not read
+  // (status kCannotOpen).
+  bool page_full = false;
 };
 
 // io::ReadFileAtMost for a control no page shares for.
@@ -63,7 +66,10 @@ class PageCourseware {
   // bytes read of the same file for another control (whatever name led to
   // it) are handed out again while the page still expects a control to take
   // them, unless the file changed since (io::FileStamp): a courseware
-  // written anew between two objects is read anew.
+  // written anew between two objects is read anew. A file is read only into
+  // the room the page leaves it, weighed by its size as a download telling
+  // its size is weighed at its place on the page (page_full when it does
+  // not fit): a page holds the same from disk as over HTTP.
   SharedCourseware Read(const std::string& path, uint64_t max_bytes);
 
   // What a control hears of a download, as net::HttpDownload tells it.
@@ -135,5 +141,8 @@ void GiveBackFreedMemory();
 // What a control says when the rest of its page (null: none) leaves its
 // download of `sought` (an address as messages show it) no room.
 std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought);
+// The same for a courseware file of `size` bytes at `sought` (a path) that
+// the rest of its page leaves no room to be read.
+std::string PageReadFullMessage(PageCourseware* page, const std::string& sought, uint64_t size);
 
 }  // namespace shells
