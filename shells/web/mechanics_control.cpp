@@ -352,11 +352,12 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   // Downloaded bytes read are left in the file the programs find their
   // sounds beside, before the page's budget may refuse them: what the
   // next object of a download takes is there.
-  if (!downloaded_why.empty() && read.Ok() && !KeepDownload(page_courseware, bytes, download_file)) {
+  std::string not_kept;
+  if (!downloaded_why.empty() && read.Ok() &&
+      !KeepDownload(page_courseware, bytes, download_file, download_.Sought(), &not_kept)) {
     bytes = nullptr;
     Unload();
-    ShowDownloadFailure(std::string(kNetworkFailed) + "（" + download_.Sought() + "：收到的课件写不进 " +
-                        text::WellFormedUtf8(download_file) + "）");
+    ShowDownloadFailure(not_kept);
     return;
   }
   bytes = nullptr;

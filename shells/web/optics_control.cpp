@@ -315,8 +315,8 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
     Refused(std::string(kNothingToShow) + "（" + download_.NotCoursewareWhy("光学") + "）", download_.Sought());
     return;
   }
-  if (!KeepDownload(page_courseware, body, download_file)) {
-    Refused(kOpticsCannotOpen, download_.Sought());
+  if (std::string not_kept; !KeepDownload(page_courseware, body, download_file, download_.Sought(), &not_kept)) {
+    Refused(not_kept, download_.Sought());
     return;
   }
   document_file = download_file;

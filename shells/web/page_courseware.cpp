@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
+#include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 #include "platform/ui/local_loop.h"
 
@@ -499,26 +501,40 @@ std::unique_ptr<PageCourseware::Waiting> PageCourseware::Download(const std::str
   return std::unique_ptr<Waiting>(new Waiting(state_, ticket));
 }
 
-bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::string& path) {
+bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::string& path, std::string* why) {
   State& s = *state_;
   if (!body) return false;
   s.ForgetWritten();
+  // The page's folder and the control's are the process's own: what is
+  // written there is written in place.
   auto copy = std::find_if(s.written.begin(), s.written.end(),
                            [&](const State::Written& w) { return w.body.lock() == body; });
   if (copy == s.written.end()) {
     if (s.folder.empty()) s.folder = InstanceFolder("page");
     const std::string file = s.folder.empty() ? std::string() : io::JoinPath(s.folder, "download" + std::to_string(++s.copies));
-    if (file.empty() || !io::WriteFileAtomic(file, body->Bytes())) return io::WriteFileAtomic(path, body->Bytes());
+    if (file.empty() || !io::WriteScratchFile(file, body->Bytes())) {
+      if (!file.empty()) io::RemoveFile(file);
+      return io::WriteScratchFile(path, body->Bytes(), why);
+    }
     copy = s.written.insert(s.written.end(), State::Written{body, file});
   }
   // A file the control kept before makes way; its new name is the copy's.
   io::RemoveFile(path);
-  return link(copy->path.c_str(), path.c_str()) == 0 || io::WriteFileAtomic(path, body->Bytes());
+  return link(copy->path.c_str(), path.c_str()) == 0 || io::WriteScratchFile(path, body->Bytes(), why);
 }
 
-bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path) {
-  if (path.empty() || !body) return false;
-  return page ? page->KeepDownloadAt(body, path) : io::WriteFileAtomic(path, body->Bytes());
+bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path,
+                  const std::string& sought, std::string* said) {
+  if (!body) return false;
+  std::string why = "不能建立临时文件夹";
+  if (!path.empty() &&
+      (page ? page->KeepDownloadAt(body, path, &why) : io::WriteScratchFile(path, body->Bytes(), &why)))
+    return true;
+  if (said)
+    *said = "不能把收到的课件写进临时文件夹" +
+            (path.empty() ? std::string() : "“" + text::WellFormedUtf8(io::FolderOf(path)) + "”") + "（" + sought +
+            "：" + why + "）";
+  return false;
 }
 
 PageCourseware::Waiting::~Waiting() {

@@ -42,8 +42,10 @@ class PageCourseware;
 // Leaves a control's downloaded courseware at `path`, where the control
 // keeps it, through its page when it has one (PageCourseware::KeepDownloadAt);
 // false when nothing was downloaded, the control has no such place, or it
-// cannot be written there.
-bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path);
+// cannot be written there, with what the user is told of it in `said`
+// (naming `sought`, where it came from): the network did not fail.
+bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path,
+                  const std::string& sought, std::string* said);
 
 class PageCourseware {
  public:
@@ -112,8 +114,8 @@ class PageCourseware {
   // downloaded: the first control of a download writes it, the others get
   // further names of that file (hard links), so that ten objects of one
   // courseware of photos write its tens of megabytes once. False when it
-  // cannot be written there.
-  bool KeepDownloadAt(const CoursewareBytes& body, const std::string& path);
+  // cannot be written there, with why in `why` (io::WriteScratchFile).
+  bool KeepDownloadAt(const CoursewareBytes& body, const std::string& path, std::string* why = nullptr);
 
   // For checks: how many downloads were started, and how many courseware
   // files (read or downloaded) the page keeps for controls to come.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/stand_in_program.h"
@@ -601,18 +603,46 @@ TEST(TorvaneWeb, ALessonPastTheBoundOfAnExperimentFileIsRefused) {
 TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
   WebFixture f;
   ExportBall(f.folder, "lab", 1);
+  f.folder.Write("lens.exo", OpticsCourseware("converging_lens.exo"));
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
-  shells::TWebPageForm form("TorvaneWeb");
-  shells::TQuillmarkVxActiveFormX c(form.Box);
-  c.download_file = (f.folder.path / "gone" / "qmkmap.nxp").string();
-  c.SetFileName(server.Url("lab.nxp"));
-  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
-  EXPECT_EQ(f.scripted.messages[0].text,
-            "网络连接失败（" + server.Url("lab.nxp") + "：收到的课件写不进 " + c.download_file + "）");
-  EXPECT_EQ(c.model->edit.scene_ready, 0);
-  EXPECT_FALSE(c.SpeedButton1.Enabled());
-  EXPECT_EQ(c.Label5.Caption(), "lab.nxp：" + f.scripted.messages[0].text);
+  // A download left where the control keeps it fails on this machine, not
+  // on the network: the folder and the cause are said, for each kind of
+  // control, on a page and alone.
+  const std::string gone = (f.folder.path / "gone").string();
+  const struct {
+    bool full_disk;
+    bool on_page;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.full_disk ? "a full disk" : "a folder gone") + (c.on_page ? ", on a page" : ""));
+    f.scripted.messages.clear();
+    shells::TWebPageForm form("TorvaneWeb");
+    shells::TQuillmarkVxActiveFormX m(form.Box);
+    shells::TLumoraEX o(form.Box);
+    const size_t objects = o.scene->Objects.size();
+    if (c.on_page) m.page_courseware = o.page_courseware = &form.courseware;
+    if (!c.full_disk) {
+      m.download_file = io::JoinPath(gone, "qmkmap.nxp");
+      o.download_file = io::JoinPath(gone, "lens.exo");
+    }
+    const std::string folder = c.full_disk ? io::FolderOf(m.download_file) : gone;
+    const std::string why = c.full_disk ? "磁盘已满，没有空间了" : "文件夹不存在";
+    io::FailScratchWritesForTests(c.full_disk ? ENOSPC : 0);
+    m.SetFileName(server.Url("lab.nxp"));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    o.SetFileName(server.Url("lens.exo"));
+    ASSERT_TRUE(PumpUntil([&] { return f.scripted.messages.size() == 2; }, 20000));
+    io::FailScratchWritesForTests(0);
+    EXPECT_EQ(f.scripted.messages[0].text,
+              "不能把收到的课件写进临时文件夹“" + folder + "”（" + server.Url("lab.nxp") + "：" + why + "）");
+    EXPECT_EQ(m.model->edit.scene_ready, 0);
+    EXPECT_FALSE(m.SpeedButton1.Enabled());
+    EXPECT_EQ(m.Label5.Caption(), "lab.nxp：" + f.scripted.messages[0].text);
+    EXPECT_EQ(f.scripted.messages[1].text, "不能把收到的课件写进临时文件夹“" + io::FolderOf(o.download_file) + "”（" +
+                                               server.Url("lens.exo") + "：" + why + "）");
+    EXPECT_EQ(o.scene->Objects.size(), objects) << "nothing of it is shown";
+  }
 }
 
 // A picture of w x h pixels on white paper with the polygon `face` filled
