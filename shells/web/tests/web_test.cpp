@@ -483,13 +483,13 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
             "每脉扫描次数为 20000，应在 1 到 10000 之间。\n因此不能打开这个实验。（" + steps + "）");
   EXPECT_EQ(c.Label5.Caption(), "steps.nxp：每脉扫描次数为 20000，应在 1 到 10000 之间。（" + steps + "）");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
-  // A value no lesson holds is damage, said after the control's words.
+  // Below its range as above it: the value and the range first, naming the
+  // courseware, and no newer control is offered.
   ExportBall(f.folder, "zero_steps", 4, false, [](mech::Model& m) { m.settings.substeps = 0; });
   c.SetFileName((f.folder.path / "zero_steps.nxp").string());
   ASSERT_EQ(f.scripted.messages.size(), 4u);
-  EXPECT_EQ(f.scripted.messages[3].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" +
-                                             (f.folder.path / "zero_steps.nxp").string() +
-                                             "）\n每脉扫描次数为 0，应在 1 到 10000 之间。");
+  EXPECT_EQ(f.scripted.messages[3].text, "每脉扫描次数为 0，应在 1 到 10000 之间。\n因此不能打开这个实验。（" +
+                                             (f.folder.path / "zero_steps.nxp").string() + "）");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A name past what a control takes says so after the control's words.
   try {
