@@ -454,11 +454,16 @@ SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_byte
                kept != s.kept_files.end() && kept->second.stamp == file.Stamp()) {
       out.status = io::LimitedRead::kRead;
       out.bytes = kept->second.bytes;
-    } else if (!s.RoomToRead(file.Size(), place)) {
-      out.page_full = true;
-    } else if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
-      out.status = io::LimitedRead::kRead;
-      out.bytes = s.Charged(net::Body(std::move(*bytes)));
+    } else {
+      // What was kept of an earlier version goes first: it is not weighed
+      // beside the new one.
+      s.kept_files.erase(key);
+      if (!s.RoomToRead(file.Size(), place)) {
+        out.page_full = true;
+      } else if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
+        out.status = io::LimitedRead::kRead;
+        out.bytes = s.Charged(net::Body(std::move(*bytes)));
+      }
     }
   }
   if (more && out.bytes) {
