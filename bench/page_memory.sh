@@ -36,6 +36,9 @@
 #                   announced as 7fffffffffffffff bytes, sent without end
 #   chunk-302       the same behind a 302
 #   short-endless   a typed short link (a 302) to an endless reply
+#   padded-disk     a lesson whose 640 x 480 background photo is followed by
+#                   470 MB of stray bytes, then a small lesson, from disk
+#   padded-http     the same over HTTP
 #   ten-small       ten objects of ten small lessons, from disk (what the
 #                   controls hold themselves, against one-small)
 #   one-small       one object of a small lesson, from disk
@@ -47,7 +50,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 shift || true
 all=(bitmaps-disk bitmaps-http bitmaps-302 bitmaps-gzip photos-disk small-endless ten-endless ten-chunk
-  phone-endless one-endless head302 chunk-typed chunk-302 short-endless ten-small one-small)
+  phone-endless one-endless head302 chunk-typed chunk-302 short-endless padded-disk padded-http ten-small one-small)
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${all[@]}")
 for program in "$build/bin/torvane-tool" "$build/bin/TorvaneWeb" "$build/bench/picture_document" \
@@ -100,7 +103,7 @@ page() {
   } > "$out"
 }
 
-small_made=no bitmaps_made=no photos_made=no phones_made=no
+small_made=no bitmaps_made=no photos_made=no phones_made=no padded_made=no
 make_small() {
   [ $small_made = yes ] && return
   cp examples/free_fall.exp "$work/small.exp"
@@ -137,6 +140,13 @@ make_phones() {
   done
   rm -f "$work/phone.bmp"
   phones_made=yes
+}
+
+make_padded() {
+  [ $padded_made = yes ] && return
+  "$build/bench/picture_document" "$work/lesson.exp" --background baseline 640 480 --stray 470000000 2> /dev/null
+  export_lesson "$work/lesson.exp" padded
+  padded_made=yes
 }
 
 # Starts web_server on the site with these options; sets $url.
@@ -235,6 +245,10 @@ for c in "${cases[@]}"; do
     bitmaps-gzip)
       make_bitmaps
       for i in $(seq 0 9); do objects+=("bitmap$i.nxp") options+=(--gzip "bitmap$i.nxp" "$work/bitmap$i.nxp.gz"); done ;;
+    padded-disk | padded-http)
+      make_padded
+      objects=(padded.nxp small.nxp)
+      [ "$c" = padded-http ] || where=disk ;;
     photos-disk)
       make_photos
       for i in $(seq 0 9); do objects+=("photo$i.nxp"); done

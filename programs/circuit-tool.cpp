@@ -96,7 +96,7 @@ std::optional<std::vector<uint8_t>> ReadText(const io::FileReader& file, const s
     return std::nullopt;
   }
   if (file.Size() > circuit::kMaxExperimentTextBytes) {
-    std::cerr << circuit::kMsgNotAnExperiment << "\n";
+    std::cerr << path << "：" << circuit::TextPastBoundMessage(file.Size()) << "\n";
     return std::nullopt;
   }
   std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size());
@@ -123,7 +123,7 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown) 
   bool pictures = false;
   if (start && circuit::IsBoundPlayer(*start)) {
     folder = io::JoinPath(io::TempFolder(), "temp_data");
-    const circuit::UnpackedExperiment unpacked = circuit::UnpackCircuitProgram(file, io::TempFolder(), folder);
+    const circuit::UnpackedExperiment unpacked = circuit::UnpackCircuitProgram(file, io::TempFolder(), folder, path);
     if (!unpacked.ok) {
       std::cerr << (unpacked.message.empty() ? circuit::kMsgNotAnExperiment : unpacked.message) << "\n";
       return false;

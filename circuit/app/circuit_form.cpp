@@ -70,7 +70,8 @@ void LoadFromOwnExecutable(TForm1& form) {
   }
   // A program that cannot be opened gets the unpacking's own message.
   const UnpackedExperiment unpacked = program.IsOpen()
-                                          ? UnpackCircuitProgram(program, io::TempFolder(), UnpackFolder())
+                                          ? UnpackCircuitProgram(program, io::TempFolder(), UnpackFolder(),
+                                                                 io::OwnExecutable())
                                           : UnpackCircuitProgram(io::OwnExecutable(), io::TempFolder(), UnpackFolder());
   if (!unpacked.ok) {
     if (!unpacked.message.empty())

@@ -242,11 +242,16 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
   return ReadLines(text::LineCursor(joined, text::LineEncoding::kUtf8), out);
 }
 
+std::string TextPastBoundMessage(uint64_t size) {
+  return std::string(kMsgNotAnExperiment) + "实验文件有 " + std::to_string(size) + " 字节，至多 " +
+         std::to_string(kMaxExperimentTextBytes) + " 字节。";
+}
+
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
   if (bytes.size() > kMaxExperimentTextBytes) {
     out = ExperimentText{};
     ReadOutcome refused;
-    refused.messages.push_back(kMsgNotAnExperiment);
+    refused.messages.push_back(TextPastBoundMessage(bytes.size()));
     return refused;
   }
   return ReadLines(text::LineCursor(bytes, text::LineEncoding::kCp936), out);

@@ -174,6 +174,9 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
 // The same from the file's bytes (code page 936); more than
 // kMaxExperimentTextBytes are refused without being looked at.
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out);
+// The refusal of a text of `size` bytes past kMaxExperimentTextBytes: its
+// size and the bound.
+std::string TextPastBoundMessage(uint64_t size);
 
 // One record each, appended as the text holds it.
 void AppendComponentRecord(const ComponentRecord& record, text::StringList& out);

@@ -103,20 +103,26 @@ UnpackedExperiment UnpackCircuitProgram(const std::string& program_path, const s
                                         const std::string& folder) {
   const io::FileReader program(program_path);
   if (!program.IsOpen()) return Failed(kMsgCannotOpenProgram, "提示", sys::Icon::None, sys::Buttons::OkCancel);
-  return UnpackCircuitProgram(program, temp_folder, folder);
+  return UnpackCircuitProgram(program, temp_folder, folder, program_path);
 }
 
 // Only the payload is read, never the program before it: its offset first,
 // then, when what it spans is no larger than a payload can be, its bytes,
 // with the offset now counting from their start.
 UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std::string& temp_folder,
-                                        const std::string& folder) {
+                                        const std::string& folder, const std::string& program_path) {
   const uint64_t size = program.Size();
   const std::optional<std::vector<uint8_t>> end = size >= 4 ? program.Read(size - 4, 4) : std::nullopt;
   if (!end) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
   const uint32_t offset = uint32_t{(*end)[0]} | uint32_t{(*end)[1]} << 8 | uint32_t{(*end)[2]} << 16 |
                           uint32_t{(*end)[3]} << 24;
-  if (offset > INT32_MAX || offset > size - 4 || size - offset > kMaxPayloadBytes) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  if (offset > INT32_MAX || offset > size - 4) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  if (size - offset > kMaxPayloadBytes) {
+    UnpackedExperiment past = Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+    past.message += "：“" + text::WellFormedUtf8(io::NameOf(program_path)) + "”末尾的实验数据有 " +
+                    std::to_string(size - offset - 4) + " 字节，至多 " + std::to_string(kMaxPayloadBytes - 4) + " 字节";
+    return past;
+  }
   std::optional<std::vector<uint8_t>> payload = program.Read(offset, size - offset);
   if (!payload) return Failed(kMsgCannotOpenProgram, "提示", sys::Icon::None, sys::Buttons::OkCancel);
   std::fill(payload->end() - 4, payload->end(), uint8_t{0});

@@ -61,11 +61,12 @@ struct UnpackedExperiment {
 UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const std::string& temp_folder,
                                         const std::string& folder);
 // The same from a program file, reading only its payload; one that cannot
-// be read says so.
+// be read says so, and one past kMaxPayloadBytes is refused by its length,
+// naming the program (`program_path`) and the bound.
 UnpackedExperiment UnpackCircuitProgram(const std::string& program_path, const std::string& temp_folder,
                                         const std::string& folder);
 UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std::string& temp_folder,
-                                        const std::string& folder);
+                                        const std::string& folder, const std::string& program_path);
 
 // True for the bytes of an ELF program (a bound player) rather than a text.
 bool IsBoundPlayer(std::span<const uint8_t> bytes);

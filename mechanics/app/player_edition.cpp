@@ -3,10 +3,12 @@
 #include "mechanics/app/main_form.h"
 #include "mechanics/app/startup.h"
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/files/file_limits.h"
 #include "mechanics/render/button_glyphs.h"
 #include "mechanics/render/ground_picture.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
@@ -51,15 +53,25 @@ PlayerToolLayout LayoutForOptions(const std::array<int32_t, 8>& options) {
   return l;
 }
 
-std::string UnpackPayload(const CompiledPayload& payload, const std::string& folder) {
-  if (folder.empty()) return {};
+std::string UnpackPayload(const CompiledPayload& payload, const std::string& folder, std::string* why) {
+  if (folder.empty()) {
+    if (why) *why = "不能建立临时文件夹，不能播放这个实验。";
+    return {};
+  }
+  // The folder is the process's own: nothing there outlives it, so its
+  // files are written in place.
   const std::string experiment = io::JoinPath(folder, "temp.exp");
-  if (!io::WriteFileAtomic(experiment, payload.experiment)) return {};
+  std::string cause;
+  if (!io::WriteScratchFile(experiment, payload.experiment, &cause)) {
+    if (why)
+      *why = "不能把实验写进临时文件夹“" + text::WellFormedUtf8(folder) + "”：" + cause + "，不能播放这个实验。";
+    return {};
+  }
   // The reader kept only names that are one plain file name; a second sound
   // of the same name replaces the first.
   for (const SoundFile& sound : payload.sounds) {
     if (!io::SafeName(sound.name)) continue;
-    io::WriteFileAtomic(io::JoinPath(folder, sound.name), sound.data);
+    io::WriteScratchFile(io::JoinPath(folder, sound.name), sound.data);
   }
   return experiment;
 }
@@ -231,7 +243,16 @@ void TForm1::PlayerActivate() {
   }
   // A lesson past the bound of an experiment file is refused by the length
   // its tail gives it, as Torvane refuses such a file by its size, before
-  // any of it is read; the program is named, its lesson having no file.
+  // any of it is read, and a tail past what a lesson and its sounds can be
+  // by its own length; the program is named, its lesson having no file.
+  if (payload->payload_past_bound != 0) {
+    ShowOpenFailure({.status = OpenStatus::kPastBound,
+                     .reason = "“" + text::WellFormedUtf8(io::NameOf(file_name)) + "”末尾的实验和声音有 " +
+                               std::to_string(payload->payload_past_bound) + " 字节，至多 " +
+                               std::to_string(kMaxPayloadBytes) + " 字节。"});
+    DrawGroundPicture();
+    return;
+  }
   if (payload->lesson_past_bound != 0) {
     ShowOpenFailure(ExperimentPastFileBound("“" + text::WellFormedUtf8(io::NameOf(file_name)) + "”中的实验",
                                             payload->lesson_past_bound));
@@ -244,7 +265,8 @@ void TForm1::PlayerActivate() {
   // lesson is then read from the bytes already held, not read back from
   // there: its pictures are parts of them, so the lesson is held once, and
   // the sounds go as soon as they are written.
-  const std::string experiment = UnpackPayload(*payload, io::TempFolder());
+  std::string unpack_failure;
+  const std::string experiment = UnpackPayload(*payload, io::TempFolder(), &unpack_failure);
   payload->sounds = {};
   file_name = experiment;
   OpenResult result;
@@ -255,6 +277,10 @@ void TForm1::PlayerActivate() {
     BindModel();
     PreparePictures();
     AfterExperimentLoaded();
+  } else if (experiment.empty()) {
+    // The lesson is whole; where it goes to be played has no room for it.
+    const ui::Application* app = ui::Application::Instance();
+    sys::Ui().MessageBox(unpack_failure, app ? app->Title() : "Torvane", sys::Buttons::Ok);
   } else {
     ShowOpenFailure(result);
   }

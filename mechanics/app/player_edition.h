@@ -35,8 +35,9 @@ struct PlayerToolLayout {
 PlayerToolLayout LayoutForOptions(const std::array<int32_t, 8>& options);
 
 // Writes the experiment as "temp.exp" and each sound under its own name into
-// `folder`; the experiment's path, or "" when a file cannot be written.
-std::string UnpackPayload(const CompiledPayload& payload, const std::string& folder);
+// `folder`; the experiment's path, or "" when a file cannot be written, with
+// why in `why`, in words for the user naming the folder and the cause.
+std::string UnpackPayload(const CompiledPayload& payload, const std::string& folder, std::string* why = nullptr);
 
 namespace player {
 

@@ -111,8 +111,12 @@ std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& exe, st
     if (!last_four) throw FormatError("no payload");
     const uint64_t t = TailOffset(*last_four, size);
     // Only the tail is read; a tail larger than any experiment with its
-    // sounds cannot be one.
-    if (size - 4 - t > kMaxPayloadBytes) throw FormatError("payload larger than any experiment");
+    // sounds cannot be one, and is refused by its length.
+    if (size - 4 - t > kMaxPayloadBytes) {
+      CompiledPayload past;
+      past.payload_past_bound = size - 4 - t;
+      return past;
+    }
     // (TailOffset leaves room for the length and what follows it.)
     const uint64_t tail = size - 4 - t;
     const std::optional<std::vector<uint8_t>> length_bytes = exe.Read(t, 4);

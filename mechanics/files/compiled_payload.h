@@ -39,6 +39,9 @@ struct CompiledPayload {
   // is then refused by it: nothing of the tail is read, and the rest of the
   // payload stays empty. 0 for a lesson within the bound.
   uint64_t lesson_past_bound = 0;
+  // The length of a tail past kMaxPayloadBytes, which is then refused by
+  // it, nothing of it read; 0 for a tail within the bound.
+  uint64_t payload_past_bound = 0;
 };
 
 struct CoursewarePayload {
@@ -53,8 +56,9 @@ std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> exec
                                                    std::string* error = nullptr);
 // The same from the file, reading its last four bytes and then the tail
 // alone: the template's bytes are never read, a tail larger than
-// kMaxPayloadBytes is refused by its size, and a lesson past the bound of
-// an experiment file by the length the tail gives it (lesson_past_bound).
+// kMaxPayloadBytes is refused by its size (payload_past_bound), and a lesson
+// past the bound of an experiment file by the length the tail gives it
+// (lesson_past_bound).
 // The experiment is read into storage of its own, the sounds and options
 // after it apart.
 std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& executable, std::string* error = nullptr);

@@ -220,16 +220,15 @@ void CheckRopePulleys(const RopePulleyList& p) {
     if (p.pulleys[i] < 0 || p.pulleys[i] >= kMaxPulleys) throw FormatError("pulley index out of range");
 }
 
-// Settings that multiply the work of every tick or frame: past their bound
-// a whole lesson holds more than is opened; below their range the file is
-// damaged.
+// Settings that multiply the work of every tick or frame: outside their
+// range (past it, a whole lesson holds more than is opened; below it, none
+// runs) the value and the range are said first, as every bound a lesson
+// passes is, not as a file of another version.
 void CheckSettings(const ExperimentSettings& s) {
   const auto check = [](int32_t value, int32_t low, int32_t high, const char* what) {
     if (value >= low && value <= high) return;
-    const std::string words = std::string(what) + "为 " + std::to_string(value) + "，应在 " + std::to_string(low) +
-                              " 到 " + std::to_string(high) + " 之间。";
-    if (value > high) throw BoundError(words);
-    throw RangeError(words);
+    throw BoundError(std::string(what) + "为 " + std::to_string(value) + "，应在 " + std::to_string(low) + " 到 " +
+                     std::to_string(high) + " 之间。");
   };
   check(s.substeps, 1, kMaxSubsteps, "每脉扫描次数");
   check(s.line_width, 0, kMaxLineWidth, "线宽");

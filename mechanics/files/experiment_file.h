@@ -45,15 +45,8 @@ class FormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A file whose damage is a value no lesson holds (a setting below its
-// range): what() says which, in words for the user.
-class RangeError : public FormatError {
- public:
-  using FormatError::FormatError;
-};
-
 // A whole file refused for a bound on what a lesson holds (a note's length,
-// a setting that multiplies every tick's work, its pictures): what() says
+// a setting outside the range of every tick's work, its pictures): what() says
 // which and why, in words for the user.
 class BoundError : public FormatError {
  public:

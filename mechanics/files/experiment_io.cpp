@@ -171,10 +171,6 @@ OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, 
     result.status = OpenStatus::kPastBound;
     result.detail = result.reason = e.what();
     return result;
-  } catch (const RangeError& e) {
-    result.status = OpenStatus::kInvalidFile;
-    result.detail = result.reason = e.what();
-    return result;
   } catch (const std::exception& e) {  // io::ReadError, FormatError
     result.status = OpenStatus::kInvalidFile;
     result.detail = e.what();

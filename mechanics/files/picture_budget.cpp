@@ -1,7 +1,9 @@
 #include "mechanics/files/picture_budget.h"
 
 #include <algorithm>
+#include <string_view>
 
+#include "mechanics/files/experiment_io.h"
 #include "mechanics/files/leading_counts.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/picture.h"
@@ -219,10 +221,11 @@ bool RefusedForPictures(const Model& model, const ExperimentMedia& media, size_t
   else if (!r.words.empty())
     why = PictureBudgetWords() + "，不能" + action + "。\n" + r.words + "。";
   else if (experiment_bytes > kMaxExperimentFileBytes) {
-    why = "实验中的图片文件太大，不能" + action + "。\n实验有 " + std::to_string(experiment_bytes) + " 字节，实验文件至多 " +
-          std::to_string(kMaxExperimentFileBytes) + " 字节";
+    // The sentence every refusal of an experiment's size says, its full
+    // stop giving way to the largest picture file when there is one.
+    why = "实验中的图片文件太大，不能" + action + "。\n" + ExperimentSizeWords("实验", experiment_bytes);
     const std::string largest = LargestPictureFileWords(model, media);
-    why += largest.empty() ? "。" : "；其中最大的是" + largest + "。";
+    if (!largest.empty()) why = why.substr(0, why.size() - std::string_view("。").size()) + "；其中最大的是" + largest + "。";
   }
   else
     return false;

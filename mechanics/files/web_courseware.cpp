@@ -73,10 +73,6 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
     result.status = WebCoursewareStatus::kPastBound;
     result.detail = result.reason = e.what();
     return result;
-  } catch (const RangeError& e) {
-    result.status = WebCoursewareStatus::kInvalid;
-    result.detail = result.reason = e.what();
-    return result;
   } catch (const std::exception& e) {  // io::ReadError, FormatError
     result.status = WebCoursewareStatus::kInvalid;
     result.detail = e.what();

@@ -68,6 +68,13 @@ class DownloadShare {
   // Makes room for `holder` to hold `wanted` bytes in all by refusing others
   // that give way to it, as long as that makes it fit.
   void MakeRoom(const Holder* holder, uint64_t wanted);
+  // MakeRoom, then RoomFor: what `holder` may hold once the others that give
+  // way to it have. Bytes arriving and a file read whole by its size are
+  // weighed alike by it.
+  uint64_t RoomMadeFor(const Holder* holder, uint64_t wanted) {
+    MakeRoom(holder, wanted);
+    return RoomFor(holder);
+  }
   // What `holder` holds now (0 once it holds nothing, or leaves).
   void Charge(Holder* holder, uint64_t bytes);
 

@@ -198,8 +198,7 @@ struct HttpDownload::Impl {
   // would pass `max_bytes` or what the share leaves it, or cannot grow.
   Taken Take(std::span<const uint8_t> block, int64_t max_bytes) {
     const size_t own = static_cast<size_t>(std::max<int64_t>(max_bytes, 0));
-    if (share) share->MakeRoom(owner, body.size() + block.size());
-    const uint64_t room_in_share = share ? share->RoomFor(owner) : own;
+    const uint64_t room_in_share = share ? share->RoomMadeFor(owner, body.size() + block.size()) : own;
     const size_t limit = static_cast<size_t>(std::min<uint64_t>(own, room_in_share));
     const Taken too_large = limit < own ? Taken::kShareFull : Taken::kTooLarge;
     wire_bytes += block.size();

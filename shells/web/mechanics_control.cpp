@@ -45,10 +45,10 @@ std::vector<PagePicture> PicturesToDecode(const mech::Model& model, const mech::
   const auto add = [&](std::span<const uint8_t> bytes, const std::optional<gfx::PictureKey>& key, bool on_object) {
     if (!key) return;
     const DecodedBytes weight = WeighDecodedPicture(bytes);
-    pictures.push_back({key, weight.kept, weight.decoding, bytes.size()});
+    pictures.push_back({key, weight.kept, weight.decoding});
     if (on_object) {
       const uint64_t stretched = std::min(weight.kept, kScenePixels * uint64_t(weight.bytes_per_pixel));
-      pictures.push_back({std::nullopt, stretched, stretched, 0});
+      pictures.push_back({std::nullopt, stretched, stretched});
     }
   };
   const int count = model.MovingObjectCount();
@@ -66,14 +66,14 @@ std::vector<PagePicture> PicturesToDecode(const mech::Model& model, const mech::
     const uint64_t carriers = uint64_t(std::count(keys.gifs.begin(), keys.gifs.begin() + count, gif_key));
     const uint64_t screen = 4 * held.screen_pixels * (held.restores ? 2 : 1);
     const uint64_t screens = std::min<uint64_t>(uint64_t(std::max(held.frames, 1)), carriers * kMaxPageControls + 3);
-    pictures.push_back({gif_key, held.frames_bytes + screens * screen, held.frames_bytes + screen, gif.size()});
+    pictures.push_back({gif_key, held.frames_bytes + screens * screen, held.frames_bytes + screen});
   }
   add(media.background, keys.background, false);
   for (int i = 0; i < mech::kMaxFunGraphs; ++i) {
     if (model.fun_graphs[i].used == 0) continue;
     const mech::FunGraphSize& size = media.fun_graph_sizes[i];
     const uint64_t area = uint64_t(std::clamp(size.width, 0, 4096)) * uint64_t(std::clamp(size.height, 0, 4096));
-    pictures.push_back({std::nullopt, 4 * area, 4 * area, 0});
+    pictures.push_back({std::nullopt, 4 * area, 4 * area});
   }
   return pictures;
 }
@@ -298,10 +298,17 @@ void TQuillmarkVxActiveFormX::Button1Click() {
   // size, without being read, in the words a download of it gets.
   SharedCourseware file = page_courseware ? page_courseware->Read(courseware_file, mech::kMaxPayloadBytes)
                                           : ReadCoursewareAlone(courseware_file, mech::kMaxPayloadBytes);
+  if (file.page_full) {
+    SpeedButton1.SetEnabled(false);
+    const std::string said = PageReadFullMessage(page_courseware, text::WellFormedUtf8(courseware_shown), file.size);
+    Label5.SetCaption(CoursewareStatus(courseware_shown, said));
+    sys::Ui().MessageBox(said, "提示", sys::Buttons::Ok);
+    return;
+  }
   if (file.status == io::LimitedRead::kCannotOpen) {
     const std::string said = "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(courseware_file) + "）";
     Label5.SetCaption(CoursewareStatus(courseware_shown, said));
-    sys::Ui().MessageBox(said, "warning", sys::Buttons::OkCancel);
+    sys::Ui().MessageBox(said, "提示", sys::Buttons::OkCancel);
     return;
   }
   if (file.status == io::LimitedRead::kTooLarge) {
@@ -334,8 +341,8 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   mech::WebCourseware read;
   // The pictures read are parts of the courseware's bytes, not copies: the
   // media keep those bytes, once, until the pictures are decoded, and the
-  // page weighs them as the pictures' stored bytes. What is still arriving
-  // makes way for them first.
+  // page weighs them as this courseware's own. What is still arriving makes
+  // way for them first.
   if (page_courseware && readable && bytes) page_courseware->Pictures().MakeRoomFor(bytes->size());
   const void* reading = bytes ? bytes->data() : nullptr;
   if (readable && bytes) {
@@ -345,11 +352,12 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   // Downloaded bytes read are left in the file the programs find their
   // sounds beside, before the page's budget may refuse them: what the
   // next object of a download takes is there.
-  if (!downloaded_why.empty() && read.Ok() && !KeepDownload(page_courseware, bytes, download_file)) {
+  std::string not_kept;
+  if (!downloaded_why.empty() && read.Ok() &&
+      !KeepDownload(page_courseware, bytes, download_file, download_.Sought(), &not_kept)) {
     bytes = nullptr;
     Unload();
-    ShowDownloadFailure(std::string(kNetworkFailed) + "（" + download_.Sought() + "：收到的课件写不进 " +
-                        text::WellFormedUtf8(download_file) + "）");
+    ShowDownloadFailure(not_kept);
     return;
   }
   bytes = nullptr;

@@ -116,7 +116,7 @@ PagePicture BoxPictureWeight(std::span<const uint8_t> stored, const gfx::Picture
   const std::optional<gfx::BmpHeaderFields> h = gfx::ReadBmpHeader(stored);
   const uint64_t row_bytes = h ? (uint64_t(h->width) * h->bpp + 31) / 32 * 4 : 0;
   const uint64_t copy = decoded.kept > 0 && KeptAsItsBitmap(stored, row_bytes) ? 0 : stored.size();
-  return {key, decoded.kept + copy, decoded.decoding + copy, 0};
+  return {key, decoded.kept + copy, decoded.decoding + copy};
 }
 
 }  // namespace
@@ -127,24 +127,27 @@ bool TLumoraEX::PageTakes(std::span<const uint8_t> bytes, std::vector<optics::Bo
   // Each picture the document stores is weighed by its headers, found by
   // reading the document without decoding any (a 1-bit or run-length
   // bitmap decodes to 24 or even hundreds of times its bytes); the
-  // courseware's bytes are held while it is read. Objects of one courseware
-  // hold its pictures once, and so count once.
-  std::vector<PagePicture> pictures = {{std::nullopt, 0, 0, bytes.size()}};
+  // courseware's bytes, held while it is read, are weighed as its own.
+  // Objects of one courseware hold its pictures once, and so count once.
+  std::vector<PagePicture> pictures;
   for (const std::span<const uint8_t> stored : optics::StoredPictures(bytes)) {
     keys.push_back({stored, gfx::PictureKeyOf(stored)});
     pictures.push_back(BoxPictureWeight(stored, keys.back().key));
   }
   std::string why;
   if (page_courseware->Pictures().HoldIfRoom(this, std::move(pictures), &why, bytes.data())) return true;
-  // What it showed before goes: the page holds it no more.
+  LetGoOfScene();
+  const size_t line_end = std::min(why.find('\n'), why.size());
+  Refused(why.substr(0, line_end) + "（" + where + "）" + why.substr(line_end), where);
+  return false;
+}
+
+void TLumoraEX::LetGoOfScene() {
   scene->ResetScene();
   scene->Running = false;
   scene->RedrawScene();
   DrawUintWorkAroundImage.Invalidate();
   playing_ = false;
-  const size_t line_end = std::min(why.find('\n'), why.size());
-  Refused(why.substr(0, line_end) + "（" + where + "）" + why.substr(line_end), where);
-  return false;
 }
 
 void TLumoraEX::ShowMessage(const std::string& text) {
@@ -248,6 +251,12 @@ void TLumoraEX::OpenPageClick() {
       if (read) ShowOpened(std::move(*read), text::WellFormedUtf8(document_file));
       return;
     }
+    if (file.page_full) {
+      const std::string where = text::WellFormedUtf8(document_file);
+      LetGoOfScene();
+      Refused(PageReadFullMessage(page_courseware, where, file.size), where);
+      return;
+    }
   }
   optics::ReadResult read = optics::OpenDocumentPath(*scene, document_file, !plays_file_alone);
   if (read.unreadable) read.unreadable_reason = SoughtFile(document_file);
@@ -283,13 +292,7 @@ void TLumoraEX::ShowOpened(optics::ReadResult result, const std::string& where) 
     }
     // Any other message ended the reading: nothing of a courseware read in
     // part is shown (damaged, or past a bound), as of one refused whole.
-    if (result.opened && !refused) {
-      scene->ResetScene();
-      scene->Running = false;
-      scene->RedrawScene();
-      DrawUintWorkAroundImage.Invalidate();
-      playing_ = false;
-    }
+    if (result.opened && !refused) LetGoOfScene();
     refused = true;
     Refused(m, where);
   }
@@ -312,8 +315,8 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
     Refused(std::string(kNothingToShow) + "（" + download_.NotCoursewareWhy("光学") + "）", download_.Sought());
     return;
   }
-  if (!KeepDownload(page_courseware, body, download_file)) {
-    Refused(kOpticsCannotOpen, download_.Sought());
+  if (std::string not_kept; !KeepDownload(page_courseware, body, download_file, download_.Sought(), &not_kept)) {
+    Refused(not_kept, download_.Sought());
     return;
   }
   document_file = download_file;

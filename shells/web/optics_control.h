@@ -83,6 +83,8 @@ class TLumoraEX : public ui::Panel {
   // control that plays nothing yet then offers nothing to run; one that
   // plays a document keeps it, as a failed check leaves the scene.
   void Refused(const std::string& said, const std::string& where);
+  // The scene shown goes, and nothing plays: what the page holds no more.
+  void LetGoOfScene();
   // What reading a courseware gave: its messages, or the scene it read;
   // `where` names the file or address read.
   void ShowOpened(optics::ReadResult result, const std::string& where);

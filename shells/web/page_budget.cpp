@@ -137,30 +137,31 @@ bool PageBudget::HoldIfRoom(const void* holder, std::vector<PagePicture> picture
   held_.erase(holder);
   std::vector<gfx::PictureKey> decoded;
   const uint64_t pictures_held = Kept(decoded);
+  // The courseware's own bytes, from disk or downloaded alike, are held
+  // until its pictures are decoded, each decode in turn beside what the ones
+  // before it keep.
   const auto read = bytes_.find(reading);
-  const uint64_t bytes_read = bytes_held_ - (read == bytes_.end() ? 0 : read->second);
+  const uint64_t own = read == bytes_.end() ? 0 : read->second;
+  const uint64_t bytes_read = bytes_held_ - own;
   const uint64_t others = pictures_held + bytes_read;
-  // The stored bytes of the pictures to decode are held while they are
-  // decoded, each decode in turn beside what the ones before it keep.
-  uint64_t stored = 0;
-  for (const PagePicture& p : pictures) stored += p.stored;
-  uint64_t kept = 0, most = stored;
+  uint64_t kept = 0, decoding = 0;
   for (const PagePicture& p : pictures) {
     if (p.key) {
       if (Holds(decoded, *p.key)) continue;
       decoded.push_back(*p.key);
     }
-    most = std::max(most, stored + kept + std::max(p.decoding, p.kept));
+    decoding = std::max(decoding, kept + std::max(p.decoding, p.kept));
     kept += p.kept;
   }
-  most = std::max(most, kept);
+  const uint64_t most = own + decoding;
   // A courseware alone on the page is held by its own bounds, whatever it
   // weighs here.
   if (others > 0 && others + most > bound_) {
     if (why) {
       *why = "网页中课件的图片合计不能超过 " + MegabyteWords(bound_) +
-             " 内存，这个课件不能显示。\n这个课件的图片" + (most > kept ? "解码时要占 " : "要占 ") +
-             PartWords(most, bound_) + "，网页中其他课件的图片已占 " + PartWords(pictures_held, bound_) +
+             " 内存，这个课件不能显示。\n这个课件的图片" + (decoding > kept ? "解码时要占 " : "要占 ") +
+             PartWords(decoding, bound_) + (own > 0 ? "，课件本身占 " + PartWords(own, bound_) : std::string()) +
+             "，网页中其他课件的图片已占 " + PartWords(pictures_held, bound_) +
              (bytes_read > 0 ? "，收到还没读完的课件占 " + PartWords(bytes_read, bound_) : std::string()) +
              "。";
     }

@@ -9,7 +9,9 @@
 // where one held 65 MB more than the controls themselves. The page holds
 // them all to one budget, in the bytes the pictures really take (what each
 // keeps once decoded, in the form it keeps it, and what one decode holds
-// while it runs, the page decoding one picture at a time), weighed by the
+// while it runs, the page decoding one picture at a time, beside the
+// courseware bytes they are read from, counted once as the bytes they are
+// whether they came from disk or over HTTP), weighed by the
 // pictures' headers before any is decoded, so that a page of any
 // coursewares stays within about 640 MB; a courseware whose pictures would
 // pass it is not shown, and says why. A picture another control already
@@ -50,7 +52,6 @@ struct PagePicture {
   std::optional<gfx::PictureKey> key;
   uint64_t kept = 0;      // bytes it keeps once decoded
   uint64_t decoding = 0;  // bytes its decode holds at once, what it keeps included
-  uint64_t stored = 0;    // its stored bytes, held until the control has decoded its pictures
 };
 
 class PageBudget {
@@ -70,9 +71,10 @@ class PageBudget {
   // holder holds, or that comes again, is decoded once. What the first
   // holder takes on a page holding nothing is held by its courseware's own
   // bounds, and held whatever it weighs. `reading`: where the courseware
-  // bytes the pictures are read from lie, when the pictures count them as
-  // their stored bytes (HoldBytes counts them otherwise). Once held, the
-  // downloads arriving give way until the decodes fit beside them.
+  // bytes the pictures are read from lie (as HoldBytes was told), which are
+  // held while the pictures are decoded, counted as this courseware's own
+  // and said apart from its pictures. Once held, the downloads arriving give
+  // way until the decodes fit beside them.
   bool HoldIfRoom(const void* holder, std::vector<PagePicture> pictures, std::string* why,
                   const void* reading = nullptr);
   // `holder` let go of its pictures.

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
+#include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 #include "platform/ui/local_loop.h"
 
@@ -328,6 +330,21 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     return d;
   }
 
+  // Whether a file of `size` bytes read for the control at `place` fits
+  // the page's room, the downloads that give way to it refused first: what
+  // a download telling that size would be given there.
+  bool RoomToRead(uint64_t size, int place) {
+    struct Reading final : net::DownloadShare::Holder {
+      uint64_t place;
+      explicit Reading(uint64_t p) : place(p) {}
+      uint64_t PlaceIfSizeTold() const override { return place; }
+      // Never charged, so never refused: the file is weighed before it is
+      // read, and once read it is held beside the downloads (HoldBytes).
+      void RefuseForRoom() override {}
+    } reading(static_cast<uint64_t>(place));
+    return budget.Arriving().RoomMadeFor(&reading, size) >= size;
+  }
+
   void DeliverLater() {
     ui::Post([state = weak_from_this()] {
       if (const std::shared_ptr<State> s = state.lock()) s->Deliver();
@@ -355,10 +372,25 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
 
 void GiveBackFreedMemory() { malloc_trim(0); }
 
-std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought) {
+namespace {
+
+// A courseware the page has no room for, `taken` saying how it came
+// ("下载", "读") and `what` how much of it passed the page's bound.
+std::string PageFullWords(PageCourseware* page, const std::string& taken, const std::string& sought,
+                          const std::string& what) {
   const std::string bound = MegabyteWords(page ? page->Pictures().Bound() : kMaxPageBytes);
-  return "网页中的课件合计不能超过 " + bound + " 内存，这个课件下载不下，不能显示。（" + sought +
-         "：收到的部分连同网页中其他课件超过了 " + bound + "）";
+  return "网页中的课件合计不能超过 " + bound + " 内存，这个课件" + taken + "不下，不能显示。（" + sought + "：" + what +
+         "连同网页中其他课件超过了 " + bound + "）";
+}
+
+}  // namespace
+
+std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought) {
+  return PageFullWords(page, "下载", sought, "收到的部分");
+}
+
+std::string PageReadFullMessage(PageCourseware* page, const std::string& sought, uint64_t size) {
+  return PageFullWords(page, "读", sought, "课件有 " + std::to_string(size) + " 字节，");
 }
 
 PageCourseware::PageCourseware() : state_(std::make_shared<State>()) {}
@@ -411,6 +443,9 @@ SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_byte
   const bool more = s.Take(key);
   SharedCourseware out;
   const io::FileReader file(path);
+  // Its place on the page, in the order the page's controls come, as a
+  // download's is.
+  const int place = ++s.next_ticket;
   if (file.IsOpen()) {
     out.size = file.Size();
     if (file.Size() > max_bytes) {
@@ -419,9 +454,16 @@ SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_byte
                kept != s.kept_files.end() && kept->second.stamp == file.Stamp()) {
       out.status = io::LimitedRead::kRead;
       out.bytes = kept->second.bytes;
-    } else if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
-      out.status = io::LimitedRead::kRead;
-      out.bytes = s.Charged(net::Body(std::move(*bytes)));
+    } else {
+      // What was kept of an earlier version goes first: it is not weighed
+      // beside the new one.
+      s.kept_files.erase(key);
+      if (!s.RoomToRead(file.Size(), place)) {
+        out.page_full = true;
+      } else if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
+        out.status = io::LimitedRead::kRead;
+        out.bytes = s.Charged(net::Body(std::move(*bytes)));
+      }
     }
   }
   if (more && out.bytes) {
@@ -464,26 +506,40 @@ std::unique_ptr<PageCourseware::Waiting> PageCourseware::Download(const std::str
   return std::unique_ptr<Waiting>(new Waiting(state_, ticket));
 }
 
-bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::string& path) {
+bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::string& path, std::string* why) {
   State& s = *state_;
   if (!body) return false;
   s.ForgetWritten();
+  // The page's folder and the control's are the process's own: what is
+  // written there is written in place.
   auto copy = std::find_if(s.written.begin(), s.written.end(),
                            [&](const State::Written& w) { return w.body.lock() == body; });
   if (copy == s.written.end()) {
     if (s.folder.empty()) s.folder = InstanceFolder("page");
     const std::string file = s.folder.empty() ? std::string() : io::JoinPath(s.folder, "download" + std::to_string(++s.copies));
-    if (file.empty() || !io::WriteFileAtomic(file, body->Bytes())) return io::WriteFileAtomic(path, body->Bytes());
+    if (file.empty() || !io::WriteScratchFile(file, body->Bytes())) {
+      if (!file.empty()) io::RemoveFile(file);
+      return io::WriteScratchFile(path, body->Bytes(), why);
+    }
     copy = s.written.insert(s.written.end(), State::Written{body, file});
   }
   // A file the control kept before makes way; its new name is the copy's.
   io::RemoveFile(path);
-  return link(copy->path.c_str(), path.c_str()) == 0 || io::WriteFileAtomic(path, body->Bytes());
+  return link(copy->path.c_str(), path.c_str()) == 0 || io::WriteScratchFile(path, body->Bytes(), why);
 }
 
-bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path) {
-  if (path.empty() || !body) return false;
-  return page ? page->KeepDownloadAt(body, path) : io::WriteFileAtomic(path, body->Bytes());
+bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path,
+                  const std::string& sought, std::string* said) {
+  if (!body) return false;
+  std::string why = "不能建立临时文件夹";
+  if (!path.empty() &&
+      (page ? page->KeepDownloadAt(body, path, &why) : io::WriteScratchFile(path, body->Bytes(), &why)))
+    return true;
+  if (said)
+    *said = "不能把收到的课件写进临时文件夹" +
+            (path.empty() ? std::string() : "“" + text::WellFormedUtf8(io::FolderOf(path)) + "”") + "（" + sought +
+            "：" + why + "）";
+  return false;
 }
 
 PageCourseware::Waiting::~Waiting() {

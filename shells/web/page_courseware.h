@@ -30,6 +30,9 @@ struct SharedCourseware {
   io::LimitedRead status = io::LimitedRead::kCannotOpen;
   CoursewareBytes bytes;  // the whole file when read
   uint64_t size = 0;      // the file's length, once it is open
+  // Within max_bytes, but more than the rest of its page leaves it: not read
+  // (status kCannotOpen).
+  bool page_full = false;
 };
 
 // io::ReadFileAtMost for a control no page shares for.
@@ -39,8 +42,10 @@ class PageCourseware;
 // Leaves a control's downloaded courseware at `path`, where the control
 // keeps it, through its page when it has one (PageCourseware::KeepDownloadAt);
 // false when nothing was downloaded, the control has no such place, or it
-// cannot be written there.
-bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path);
+// cannot be written there, with what the user is told of it in `said`
+// (naming `sought`, where it came from): the network did not fail.
+bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path,
+                  const std::string& sought, std::string* said);
 
 class PageCourseware {
  public:
@@ -63,7 +68,10 @@ class PageCourseware {
   // bytes read of the same file for another control (whatever name led to
   // it) are handed out again while the page still expects a control to take
   // them, unless the file changed since (io::FileStamp): a courseware
-  // written anew between two objects is read anew.
+  // written anew between two objects is read anew. A file is read only into
+  // the room the page leaves it, weighed by its size as a download telling
+  // its size is weighed at its place on the page (page_full when it does
+  // not fit): a page holds the same from disk as over HTTP.
   SharedCourseware Read(const std::string& path, uint64_t max_bytes);
 
   // What a control hears of a download, as net::HttpDownload tells it.
@@ -106,8 +114,8 @@ class PageCourseware {
   // downloaded: the first control of a download writes it, the others get
   // further names of that file (hard links), so that ten objects of one
   // courseware of photos write its tens of megabytes once. False when it
-  // cannot be written there.
-  bool KeepDownloadAt(const CoursewareBytes& body, const std::string& path);
+  // cannot be written there, with why in `why` (io::WriteScratchFile).
+  bool KeepDownloadAt(const CoursewareBytes& body, const std::string& path, std::string* why = nullptr);
 
   // For checks: how many downloads were started, and how many courseware
   // files (read or downloaded) the page keeps for controls to come.
@@ -135,5 +143,8 @@ void GiveBackFreedMemory();
 // What a control says when the rest of its page (null: none) leaves its
 // download of `sought` (an address as messages show it) no room.
 std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought);
+// The same for a courseware file of `size` bytes at `sought` (a path) that
+// the rest of its page leaves no room to be read.
+std::string PageReadFullMessage(PageCourseware* page, const std::string& sought, uint64_t size);
 
 }  // namespace shells

@@ -219,7 +219,9 @@ TEST(ExperimentText, RecordsAndBytesAreCapped) {
   padded.push_back('\n');
   const ReadOutcome refused = ReadExperimentText(padded, text);
   EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.messages, std::vector<std::string>{kMsgNotAnExperiment});
+  EXPECT_EQ(refused.messages, std::vector<std::string>{std::string(kMsgNotAnExperiment) + "实验文件有 " +
+                                                       std::to_string(kMaxExperimentTextBytes + 1) + " 字节，至多 " +
+                                                       std::to_string(kMaxExperimentTextBytes) + " 字节。"});
 }
 
 // The sections after the components, written by a small generator: what a

@@ -197,7 +197,9 @@ TEST_F(Payload, AProgramFileIsReadFromItsPayloadOnly) {
   ASSERT_TRUE(io::AppendFile(zeros, end));
   const UnpackedExperiment refused = UnpackCircuitProgram(zeros, Temp(), Pictures());
   EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.message, kMsgPayloadOpenError);
+  EXPECT_EQ(refused.message, std::string(kMsgPayloadOpenError) + "：“zeros”末尾的实验数据有 " +
+                                 std::to_string(80u << 20) + " 字节，至多 " + std::to_string(kMaxPayloadBytes - 4) +
+                                 " 字节");
 }
 
 TEST(PayloadNames, ABoundPlayerIsTheBytesOfAProgram) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -18,6 +19,7 @@
 #include "mechanics/files/tests/png_background.h"
 #include "mechanics/render/scene_media.h"
 #include "mechanics/render/ground_picture.h"
+#include "platform/io/scratch_file.h"
 #include "platform/io/stream.h"
 
 namespace {
@@ -358,6 +360,37 @@ TEST(PlayerWindow, RefusesALessonPastTheBoundByItsLength) {
   EXPECT_EQ(w.model->edit.scene_ready, 0);
   EXPECT_EQ(w.model->objects[0].kind, 0);
   EXPECT_FALSE(std::filesystem::exists(unpacked));
+}
+
+// A tail longer than any lesson with its sounds is refused by its length,
+// naming the program and the bound, none of it read (a hole in the file).
+TEST(PlayerWindow, RefusesATailPastTheBoundByItsLength) {
+  PlayerFixture f;
+  const std::string program = "PLAYER-PROGRAM";
+  const std::string path = f.folder.Write("Kinematics.exe", program);
+  const uint64_t tail = mech::kMaxPayloadBytes + 1;
+  std::filesystem::resize_file(path, program.size() + tail);
+  ASSERT_TRUE(io::AppendFile(path, mech::crafted::Le32(static_cast<uint32_t>(program.size()))));
+  const mech::TForm1& w = f.StartAs(path);
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "“Kinematics.exe”末尾的实验和声音有 " + std::to_string(tail) + " 字节，至多 " +
+                                             std::to_string(mech::kMaxPayloadBytes) + " 字节。\n因此不能打开这个实验。");
+  EXPECT_EQ(w.model->edit.scene_ready, 0);
+}
+
+// A temporary folder with no room for the lesson is said for what it is,
+// naming the folder and the cause: the lesson itself is whole.
+TEST(PlayerWindow, SaysItsTemporaryFolderHasNoRoom) {
+  PlayerFixture f;
+  TailSpec t;
+  t.experiment = f.BallExperiment();
+  io::FailScratchWritesForTests(ENOSPC);
+  mech::TForm1& w = f.Start(BuildPlayerFile(t));
+  io::FailScratchWritesForTests(0);
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text,
+            "不能把实验写进临时文件夹“" + io::TempFolder() + "”：磁盘已满，没有空间了，不能播放这个实验。");
+  EXPECT_EQ(w.model->objects[0].kind, 0);
 }
 
 // Compiled with a lesson one byte past the bound, the program refuses it

@@ -247,8 +247,10 @@ TEST(Compile, APlayerReadsItsTailAloneAndRefusesAnOversizedOne) {
   FileBytes zero;
   zero.I32(0);
   ASSERT_TRUE(io::AppendFile(exe, zero.b));
-  EXPECT_FALSE(ReadCompiledPayload(io::FileReader(exe), &error));
-  EXPECT_EQ(error, "payload larger than any experiment");
+  const auto past = ReadCompiledPayload(io::FileReader(exe), &error);
+  ASSERT_TRUE(past);
+  EXPECT_EQ(past->payload_past_bound, uint64_t{kGiB} + tail.b.size());
+  EXPECT_TRUE(past->experiment.empty());
   EXPECT_FALSE(ReadCompiledPayload(io::FileReader(io::JoinPath(folder, "missing.exe")), &error));
 }
 

@@ -332,13 +332,13 @@ TEST(OldGenerations, SubStepsAndLineWidthPastTheirLimitsAreRefused) {
       {"3.5 line width", patched(File32(true), kLineWidth, 1'000'000'000), "线宽为 1000000000，应在 0 到 10 之间。",
        OpenStatus::kPastBound},
       {"2.50 sub-steps", patched(File250("plox  2 50"), kSubsteps, 0), "每脉扫描次数为 0，应在 1 到 10000 之间。",
-       OpenStatus::kInvalidFile},
+       OpenStatus::kPastBound},
       {"3.0 line width", patched(File250("tovra.y3.0"), kLineWidth, 11), "线宽为 11，应在 0 到 10 之间。",
        OpenStatus::kPastBound},
       {"2.00 sub-steps", patched(File200(), kSubsteps, 10001), "每脉扫描次数为 10001，应在 1 到 10000 之间。",
        OpenStatus::kPastBound},
       {"3.5 negative line width", patched(File32(true), kLineWidth, -1), "线宽为 -1，应在 0 到 10 之间。",
-       OpenStatus::kInvalidFile},
+       OpenStatus::kPastBound},
   };
   for (const auto& c : cases) {
     sys::ScriptedInteraction ui;

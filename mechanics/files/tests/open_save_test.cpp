@@ -241,18 +241,15 @@ TEST(MalformedFiles, WorkMultipliersAreReadUpToTheirLimitsAndRefusedPastThem) {
       EXPECT_EQ(current->registry[0].lines, written->registry[0].lines);
       continue;
     }
-    // A damaged count is only damage; a setting below its range is damage
-    // said in words after the reader's message; a bound passed is said in
-    // words for the user, first, and the file is not called invalid.
+    // A damaged count is only damage; a setting outside its range, below
+    // as above, and a bound passed are said in words for the user, first,
+    // and the file is not called invalid.
     const bool damaged = std::string_view(c.refusal).starts_with("count of");
-    const bool below = std::string_view(c.refusal).find("为 -") != std::string_view::npos ||
-                       std::string_view(c.refusal).find("为 0，") != std::string_view::npos;
-    EXPECT_EQ(result.status, damaged || below ? OpenStatus::kInvalidFile : OpenStatus::kPastBound);
+    EXPECT_EQ(result.status, damaged ? OpenStatus::kInvalidFile : OpenStatus::kPastBound);
     EXPECT_EQ(result.detail, c.refusal);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, damaged  ? std::string(kInvalidMessage)
-                                   : below ? kInvalidMessage + std::string("\n") + c.refusal
-                                           : c.refusal + std::string("\n因此不能打开这个实验。"));
+    EXPECT_EQ(ui.messages[0].text,
+              damaged ? std::string(kInvalidMessage) : c.refusal + std::string("\n因此不能打开这个实验。"));
     EXPECT_EQ(current->objects[0].name, "留下");
   }
 }

@@ -2,9 +2,11 @@
 #include "platform/io/scratch_file.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/io/files.h"
@@ -29,12 +31,37 @@ TEST(WriteScratchFile, RefusesWhatIsNotAPlainFile) {
   const std::string outside = folder.Write("outside.txt", "kept");
   const std::filesystem::path link = folder.path / "link";
   std::filesystem::create_symlink(outside, link);
-  EXPECT_FALSE(io::WriteScratchFile(link.string(), std::string_view("x")));
-  EXPECT_EQ(io::ReadFile(outside), Bytes("kept"));
   ASSERT_EQ(mkfifo((folder.path / "fifo").c_str(), 0600), 0);
-  EXPECT_FALSE(io::WriteScratchFile((folder.path / "fifo").string(), std::string_view("x")));
-  EXPECT_FALSE(io::WriteScratchFile(folder.path.string(), std::string_view("x")));
-  EXPECT_FALSE(io::WriteScratchFile((folder.path / "no" / "such").string(), std::string_view("x")));
+  // Each refused, and said why in the user's words.
+  const struct {
+    std::string path, why;
+  } cases[] = {
+      {link.string(), "这不是一个普通文件"},
+      {(folder.path / "fifo").string(), "这不是一个普通文件"},
+      {folder.path.string(), "这不是一个普通文件"},
+      {(folder.path / "no" / "such").string(), "文件夹不存在"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(io::WriteScratchFile(c.path, std::string_view("x"), &why)) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+  }
+  EXPECT_EQ(io::ReadFile(outside), Bytes("kept"));
+}
+
+// A disk with no room is said as such, and a cause without words of its own
+// by its number, never in English.
+TEST(WriteScratchFile, SaysAFullDiskForWhatItIs) {
+  io::testing::TempFolder folder;
+  const std::string path = (folder.path / "lesson").string();
+  io::FailScratchWritesForTests(ENOSPC);
+  std::string why;
+  EXPECT_FALSE(io::WriteScratchFile(path, std::string_view("x"), &why));
+  io::FailScratchWritesForTests(0);
+  EXPECT_EQ(why, "磁盘已满，没有空间了");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(io::WriteFailureWords(ENOTSUP), "写入出错（错误号 " + std::to_string(ENOTSUP) + "）");
+  EXPECT_TRUE(io::WriteScratchFile(path, std::string_view("x"), &why));
 }
 
 }  // namespace

@@ -27,21 +27,31 @@ gfx::PictureKey Key(uint64_t id) {
   return key;
 }
 
-shells::PagePicture Photo(uint64_t id, uint64_t kept, uint64_t decoding, uint64_t stored) {
-  return {Key(id), kept, decoding, stored};
-}
+shells::PagePicture Photo(uint64_t id, uint64_t kept, uint64_t decoding) { return {Key(id), kept, decoding}; }
 
-// How many of ten controls, each putting `pictures(i)` in turn, the page
-// shows, and what it holds then.
+// A courseware's pictures, and its bytes they are read from.
+struct Lesson {
+  std::vector<shells::PagePicture> pictures;
+  uint64_t bytes = 0;
+};
+
+// How many of ten controls, each reading `lesson(i)` in turn (its bytes held
+// while its pictures are decoded, as a control holds them), the page shows,
+// and what it holds then.
 struct Shown {
   int controls = 0;
   uint64_t held = 0;
 };
 template <class F>
-Shown ShowTen(shells::PageBudget& page, F&& pictures) {
+Shown ShowTen(shells::PageBudget& page, F&& lesson) {
   int holders[10];
   Shown shown;
-  for (int i = 0; i < 10; ++i) shown.controls += page.HoldIfRoom(&holders[i], pictures(i), nullptr) ? 1 : 0;
+  for (int i = 0; i < 10; ++i) {
+    const Lesson l = lesson(i);
+    page.HoldBytes(&holders[i], l.bytes);
+    shown.controls += page.HoldIfRoom(&holders[i], l.pictures, nullptr, &holders[i]) ? 1 : 0;
+    page.ReleaseBytes(&holders[i]);
+  }
   shown.held = page.Held();
   return shown;
 }
@@ -50,10 +60,11 @@ Shown ShowTen(shells::PageBudget& page, F&& pictures) {
 // bitmap (as Torvane stores a photo placed on a body: Qt reads its rows in
 // 32 bits, turned into the 24 kept), with the copy its scene stretches it into,
 // over a 12-megapixel JPEG background decoded in 24 bits.
-std::vector<shells::PagePicture> PhoneLesson(int i) {
+Lesson PhoneLesson(int i) {
   const uint64_t ball = 4032ull * 3024, background = 4000ull * 3000;
-  return {Photo(2 * i, 3 * ball, 4 * ball, 3 * ball + 54), {std::nullopt, 3 * 1024 * 735, 3 * 1024 * 735, 0},
-          Photo(2 * i + 1, 3 * background, 3 * background, 3'271'539)};
+  return {{Photo(2 * i, 3 * ball, 4 * ball), {std::nullopt, 3 * 1024 * 735, 3 * 1024 * 735},
+           Photo(2 * i + 1, 3 * background, 3 * background)},
+          3 * ball + 54 + 3'271'539};
 }
 
 TEST(PageBudget, ShowsWhatFitsBesideWhatThePageHolds) {
@@ -64,26 +75,26 @@ TEST(PageBudget, ShowsWhatFitsBesideWhatThePageHolds) {
   const uint64_t camera = 5472ull * 3648 * 3;
   const struct {
     const char* what;
-    std::vector<shells::PagePicture> (*pictures)(int);
+    Lesson (*lesson)(int);
     int shown;
     uint64_t held;
   } cases[] = {
       {"ten objects of one courseware",
-       [](int) { return std::vector{Photo(1, 5472ull * 3648 * 3, 5472ull * 3648 * 3, 5'440'846)}; }, 10, camera},
+       [](int) { return Lesson{{Photo(1, 5472ull * 3648 * 3, 5472ull * 3648 * 3)}, 5'440'846}; }, 10, camera},
       {"ten coursewares of a photo each",
-       [](int i) { return std::vector{Photo(i, 5472ull * 3648 * 3, 5472ull * 3648 * 3, 5'440'846)}; }, 7,
+       [](int i) { return Lesson{{Photo(i, 5472ull * 3648 * 3, 5472ull * 3648 * 3)}, 5'440'846}; }, 7,
        7 * camera},
       {"ten progressive photos",
-       [](int i) { return std::vector{Photo(i, 97'500'000, 195'000'000, 13'000'000)}; }, 3, 292'500'000},
+       [](int i) { return Lesson{{Photo(i, 97'500'000, 195'000'000)}, 13'000'000}; }, 3, 292'500'000},
       {"ten photos kept as bitmaps",
-       [](int i) { return std::vector{Photo(i, 36'000'000, 48'000'000, 36'000'054)}; }, 10, 360'000'000},
+       [](int i) { return Lesson{{Photo(i, 36'000'000, 48'000'000)}, 36'000'054}; }, 10, 360'000'000},
       {"ten lessons of two phone photos", PhoneLesson, 5,
        5 * (3 * 4032ull * 3024 + 3 * 1024 * 735 + 3 * 4000ull * 3000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     shells::PageBudget page;
-    const Shown shown = ShowTen(page, c.pictures);
+    const Shown shown = ShowTen(page, c.lesson);
     EXPECT_EQ(shown.controls, c.shown);
     EXPECT_EQ(shown.held, c.held);
   }
@@ -97,51 +108,56 @@ TEST(PageBudget, SaysWhyAndGivesBackWhatIsLetGo) {
   shells::PageBudget page(100'000'000);
   int a, b, c;
   std::string why;
-  EXPECT_TRUE(page.HoldIfRoom(&a, {Photo(1, 60'000'000, 60'000'000, 0)}, &why));
-  EXPECT_FALSE(page.HoldIfRoom(&b, {Photo(2, 30'000'000, 50'000'000, 0)}, &why));
+  EXPECT_TRUE(page.HoldIfRoom(&a, {Photo(1, 60'000'000, 60'000'000)}, &why));
+  EXPECT_FALSE(page.HoldIfRoom(&b, {Photo(2, 30'000'000, 50'000'000)}, &why));
   EXPECT_EQ(why, "网页中课件的图片合计不能超过 100 MB 内存，这个课件不能显示。\n"
                  "这个课件的图片解码时要占 50 MB，网页中其他课件的图片已占 60 MB。");
-  EXPECT_TRUE(page.HoldIfRoom(&c, {Photo(1, 60'000'000, 60'000'000, 0)}, &why));
+  EXPECT_TRUE(page.HoldIfRoom(&c, {Photo(1, 60'000'000, 60'000'000)}, &why));
   EXPECT_EQ(page.Held(), 60'000'000u);
   page.Release(&a);
   EXPECT_EQ(page.Held(), 60'000'000u);
-  EXPECT_FALSE(page.HoldIfRoom(&b, {Photo(2, 30'000'000, 50'000'000, 0)}, &why));
+  EXPECT_FALSE(page.HoldIfRoom(&b, {Photo(2, 30'000'000, 50'000'000)}, &why));
   page.Release(&c);
   EXPECT_EQ(page.Held(), 0u);
-  EXPECT_TRUE(page.HoldIfRoom(&b, {Photo(2, 30'000'000, 50'000'000, 0)}, &why));
+  EXPECT_TRUE(page.HoldIfRoom(&b, {Photo(2, 30'000'000, 50'000'000)}, &why));
   // Holding anew puts the new pictures in place of the old.
-  EXPECT_TRUE(page.HoldIfRoom(&b, {Photo(3, 90'000'000, 90'000'000, 0)}, &why));
+  EXPECT_TRUE(page.HoldIfRoom(&b, {Photo(3, 90'000'000, 90'000'000)}, &why));
   EXPECT_EQ(page.Held(), 90'000'000u);
   // Two controls' own plots are two, however alike.
-  EXPECT_TRUE(page.HoldIfRoom(&a, {{std::nullopt, 4'000'000, 4'000'000, 0}}, &why));
-  EXPECT_TRUE(page.HoldIfRoom(&c, {{std::nullopt, 4'000'000, 4'000'000, 0}}, &why));
+  EXPECT_TRUE(page.HoldIfRoom(&a, {{std::nullopt, 4'000'000, 4'000'000}}, &why));
+  EXPECT_TRUE(page.HoldIfRoom(&c, {{std::nullopt, 4'000'000, 4'000'000}}, &why));
   EXPECT_EQ(page.Held(), 98'000'000u);
   // A part within the bound never reads as the bound, nor one past it as within.
-  EXPECT_FALSE(page.HoldIfRoom(&c, {{std::nullopt, 9'990'001, 9'990'001, 0}}, &why));
+  EXPECT_FALSE(page.HoldIfRoom(&c, {{std::nullopt, 9'990'001, 9'990'001}}, &why));
   EXPECT_NE(why.find("要占 10 MB，网页中其他课件的图片已占 94 MB"), std::string::npos) << why;
 }
 
 // Courseware bytes read or downloaded count beside the pictures until they
 // are let go, as others' are: a control is refused for what waits to be
 // read too, and says so; the bytes it reads its own pictures from count
-// once, as those pictures' stored bytes. All of it is what the room for
-// downloads arriving is left beside.
+// once, as its courseware's own, and are said apart from what its pictures
+// take. All of it is what the room for downloads arriving is left beside.
 TEST(PageBudget, CoursewareBytesCountUntilTheyAreLetGo) {
   shells::PageBudget page(100'000'000);
   int a, b, waiting, mine;
   std::string why;
-  EXPECT_TRUE(page.HoldIfRoom(&a, {Photo(1, 40'000'000, 40'000'000, 0)}, &why));
+  EXPECT_TRUE(page.HoldIfRoom(&a, {Photo(1, 40'000'000, 40'000'000)}, &why));
   page.HoldBytes(&waiting, 30'000'000);
   page.HoldBytes(&mine, 25'000'000);
   EXPECT_EQ(page.Arriving().Beside(), 95'000'000u);
-  EXPECT_FALSE(page.HoldIfRoom(&b, {Photo(2, 20'000'000, 20'000'000, 0)}, &why));
+  EXPECT_FALSE(page.HoldIfRoom(&b, {Photo(2, 20'000'000, 20'000'000)}, &why));
   EXPECT_EQ(why, "网页中课件的图片合计不能超过 100 MB 内存，这个课件不能显示。\n"
                  "这个课件的图片要占 20 MB，网页中其他课件的图片已占 40 MB，收到还没读完的课件占 55 MB。");
-  // Read from `mine`, whose bytes its pictures count as stored.
-  EXPECT_TRUE(page.HoldIfRoom(&b, {Photo(2, 5'000'000, 5'000'000, 25'000'000)}, &why, &mine));
+  // Read from `mine`, whose bytes count as its own: a small photo in a
+  // large courseware is said for what each is.
+  EXPECT_FALSE(page.HoldIfRoom(&b, {Photo(2, 2'000'000, 6'000'000)}, &why, &mine));
+  EXPECT_EQ(why, "网页中课件的图片合计不能超过 100 MB 内存，这个课件不能显示。\n"
+                 "这个课件的图片解码时要占 6 MB，课件本身占 25 MB，网页中其他课件的图片已占 40 MB，"
+                 "收到还没读完的课件占 30 MB。");
+  EXPECT_TRUE(page.HoldIfRoom(&b, {Photo(2, 2'000'000, 2'000'000)}, &why, &mine));
   page.ReleaseBytes(&mine);
   page.ReleaseBytes(&waiting);
-  EXPECT_EQ(page.Arriving().Beside(), 45'000'000u);
+  EXPECT_EQ(page.Arriving().Beside(), 42'000'000u);
   page.Release(&a);
   page.Release(&b);
   EXPECT_EQ(page.Arriving().Beside(), 0u);
@@ -166,7 +182,7 @@ TEST(PageBudget, DownloadsArrivingGiveWayToADecode) {
   ASSERT_TRUE(PumpUntil([&] { return d.Received().size() == 1024 * 1024; }, 10000));
   int control;
   // Keeps half a megabyte once decoded; holds 1.5 MB while it decodes.
-  EXPECT_TRUE(page.HoldIfRoom(&control, {Photo(1, 500'000, 1'500'000, 0)}, nullptr));
+  EXPECT_TRUE(page.HoldIfRoom(&control, {Photo(1, 500'000, 1'500'000)}, nullptr));
   EXPECT_FALSE(d.Running());
   EXPECT_TRUE(PumpUntil([&] { return failed.has_value(); }, 10000));
   EXPECT_EQ(failed, net::DownloadFailure::kShareFull);

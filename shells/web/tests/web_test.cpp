@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/stand_in_program.h"
@@ -463,7 +465,7 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   ASSERT_EQ(f.scripted.messages.size(), 1u);
   EXPECT_EQ(f.scripted.messages[0].text,
             "不能打开这个文件,请检查这个文件是否存在.（" + (f.folder.path / "none.nxp").string() + "：文件不存在）");
-  EXPECT_EQ(f.scripted.messages[0].title, "warning");
+  EXPECT_EQ(f.scripted.messages[0].title, "提示");
   EXPECT_EQ(c.Label5.Caption(), "none.nxp：" + f.scripted.messages[0].text);
   const std::string bad = f.folder.Write("bad.nxp", "<html>not found</html>");
   c.SetFileName(bad);
@@ -481,13 +483,13 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
             "每脉扫描次数为 20000，应在 1 到 10000 之间。\n因此不能打开这个实验。（" + steps + "）");
   EXPECT_EQ(c.Label5.Caption(), "steps.nxp：每脉扫描次数为 20000，应在 1 到 10000 之间。（" + steps + "）");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
-  // A value no lesson holds is damage, said after the control's words.
+  // Below its range as above it: the value and the range first, naming the
+  // courseware, and no newer control is offered.
   ExportBall(f.folder, "zero_steps", 4, false, [](mech::Model& m) { m.settings.substeps = 0; });
   c.SetFileName((f.folder.path / "zero_steps.nxp").string());
   ASSERT_EQ(f.scripted.messages.size(), 4u);
-  EXPECT_EQ(f.scripted.messages[3].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" +
-                                             (f.folder.path / "zero_steps.nxp").string() +
-                                             "）\n每脉扫描次数为 0，应在 1 到 10000 之间。");
+  EXPECT_EQ(f.scripted.messages[3].text, "每脉扫描次数为 0，应在 1 到 10000 之间。\n因此不能打开这个实验。（" +
+                                             (f.folder.path / "zero_steps.nxp").string() + "）");
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A name past what a control takes says so after the control's words.
   try {
@@ -601,18 +603,46 @@ TEST(TorvaneWeb, ALessonPastTheBoundOfAnExperimentFileIsRefused) {
 TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
   WebFixture f;
   ExportBall(f.folder, "lab", 1);
+  f.folder.Write("lens.exo", OpticsCourseware("converging_lens.exo"));
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
-  shells::TWebPageForm form("TorvaneWeb");
-  shells::TQuillmarkVxActiveFormX c(form.Box);
-  c.download_file = (f.folder.path / "gone" / "qmkmap.nxp").string();
-  c.SetFileName(server.Url("lab.nxp"));
-  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
-  EXPECT_EQ(f.scripted.messages[0].text,
-            "网络连接失败（" + server.Url("lab.nxp") + "：收到的课件写不进 " + c.download_file + "）");
-  EXPECT_EQ(c.model->edit.scene_ready, 0);
-  EXPECT_FALSE(c.SpeedButton1.Enabled());
-  EXPECT_EQ(c.Label5.Caption(), "lab.nxp：" + f.scripted.messages[0].text);
+  // A download left where the control keeps it fails on this machine, not
+  // on the network: the folder and the cause are said, for each kind of
+  // control, on a page and alone.
+  const std::string gone = (f.folder.path / "gone").string();
+  const struct {
+    bool full_disk;
+    bool on_page;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.full_disk ? "a full disk" : "a folder gone") + (c.on_page ? ", on a page" : ""));
+    f.scripted.messages.clear();
+    shells::TWebPageForm form("TorvaneWeb");
+    shells::TQuillmarkVxActiveFormX m(form.Box);
+    shells::TLumoraEX o(form.Box);
+    const size_t objects = o.scene->Objects.size();
+    if (c.on_page) m.page_courseware = o.page_courseware = &form.courseware;
+    if (!c.full_disk) {
+      m.download_file = io::JoinPath(gone, "qmkmap.nxp");
+      o.download_file = io::JoinPath(gone, "lens.exo");
+    }
+    const std::string folder = c.full_disk ? io::FolderOf(m.download_file) : gone;
+    const std::string why = c.full_disk ? "磁盘已满，没有空间了" : "文件夹不存在";
+    io::FailScratchWritesForTests(c.full_disk ? ENOSPC : 0);
+    m.SetFileName(server.Url("lab.nxp"));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    o.SetFileName(server.Url("lens.exo"));
+    ASSERT_TRUE(PumpUntil([&] { return f.scripted.messages.size() == 2; }, 20000));
+    io::FailScratchWritesForTests(0);
+    EXPECT_EQ(f.scripted.messages[0].text,
+              "不能把收到的课件写进临时文件夹“" + folder + "”（" + server.Url("lab.nxp") + "：" + why + "）");
+    EXPECT_EQ(m.model->edit.scene_ready, 0);
+    EXPECT_FALSE(m.SpeedButton1.Enabled());
+    EXPECT_EQ(m.Label5.Caption(), "lab.nxp：" + f.scripted.messages[0].text);
+    EXPECT_EQ(f.scripted.messages[1].text, "不能把收到的课件写进临时文件夹“" + io::FolderOf(o.download_file) + "”（" +
+                                               server.Url("lens.exo") + "：" + why + "）");
+    EXPECT_EQ(o.scene->Objects.size(), objects) << "nothing of it is shown";
+  }
 }
 
 // A picture of w x h pixels on white paper with the polygon `face` filled
@@ -1914,7 +1944,7 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
   }
   ASSERT_EQ(f.scripted.messages.size(), 2u);
   EXPECT_EQ(f.scripted.messages[0].text,
-            refused(2) + "\n这个课件的图片解码时要占 0.6 MB，网页中其他课件的图片已占 0.8 MB，收到还没读完的课件占 0.2 MB。");
+            refused(2) + "\n这个课件的图片要占 0.4 MB，课件本身占 0.2 MB，网页中其他课件的图片已占 0.8 MB，收到还没读完的课件占 0.2 MB。");
   EXPECT_EQ(form.courseware.Pictures().Held(), 900'000u);
 
   // The green object is put a courseware that is not there: it shows
@@ -1977,6 +2007,56 @@ TEST(WebPage, ThePagesOrderDecidesWhatIsShownOverHttpAsFromDisk) {
     EXPECT_EQ(f.scripted.messages.size(), 3u);
     EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
   }
+}
+
+// A courseware is weighed once, by its bytes, whichever way it comes: read
+// from disk only into the room the rest of its page leaves, by its size, as
+// its download is held there. A courseware larger than the page's room is
+// refused before or after a small one, from disk as over HTTP, and the small
+// one is shown either way; neither way lets it hold more than the room.
+TEST(WebPage, ACoursewareIsWeighedAlikeFromDiskAndOverHttp) {
+  WebFixture f;
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  // 1.26 MB of bitmap in the large one's file, against a room of 1.1 MB.
+  ExportPhotoBall(f.folder, "large", gfx::clRed, 700, 600);
+  ExportPhotoBall(f.folder, "small", gfx::clBlue, 64, 48);
+  const uint64_t large = std::filesystem::file_size(f.folder.path / "large.nxp");
+  ASSERT_GT(large, 1'100'000u);
+  for (const bool large_first : {true, false}) {
+    const std::vector<std::string> names =
+        large_first ? std::vector<std::string>{"large.nxp", "small.nxp"} : std::vector<std::string>{"small.nxp", "large.nxp"};
+    const size_t refused = large_first ? 0 : 1;
+    f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, names));
+    for (const bool over_http : {false, true}) {
+      SCOPED_TRACE(std::string(large_first ? "large first, " : "small first, ") + (over_http ? "over HTTP" : "from disk"));
+      f.scripted.messages.clear();
+      shells::TWebPageForm form("TorvaneWeb");
+      form.courseware.Pictures().SetBound(1'100'000);
+      uint64_t most_held = 0;
+      form.OpenPage(over_http ? server.Url("page.htm") : (f.folder.path / "page.htm").string());
+      const auto& controls = form.mechanics_controls;
+      ASSERT_TRUE(PumpUntil([&] {
+        net::DownloadShare& room = form.courseware.DownloadRoom();
+        most_held = std::max(most_held, room.Beside() + room.Held());
+        return controls.size() == 2 && !f.scripted.messages.empty() &&
+               controls[1 - refused]->model->edit.scene_ready == 1;
+      }));
+      EXPECT_EQ(controls[refused]->model->edit.scene_ready, 0);
+      EXPECT_TRUE(controls[refused]->surfaces.obj_bitmap[0].Empty());
+      EXPECT_EQ(controls[1 - refused]->surfaces.obj_bitmap[0].Pixel(5, 5), gfx::clBlue);
+      ASSERT_EQ(f.scripted.messages.size(), 1u);
+      const std::string sought = over_http ? server.Url("large.nxp") : (f.folder.path / "large.nxp").string();
+      EXPECT_EQ(f.scripted.messages[0].text, over_http ? shells::PageDownloadsFullMessage(&form.courseware, sought)
+                                                       : shells::PageReadFullMessage(&form.courseware, sought, large));
+      EXPECT_EQ(controls[refused]->Label5.Caption(), "large.nxp：" + f.scripted.messages[0].text);
+      EXPECT_LE(most_held, 1'100'000u);
+      EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
+    }
+  }
+  EXPECT_EQ(shells::PageReadFullMessage(nullptr, "/a/large.nxp", 1'260'600),
+            "网页中的课件合计不能超过 460 MB 内存，这个课件读不下，不能显示。（/a/large.nxp：课件有 1260600 字节，"
+            "连同网页中其他课件超过了 460 MB）");
 }
 
 // A page's author can pair any picture with another of the same length and
