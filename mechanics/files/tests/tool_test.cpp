@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -234,7 +235,6 @@ TEST(Tool, ExitCodes) {
     const char* err;
   } cases[] = {
       {"info " + Quoted(bad), 1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
-      {"info " + Quoted(huge), 1, "larger than any experiment"},
       {"info " + Quoted(huge), 1, "文件“huge.exp”有 1073741824 字节，实验文件至多 "},
       {"dump " + Quoted(io::JoinPath(folder, "missing.exp")), 1, "不能打开这个文件,请检查这个文件是否存在."},
       {"resave " + Quoted(bad) + " " + Quoted(io::JoinPath(folder, "out.exp")), 1, "无效的实验文件"},
@@ -257,6 +257,15 @@ TEST(Tool, ExitCodes) {
     const Ran r = RunTool(c.args);
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    // A refusal is said in the user's words alone: past the names of the
+    // files, not a word of English (the reader's own account stays out).
+    if (c.status != 1) continue;
+    std::string words = r.err;
+    for (const std::string& name : {folder, std::string("bad.exp"), std::string("huge.exp"),
+                                    std::string("missing.exp"), std::string("out.exp")})
+      for (size_t at; (at = words.find(name)) != std::string::npos;) words.erase(at, name.size());
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](unsigned char ch) { return std::isalpha(ch); }), 0)
+        << c.args << ": " << r.err;
   }
   EXPECT_FALSE(io::FileExists(io::JoinPath(folder, "out.exp")));
 }
@@ -325,7 +334,9 @@ TEST(Tool, CompileAppendsWhatThePlayerReads) {
   const Ran run = RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " + Quoted(player) +
                           " --hide run --hide exit --timer-mode 0");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("编译完成！"), std::string::npos) << run.err;
+  // Done is said on stdout, with nothing on stderr.
+  EXPECT_EQ(run.out, "编译完成！\n");
+  EXPECT_EQ(run.err, "");
   const auto bytes = io::ReadFile(out);
   ASSERT_TRUE(bytes);
   const std::string stand_in = io::testing::StandInProgram("#!player template\n");
@@ -391,7 +402,9 @@ TEST(Tool, CompileRefusesATemplateThatIsNoWholePlayer) {
   const std::string out = io::JoinPath(folder, "player");
   const Ran run = RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " + Quoted(player));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("编译完成！"), std::string::npos) << run.err;
+  // Done is said on stdout, with nothing on stderr.
+  EXPECT_EQ(run.out, "编译完成！\n");
+  EXPECT_EQ(run.err, "");
   const auto bytes = io::ReadFile(out);
   ASSERT_TRUE(bytes);
   EXPECT_TRUE(std::equal(built->begin(), built->end(), bytes->begin()));
