@@ -101,6 +101,7 @@ void TForm1::N2Click() {
   ShowFileName();
   model->ResetExperiment();
   media.background.clear();
+  media.background_not_taken.clear();
   SetBackgroundMode(kNoBackground);
   // Nothing of the lesson given up is left out of an empty one.
   left_out_said_ = {};

@@ -120,6 +120,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
       },
       nullptr, 0755);
   if (!written) return fail();
+  SayBackgroundNotTaken(media, "编译出的播放器");
 
   sys::Ui().MessageBox(sys::Tr(20, "编译完成！"), sys::Tr(2, "提示"), sys::Buttons::Ok);
   return true;

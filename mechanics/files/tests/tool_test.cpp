@@ -310,6 +310,49 @@ TEST(Tool, RenderNamesEveryPictureItLeavesOut) {
   EXPECT_EQ(r.err, said);
 }
 
+// A 2.00 lesson whose bitmap beside it is damaged: `render` names it among
+// the pictures it leaves out, and each writer says that what it wrote has
+// no background, naming the bitmap and why, still writing and exiting 0. A
+// bitmap simply missing is said by nothing.
+TEST(Tool, AnOldLessonsBitmapNotTakenIsNamedByRenderAndEveryWriter) {
+  const std::string folder = testing::NewFolder("tool_");
+  const std::string lesson = io::JoinPath(folder, "l.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(lesson, io::testing::ReadSourceFile("fuzz/corpus/experiment/old_200.exp")));
+  const std::string template_path = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(template_path, io::testing::StandInProgram("#!player template\n")));
+  const auto outputs = [&] {
+    return std::vector<std::pair<std::string, std::string>>{
+        {"render " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "l.png")), ""},
+        {"resave " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "out.exp")), "保存的实验"},
+        {"compile " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "player")) + " --template " +
+             Quoted(template_path),
+         "编译出的播放器"},
+        {"courseware " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "l.nxp")), "网络课件"},
+    };
+  };
+  for (const auto& [command, output] : outputs()) {
+    const Ran r = RunTool(command);
+    EXPECT_EQ(r.status, 0) << command << "\n" << r.err;
+    EXPECT_EQ(r.err, "") << command;
+  }
+  std::vector<uint8_t> damaged = gfx::Bitmap(4, 3).ToBmpBytes();
+  damaged.resize(damaged.size() - 7);
+  const std::string bmp = io::JoinPath(folder, "l.bmp");
+  ASSERT_TRUE(io::WriteFileAtomic(bmp, damaged));
+  const std::string said = "底图“" + bmp + "”没有画出：这个 BMP 图片已经损坏，无法读取。";
+  for (const auto& [command, output] : outputs()) {
+    const Ran r = RunTool(command);
+    EXPECT_EQ(r.status, 0) << command << "\n" << r.err;
+    EXPECT_EQ(r.err, output.empty() ? lesson + ": " + said + "\n" : said + "\n" + output + "里没有这张底图。\n")
+        << command;
+  }
+  // What resave wrote opens without a background and says nothing more.
+  const Ran info = RunTool("render " + Quoted(io::JoinPath(folder, "out.exp")) + " " +
+                           Quoted(io::JoinPath(folder, "out.png")));
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(info.err, "");
+}
+
 TEST(Tool, RunPrintsTheUserAndMeasurementVariables) {
   const std::string examples = io::JoinPath(Source(), "examples");
   const Ran run = RunTool("run " + Quoted(io::JoinPath(examples, "distance_measurement.exp")) + " --ticks 20 --every 20");
