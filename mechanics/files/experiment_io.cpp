@@ -106,10 +106,9 @@ std::string BackgroundBesidePath(const std::string& path) {
 
 namespace {
 
-// The names in `folder` that are `name` in some letter case: `name` itself
-// first (looked for even where the folder cannot be listed), then the others
-// in byte order, as BackgroundBesidePath prefers them.
-std::vector<std::string> SpellingsIn(const std::string& folder, const std::string& name) {
+// The names in `folder` other than `name` that are `name` in some letter
+// case, in byte order, as BackgroundBesidePath prefers them after `name`.
+std::vector<std::string> OtherSpellingsIn(const std::string& folder, const std::string& name) {
   std::vector<std::string> others;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
@@ -118,7 +117,6 @@ std::vector<std::string> SpellingsIn(const std::string& folder, const std::strin
     if (entry != name && text::SameAnyCase(entry, name)) others.push_back(std::move(entry));
   }
   std::sort(others.begin(), others.end());
-  others.insert(others.begin(), name);
   return others;
 }
 
@@ -162,16 +160,23 @@ OldBackground ReadOldBackground(const std::string& path, const Model& fresh) {
   // lesson's own: a folder copied from a disk that ignores case can hold
   // both, the one the lesson was made with being whichever reads. When none
   // reads, the first there is said.
-  for (const std::string& name : SpellingsIn(folder, io::NameOf(beside))) {
-    const std::string candidate = io::JoinPath(folder, name);
+  const std::string own = io::NameOf(beside);
+  std::vector<std::string> names = {own};
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string candidate = io::JoinPath(folder, names[i]);
     const std::optional<std::string> why = OldBackgroundRefusal(candidate, fresh, out.bytes);
-    if (!why) continue;
-    if (why->empty()) {
+    if (why && why->empty()) {
       out.not_taken.clear();
       return out;
     }
-    if (out.not_taken.empty())
+    if (why && out.not_taken.empty())
       out.not_taken = std::string(kBackgroundWords) + "“" + text::WellFormedUtf8(candidate) + "”没有画出：" + *why;
+    // The folder is listed only once its own spelling was not taken; that
+    // name is looked for even where the folder cannot be listed.
+    if (i == 0) {
+      const std::vector<std::string> others = OtherSpellingsIn(folder, own);
+      names.insert(names.end(), others.begin(), others.end());
+    }
   }
   return out;
 }
