@@ -12,14 +12,14 @@
 #include "mechanics/files/picture_words.h"
 #include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/picture.h"
+#include "platform/gfx/picture_kind.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/found_files.h"
 #include "platform/io/save_leftovers.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
-#include "platform/gfx/picture.h"
-#include "platform/gfx/picture_kind.h"
 #include "platform/text/ascii.h"
 #include "platform/text/cp936.h"
 
@@ -137,7 +137,8 @@ std::optional<std::string> OldBackgroundRefusal(const std::string& path, const M
   if (file.status != io::LimitedRead::kRead) return io::UnreadableReason(path) + "。";
   if (std::string why = KindNotTakenWords(file.bytes); !why.empty()) return why;
   if (gfx::SniffPictureType(file.bytes) != gfx::PictureType::Bmp)
-    return "这是 " + std::string(gfx::PictureKindName(file.bytes)) + " 图片，2.00 版的实验只用 BMP 图片作底图。";
+    return "这是 " + std::string(gfx::PictureKindName(file.bytes)) +
+           " 图片，2.00 版的实验只用 BMP 图片作底图。";
   // Weighed with what else the lesson holds, as a save's file will be when
   // it is opened again, before it is decoded.
   ExperimentMedia alone;
@@ -170,7 +171,8 @@ OldBackground ReadOldBackground(const std::string& path, const Model& fresh) {
       return out;
     }
     if (why && out.not_taken.empty())
-      out.not_taken = std::string(kBackgroundWords) + "“" + text::WellFormedUtf8(candidate) + "”没有画出：" + *why;
+      out.not_taken =
+          std::string(kBackgroundWords) + "“" + text::WellFormedUtf8(candidate) + "”没有画出：" + *why;
     // The folder is listed only once its own spelling was not taken; that
     // name is looked for even where the folder cannot be listed.
     if (i == 0) {

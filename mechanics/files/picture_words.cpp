@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "mechanics/files/file_limits.h"
-
 #include "platform/gfx/picture_kind.h"
 
 namespace mech {

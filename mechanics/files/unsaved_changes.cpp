@@ -12,7 +12,8 @@ void UnsavedChanges::MarkSaved(Model& model, const ExperimentMedia& media) {
   pictures_.clear();
   pictures_.reserve(pictures.size());
   for (const PictureSource& p : pictures) {
-    SavedPicture& saved = pictures_.emplace_back(SavedPicture{p.block, p.mode, gfx::PictureKeyOf(p.bytes), {}, {}, {}});
+    SavedPicture& saved =
+        pictures_.emplace_back(SavedPicture{p.block, p.mode, gfx::PictureKeyOf(p.bytes), {}, {}, {}});
     if (p.held) saved.held = io::SharedBytes::Mark(*p.held);
     // After a save the conversion it made is known; after an open the
     // picture is kept as the file brought it, which for a photo is the

@@ -1,5 +1,7 @@
 // Hand-assembled files of the older generations, read and converted.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -8,9 +10,6 @@
 #include <functional>
 #include <limits>
 #include <map>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/experiment_io.h"
@@ -473,7 +472,8 @@ TEST(OldGenerations, Version200PictureBoxAboutAnyStoredRadius) {
 // these headers with no pixels after them being then said to be damaged.
 // The lesson opens either way.
 TEST(OldGenerations, Version200BackgroundBitmapIsWeighedBeforeItIsDecoded) {
-  const std::string damaged = "这个 BMP 图片已经损坏，无法读取。", heavy = "实验中所有图片合计不能超过 4000 万像素";
+  const std::string damaged = "这个 BMP 图片已经损坏，无法读取。",
+                    heavy = "实验中所有图片合计不能超过 4000 万像素";
   const struct {
     int width, height;
     const std::string& said;  // after "没有画出："
@@ -499,7 +499,8 @@ TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
   const std::vector<uint8_t> good = gfx::Bitmap(3, 2).ToBmpBytes();
   std::vector<uint8_t> cut = good;
   cut.resize(cut.size() - 5);
-  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                    0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   const std::vector<uint8_t> jpeg = gfx::EncodeJpeg(gfx::Bitmap(3, 2));
   using Make = std::function<void(const io::testing::TempFolder&)>;
   const auto file = [](const char* name, std::vector<uint8_t> bytes) -> Make {
@@ -525,10 +526,14 @@ TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
     bool taken;
   } cases[] = {
       {"damaged", file("lab.bmp", cut), "lab.bmp", "这个 BMP 图片已经损坏，无法读取。", false},
-      {"only its head", file("lab.bmp", testing::FakeBmp()), "lab.bmp", "这个 BMP 图片已经损坏，无法读取。", false},
-      {"empty", file("lab.bmp", {}), "lab.bmp", "这个文件是空的，实验只能使用 BMP、JPEG 或 GIF 图片。", false},
-      {"a PNG", file("lab.bmp", png), "lab.bmp", "这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。", false},
-      {"a JPEG", file("lab.bmp", jpeg), "lab.bmp", "这是 JPEG 图片，2.00 版的实验只用 BMP 图片作底图。", false},
+      {"only its head", file("lab.bmp", testing::FakeBmp()), "lab.bmp", "这个 BMP 图片已经损坏，无法读取。",
+       false},
+      {"empty", file("lab.bmp", {}), "lab.bmp", "这个文件是空的，实验只能使用 BMP、JPEG 或 GIF 图片。",
+       false},
+      {"a PNG", file("lab.bmp", png), "lab.bmp", "这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。",
+       false},
+      {"a JPEG", file("lab.bmp", jpeg), "lab.bmp", "这是 JPEG 图片，2.00 版的实验只用 BMP 图片作底图。",
+       false},
       {"a folder", [](const auto& f) { std::filesystem::create_directory(f.path / "lab.bmp"); }, "lab.bmp",
        "这不是一个普通文件。", false},
       {"a FIFO", [](const auto& f) { ASSERT_EQ(mkfifo((f.path / "lab.bmp").c_str(), 0644), 0); }, "lab.bmp",
@@ -539,8 +544,8 @@ TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
          std::filesystem::resize_file(f.path / "lab.bmp", file_limits::kPictureAllowance + 1);
        },
        "lab.bmp", "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。", false},
-      {"at the end of 41 links", chain(41), "lab.bmp", "它经过的符号链接太多（超过 40 层），找不到它所指的文件。",
-       false},
+      {"at the end of 41 links", chain(41), "lab.bmp",
+       "它经过的符号链接太多（超过 40 层），找不到它所指的文件。", false},
       {"at the end of 40 links", chain(40), "", "", true},
       {"a good one in another case beside a damaged one",
        [&](const auto& f) {
@@ -555,8 +560,8 @@ TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
        },
        "lab.bmp", "这个 BMP 图片已经损坏，无法读取。", false},
       {"missing", [](const auto&) {}, "", "", false},
-      {"a link to nothing", [](const auto& f) { std::filesystem::create_symlink("gone.bmp", f.path / "lab.bmp"); },
-       "", "", false},
+      {"a link to nothing",
+       [](const auto& f) { std::filesystem::create_symlink("gone.bmp", f.path / "lab.bmp"); }, "", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -25,10 +25,10 @@
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/temp_folder.h"
-#include "platform/io/testing/shell_word.h"
 #include "platform/sys/interaction.h"
 
 namespace mech {
@@ -343,7 +343,8 @@ TEST(Tool, AnOldLessonsBitmapNotTakenIsNamedByRenderAndEveryWriter) {
   for (const auto& [command, output] : outputs()) {
     const Ran r = RunTool(command);
     EXPECT_EQ(r.status, 0) << command << "\n" << r.err;
-    EXPECT_EQ(r.err, output.empty() ? lesson + ": " + said + "\n" : said + "\n" + output + "里没有这张底图。\n")
+    EXPECT_EQ(r.err,
+              output.empty() ? lesson + ": " + said + "\n" : said + "\n" + output + "里没有这张底图。\n")
         << command;
   }
   // What resave wrote opens without a background and says nothing more.
