@@ -131,7 +131,9 @@ std::optional<std::string> OldBackgroundRefusal(const std::string& path, const M
   // Told by its type, never opened: a FIFO named so would hold the open.
   if (error.value() == ELOOP) return "它经过的符号链接太多（超过 40 层），找不到它所指的文件。";
   if (error.value() == ENOENT || error.value() == ENOTDIR) return std::nullopt;
-  if (error || !std::filesystem::is_regular_file(status)) return io::UnreadableReason(path) + "。";
+  // A link into a folder its reader may not enter.
+  if (error) return "没有读取它的权限，或读取时出错。";
+  if (!std::filesystem::is_regular_file(status)) return io::UnreadableReason(path) + "。";
   io::LimitedFile file = io::ReadFileAtMost(path, file_limits::kPictureAllowance);
   if (file.status == io::LimitedRead::kTooLarge) return PictureFileSizeWords(file.size);
   if (file.status != io::LimitedRead::kRead) return io::UnreadableReason(path) + "。";
