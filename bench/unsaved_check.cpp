@@ -4,6 +4,8 @@
 // bitmap) and a bitmap background (a save stores it as JPEG). Beside the
 // way it was asked before (…WholeFile: the file a save would write, in
 // memory, compared with the one taken when the experiment was opened).
+// At the bound (…AtTheBound): a lesson whose background is N MB held as the
+// file was read, asked unchanged as a closing window asks.
 // Each first checks its answer against the whole files: no change as
 // opened, a change once the photograph is another.
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include "mechanics/model/model.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
+#include "platform/io/shared_bytes.h"
 
 namespace {
 
@@ -83,7 +86,43 @@ void BM_UnsavedCheckWholeFile(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(mech::WriteExperiment(*l->model, l->media) != saved);
 }
 
+// A lesson near the bound, as a window holds it once opened: its background
+// a 640 x 480 photo followed by N MB of stray bytes, a part of the file's
+// bytes as read. Asked unchanged (a window closing), then, to check the
+// answer, with one stray byte changed in a copy.
+struct LargeLesson {
+  explicit LargeLesson(int megabytes) {
+    std::vector<uint8_t> bytes = gfx::EncodeJpeg(bench::Photograph(640, 480));
+    bytes.resize(bytes.size() + static_cast<size_t>(megabytes) * 1000000, 0x5A);
+    file = io::SharedBytes(std::move(bytes));
+    media.background_mode = mech::kBackgroundTopLeft;
+    media.background = file.Part(0, file.size());
+    model->edit.scene_ready = 1;
+  }
+  std::unique_ptr<mech::Model> model = mech::NewModel();
+  mech::ExperimentMedia media;
+  io::SharedBytes file;
+};
+
+void BM_UnsavedCheckAtTheBound(benchmark::State& state) {
+  LargeLesson l(static_cast<int>(state.range(0)));
+  mech::UnsavedChanges check;
+  check.MarkSaved(*l.model, l.media);
+  {
+    std::vector<uint8_t> changed(l.file.begin(), l.file.end());
+    changed.back() ^= 1;
+    mech::ExperimentMedia other = l.media;
+    other.background = std::move(changed);
+    if (check.Modified(*l.model, l.media) || !check.Modified(*l.model, other)) {
+      state.SkipWithError("the check answers wrongly");
+      return;
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(check.Modified(*l.model, l.media));
+}
+
 BENCHMARK(BM_UnsavedCheck)->Arg(1400)->Arg(2800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnsavedCheckAtTheBound)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnsavedCheckWholeFile)->Arg(1400)->Arg(2800)->Unit(benchmark::kMillisecond);
 
 }  // namespace

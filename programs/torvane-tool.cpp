@@ -472,8 +472,11 @@ int Usage(std::string_view why = {}, std::ostream& out = std::cerr) {
   return 2;
 }
 
-void PrintMessages(const sys::ScriptedInteraction& ui) {
-  for (const auto& message : ui.messages) std::cerr << message.text << "\n";
+// What the window would show in boxes, on stderr; `done`, the words a
+// command says when it succeeded, on stdout.
+void PrintMessages(const sys::ScriptedInteraction& ui, const std::string& done = {}) {
+  for (const auto& message : ui.messages)
+    (!done.empty() && message.text == done ? std::cout : std::cerr) << message.text << "\n";
 }
 
 struct Opened {
@@ -487,11 +490,10 @@ struct Opened {
 bool Open(const std::string& path, sys::ScriptedInteraction& ui, Opened& out) {
   out.result = mech::LoadExperiment(path, nullptr, out.model, out.media);
   if (!out.result.Ok()) {
+    // The words the window would show, the reason among them; the reader's
+    // own account (OpenResult::detail) is for logs, not for the user.
     mech::ShowOpenFailure(out.result);
     PrintMessages(ui);
-    // A reason the message already gave is not said twice.
-    if (!out.result.detail.empty() && out.result.detail != out.result.reason)
-      std::cerr << path << ": " << out.result.detail << "\n";
     return false;
   }
   out.sensor = out.result.sensor_variant;
@@ -661,7 +663,7 @@ static int Main(const std::vector<std::string>& args) {
     if (!Open(args[1], ui, o)) return 1;
     const bool ok = mech::CompileExperiment(*o.model, o.media, options, static_cast<int32_t>(timer_mode), player,
                                             args[2], args[1]);
-    PrintMessages(ui);
+    PrintMessages(ui, ok ? sys::Tr(20, "编译完成！") : "");
     return ok ? 0 : 1;
   }
   if (command == "courseware" && args.size() >= 3) {

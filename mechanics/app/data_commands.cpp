@@ -33,7 +33,7 @@ bool TForm1::ShowProgramEditor(int program, int line, const std::string& caption
 }
 
 void TForm1::N23Click() {
-  TDatatxt dialog(this, StrobeImages().data_lines, LessonInputs(*model, file_name));
+  TDatatxt dialog(this, StrobeImages().data_lines, LessonInputs(*model, file_name), SaveBoxFolder(file_name));
   ShowDialog(dialog);
 }
 

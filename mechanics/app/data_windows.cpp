@@ -198,14 +198,16 @@ void TGcForm::BitBtn1Click() {
 
 // ---- strobe-time data text ---------------------------------------------------
 
-TDatatxt::TDatatxt(ui::Form* owner, std::vector<std::string>& lines, std::vector<CommandInput> inputs)
+TDatatxt::TDatatxt(ui::Form* owner, std::vector<std::string>& lines, std::vector<CommandInput> inputs,
+                   std::string folder)
     : ui::Form(owner),
       Label1(*this),
       Memo1(*this),
       BitBtn1(*this, *this),
       BitBtn2(*this, *this),
       lines_(lines),
-      inputs_(std::move(inputs)) {
+      inputs_(std::move(inputs)),
+      folder_(std::move(folder)) {
   SetCaption("实验闪照数据输出");
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetClientSize(269, 440);
@@ -225,6 +227,7 @@ void TDatatxt::FormShow() { Memo1.SetLines(lines_); }
 
 void TDatatxt::BitBtn1Click() {
   ui::SaveDialog dialog("另存为", "文本文件|*.txt", "txt");
+  dialog.settings.initial_dir = folder_;
   if (!dialog.Execute()) return;
   if (ReportRefusedOutput({dialog.FileName()}, inputs_)) return;
   if (!text::StringList(lines_).SaveToFile(dialog.FileName()))

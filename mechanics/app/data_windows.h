@@ -78,8 +78,10 @@ class TGcForm : public ui::Form {
 
 class TDatatxt : public ui::Form {
  public:
-  // `inputs`: the open lesson and what it reads, which 另存为 never writes over.
-  TDatatxt(ui::Form* owner, std::vector<std::string>& lines, std::vector<CommandInput> inputs);
+  // `inputs`: the open lesson and what it reads, which 另存为 never writes
+  // over; `folder`: where its box opens (SaveBoxFolder).
+  TDatatxt(ui::Form* owner, std::vector<std::string>& lines, std::vector<CommandInput> inputs,
+           std::string folder = ".");
   ui::Label Label1;
   ui::Memo Memo1;
   ui::BitBtn BitBtn1, BitBtn2;  // 另存为, 确定
@@ -90,6 +92,7 @@ class TDatatxt : public ui::Form {
  private:
   std::vector<std::string>& lines_;
   std::vector<CommandInput> inputs_;
+  std::string folder_;
 };
 
 class TForm30 : public ui::Form {

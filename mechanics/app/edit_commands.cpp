@@ -43,6 +43,9 @@ void TForm1::BackgroundNoLongerLeftOut() {
   // still holds; of a background no longer shown, or drawn now, it does not.
   if (StatusBar1.Panels(1).Text() == left_out_said_.all) SetStatusText(left_out_said_.objects);
   left_out_said_.all = left_out_said_.objects;
+  // A 2.00 lesson's picture that was not taken is no longer the background
+  // a save leaves out.
+  media.background_not_taken.clear();
 }
 
 void TForm1::N31Click() {

@@ -34,15 +34,13 @@ bool RefusedDuringRun(const Model& model) {
   return true;
 }
 
-// The lesson's own folder, from the root: a lesson named by a relative path
-// (`Torvane t200/lesson.exp`) is where that path led from the folder the
-// program was started in, which a save box would otherwise open in. The
-// current folder for a lesson never saved.
-std::string SaveBoxFolder(const std::string& lesson) {
-  if (lesson.empty()) return ".";
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(lesson, error);
-  return error ? io::FolderOf(lesson) : absolute.parent_path().string();
+// A box that saves something of the lesson opens in the lesson's folder,
+// as 另存为's does; a name it was given before, wherever that was (a name
+// refused in the program's own folder), is proposed there.
+void OpenBesideLesson(ui::SaveDialog& box, const std::string& lesson) {
+  const std::string folder = SaveBoxFolder(lesson);
+  box.settings.initial_dir = folder;
+  if (!box.FileName().empty()) box.SetFileName(io::JoinPath(folder, io::NameOf(box.FileName())));
 }
 
 }  // namespace
@@ -101,6 +99,7 @@ void TForm1::N2Click() {
   ShowFileName();
   model->ResetExperiment();
   media.background.clear();
+  media.background_not_taken.clear();
   SetBackgroundMode(kNoBackground);
   // Nothing of the lesson given up is left out of an empty one.
   left_out_said_ = {};
@@ -274,6 +273,7 @@ void TForm1::N5Click() {
 }
 
 void TForm1::N86Click() {
+  OpenBesideLesson(SavePictureDialog1, file_name);
   if (!SavePictureDialog1.Execute()) return;
   const std::string path = SavePictureDialog1.FileName();
   // A 2.00 lesson's background is the bitmap beside it: the scene saved
@@ -328,7 +328,8 @@ void TForm1::N46Click() {
   if (RefusedDuringRun(*model)) return;
   Tbianyi_set dialog(this, bianyi_set);
   dialog.confirmed = [this](const CompileOptions& options) {
-    SaveDialog2.settings.initial_dir = ".";
+    // Beside the lesson, as 另存为 opens: a player goes with its lesson.
+    OpenBesideLesson(SaveDialog2, file_name);
     if (!SaveDialog2.Execute()) return;
     CompileExperiment(*model, StoredMedia(), options, Host().timer_mode, PlayerTemplatePath(), SaveDialog2.FileName(),
                       file_name);
@@ -341,7 +342,7 @@ void TForm1::N28Click() {
   Tnetbuilder_set dialog(this, netbuilder_set);
   dialog.confirmed = [this] {
     // Beside the lesson, as 另存为 opens: a courseware goes with its lesson.
-    SaveDialog3.settings.initial_dir = SaveBoxFolder(file_name);
+    OpenBesideLesson(SaveDialog3, file_name);
     if (!SaveDialog3.Execute()) return;
     const std::string nxp = SaveDialog3.FileName();
     if (!ExportCourseware(*model, StoredMedia(), netbuilder_set, nxp, file_name)) return;

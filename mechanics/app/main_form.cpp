@@ -572,6 +572,7 @@ void TForm1::PreparePictures() {
     if (auto loaded = DecodeCarriedPicture(media.background, kBackgroundWords, &left_out))
       surfaces.background_picture = std::move(*loaded);
   }
+  if (!media.background_not_taken.empty()) left_out.push_back(media.background_not_taken);
   SetBackgroundMode(media.background_mode);
   PrepareFunGraphPictures(*model, media, surfaces);
   left_out_said_.all = JoinLeftOut(left_out);

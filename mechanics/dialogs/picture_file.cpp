@@ -18,8 +18,7 @@ ChosenPictureFile ReadChosenPictureFile(const std::string& path) {
     return out;
   }
   if (file.Size() > kBound) {
-    out.refusal = "这个图片文件有 " + std::to_string(file.Size()) + " 字节，实验中的图片文件至多 " +
-                  std::to_string(kBound) + " 字节（" + std::to_string(kBound >> 20) + " MB）。";
+    out.refusal = PictureFileSizeWords(file.Size());
     return out;
   }
   // The kind is told from the first bytes: a file of a kind not taken (a

@@ -132,6 +132,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   // The template is what failed, not the target: said as a cut template is.
   if (!written && template_cut) return refuse_template();
   if (!written) return fail(reason);
+  SayBackgroundNotTaken(media, "编译出的播放器");
 
   sys::Ui().MessageBox(sys::Tr(20, "编译完成！"), sys::Tr(2, "提示"), sys::Buttons::Ok);
   return true;

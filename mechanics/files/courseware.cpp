@@ -168,6 +168,7 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
   const std::string page_path = CoursewarePagePath(nxp_path);
   const std::string page = BuildCoursewarePage(settings, width, height, io::NameOf(nxp_path));
   if (!io::WriteFileAtomic(page_path, page, &reason)) return fail(page_path, reason);
+  SayBackgroundNotTaken(media, "网络课件");
   return true;
 }
 

@@ -1067,16 +1067,15 @@ void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMe
 }
 
 void ReadExperiment200(std::span<const uint8_t> file, Model& m, ExperimentMedia& media,
-                       std::vector<uint8_t> background_bmp) {
+                       io::SharedBytes background_bmp) {
   if (RecogniseHeader(file) != FileGeneration::k200) throw FormatError("not a 2.00 file");
-  // The bitmap beside the file is weighed by its header before it is
-  // decoded, with the rest of what the experiment will hold, as the pictures
+  // The bitmap beside the file was weighed and decoded as it was taken
+  // (ReadOldBackground); it is weighed again, by its header, as the pictures
   // inside a file of any other generation are: a save then writes pictures
   // that open again.
   media.background = std::move(background_bmp);
   CheckPictures(m, media);
-  // Only a bitmap that loads becomes the background; a damaged one counts as missing.
-  if (gfx::SniffPictureType(media.background) == gfx::PictureType::Bmp && gfx::LoadPicture(media.background)) {
+  if (gfx::SniffPictureType(media.background) == gfx::PictureType::Bmp) {
     media.background_mode = kBackgroundTopLeft;
   } else {
     media.background.clear();

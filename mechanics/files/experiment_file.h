@@ -163,9 +163,10 @@ void ReadExperiment250(std::span<const uint8_t> file, Model& model, ExperimentMe
 // body; its value is returned (0 for 2.50). `held` as for the readers above.
 int32_t ReadCoursewareOld(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
                           const io::SharedBytes* held = nullptr);
-// `background_bmp`: the bytes of the picture beside a 2.00 file (its name
-// with "bmp" for the last three letters), or empty.
+// `background_bmp`: the bitmap beside a 2.00 file as ReadOldBackground took
+// it (a BMP that decodes, within the bounds), or empty; anything but a BMP
+// is no background.
 void ReadExperiment200(std::span<const uint8_t> file, Model& model, ExperimentMedia& media,
-                       std::vector<uint8_t> background_bmp);
+                       io::SharedBytes background_bmp);
 
 }  // namespace mech

@@ -1,15 +1,25 @@
 #include "mechanics/files/experiment_io.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include "mechanics/files/file_limits.h"
 #include "mechanics/files/old_conversion.h"
 #include "mechanics/files/picture_budget.h"
+#include "mechanics/files/picture_words.h"
 #include "mechanics/model/integrator.h"
 #include "mechanics/model/model.h"
+#include "platform/gfx/picture.h"
+#include "platform/gfx/picture_kind.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/save_leftovers.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
+#include "platform/text/ascii.h"
 #include "platform/text/cp936.h"
 #include "platform/text/file_links.h"
 #include "platform/text/tool_messages.h"
@@ -45,6 +55,7 @@ void AdoptReadExperiment(std::unique_ptr<Model>& model, ExperimentMedia& media, 
   media.objects = std::move(read_media.objects);
   media.background_mode = read_media.background_mode;
   media.background = std::move(read_media.background);
+  media.background_not_taken = std::move(read_media.background_not_taken);
   media.fun_graph_sizes = read_media.fun_graph_sizes;
 }
 
@@ -92,6 +103,87 @@ std::string BackgroundBesidePath(const std::string& path) {
   if (io::NameOf(lesson).size() < 3) return {};
   const std::string beside = lesson.substr(0, lesson.size() - 3) + "bmp";
   return io::FindFileAnyCase(io::FolderOf(beside), io::NameOf(beside)).value_or("");
+}
+
+namespace {
+
+// The names in `folder` other than `name` that are `name` in some letter
+// case, in byte order, as BackgroundBesidePath prefers them after `name`.
+std::vector<std::string> OtherSpellingsIn(const std::string& folder, const std::string& name) {
+  std::vector<std::string> others;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::string entry = it->path().filename().string();
+    if (entry != name && text::SameAnyCase(entry, name)) others.push_back(std::move(entry));
+  }
+  std::sort(others.begin(), others.end());
+  return others;
+}
+
+// Why the file at `path` is no background of a 2.00 lesson, or nothing when
+// it is not there at all (a link to nothing included: a picture missing
+// is no loss the format knew of). Its bytes, when they are taken, in `bytes`.
+std::optional<std::string> OldBackgroundRefusal(const std::string& path, const Model& fresh,
+                                                io::SharedBytes& bytes) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return std::nullopt;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  // Told by its type, never opened: a FIFO named so would hold the open.
+  if (error.value() == ELOOP) return "它经过的符号链接太多（超过 40 层），找不到它所指的文件。";
+  if (error.value() == ENOENT || error.value() == ENOTDIR) return std::nullopt;
+  // A link into a folder its reader may not enter.
+  if (error) return "没有读取它的权限，或读取时出错。";
+  if (!std::filesystem::is_regular_file(status)) return io::UnreadableReason(path) + "。";
+  io::LimitedFile file = io::ReadFileAtMost(path, file_limits::kPictureAllowance);
+  if (file.status == io::LimitedRead::kTooLarge) return PictureFileSizeWords(file.size);
+  if (file.status != io::LimitedRead::kRead) return io::UnreadableReason(path) + "。";
+  if (std::string why = KindNotTakenWords(file.bytes); !why.empty()) return why;
+  if (gfx::SniffPictureType(file.bytes) != gfx::PictureType::Bmp)
+    return "这是 " + std::string(gfx::PictureKindName(file.bytes)) +
+           " 图片，2.00 版的实验只用 BMP 图片作底图。";
+  // Weighed with what else the lesson holds, as a save's file will be when
+  // it is opened again, before it is decoded.
+  ExperimentMedia alone;
+  alone.background = std::move(file.bytes);
+  if (std::string why = PicturesRefusal(fresh, alone); !why.empty()) return why;
+  if (!gfx::LoadPicture(alone.background)) return UndecodedPictureWords(gfx::PictureType::Bmp);
+  bytes = std::move(alone.background);
+  return std::string();
+}
+
+}  // namespace
+
+OldBackground ReadOldBackground(const std::string& path, const Model& fresh) {
+  OldBackground out;
+  const std::string lesson = text::FollowLinks(path).path;
+  if (io::NameOf(lesson).size() < 3) return out;
+  const std::string beside = lesson.substr(0, lesson.size() - 3) + "bmp";
+  const std::string folder = io::FolderOf(beside);
+  // A good copy in another letter case is taken over a damaged one in the
+  // lesson's own: a folder copied from a disk that ignores case can hold
+  // both, the one the lesson was made with being whichever reads. When none
+  // reads, the first there is said.
+  const std::string own = io::NameOf(beside);
+  std::vector<std::string> names = {own};
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string candidate = io::JoinPath(folder, names[i]);
+    const std::optional<std::string> why = OldBackgroundRefusal(candidate, fresh, out.bytes);
+    if (why && why->empty()) {
+      out.not_taken.clear();
+      return out;
+    }
+    if (why && out.not_taken.empty())
+      out.not_taken =
+          std::string(kBackgroundWords) + "“" + text::WellFormedUtf8(candidate) + "”没有画出：" + *why;
+    // The folder is listed only once its own spelling was not taken; that
+    // name is looked for even where the folder cannot be listed.
+    if (i == 0) {
+      const std::vector<std::string> others = OtherSpellingsIn(folder, own);
+      names.insert(names.end(), others.begin(), others.end());
+    }
+  }
+  return out;
 }
 
 std::string ExperimentSizeWords(const std::string& what, uint64_t size) {
@@ -156,12 +248,9 @@ OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, 
         ReadExperiment250(bytes, *fresh, *fresh_media, &held);
         break;
       case FileGeneration::k200: {
-        std::vector<uint8_t> background;
-        if (const std::string beside = BackgroundBesidePath(path); !beside.empty()) {
-          io::LimitedFile bmp = io::ReadFileAtMost(beside, file_limits::kPictureAllowance);
-          if (bmp.status == io::LimitedRead::kRead) background = std::move(bmp.bytes);
-        }
-        ReadExperiment200(bytes, *fresh, *fresh_media, std::move(background));
+        OldBackground background = ReadOldBackground(path, *fresh);
+        ReadExperiment200(bytes, *fresh, *fresh_media, std::move(background.bytes));
+        fresh_media->background_not_taken = std::move(background.not_taken);
         break;
       }
       case FileGeneration::kUnknown:
@@ -240,7 +329,10 @@ bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::strin
   std::string reason;
   const bool saved = io::WriteFileAtomicBy(path, [&](const io::WritePiece& put) { return pieces.WriteTo(put); }, &reason);
   model.SeedRandom();
-  if (saved) return true;
+  if (saved) {
+    SayBackgroundNotTaken(media, "保存的实验");
+    return true;
+  }
   // Which file and why, so the user can act on it: a full disk is not a
   // read-only file, and the system's English reason is no message.
   sys::Ui().MessageBox(sys::Tr(9642, "保存失败：") + tool_messages::CannotWrite(path, reason), sys::Tr(2, "提示"),

@@ -42,6 +42,18 @@ struct OpenResult {
 // case (that very name first). Empty when there is none.
 std::string BackgroundBesidePath(const std::string& path);
 
+// The background a 2.00 lesson at `path` takes, read: the first of the files
+// named so beside it in any letter case (its own spelling first) that is a
+// BMP within the bounds of a picture that decodes, weighed with what `fresh`
+// (the model the lesson is read into) holds. When one is there but none is
+// taken, why the first of them was not, naming it, in the words of a picture
+// left out; nothing when none is there (a link to nothing included).
+struct OldBackground {
+  io::SharedBytes bytes;
+  std::string not_taken;
+};
+OldBackground ReadOldBackground(const std::string& path, const Model& fresh);
+
 // Reads the file into a new model, showing nothing. A file larger than
 // kMaxExperimentFileBytes is refused by its size before it is read. The new model starts as
 // a reset of `previous` (the settings a reset keeps carry over, as they do

@@ -5,6 +5,7 @@
 // of the file's bytes as they were read, not a copy of it (io::SharedBytes).
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mechanics/model/engine_globals.h"
@@ -38,6 +39,13 @@ struct ExperimentMedia : SlotListener {
   // A complete picture file: JPEG as stored, or BMP from a 2.00 experiment
   // (written as JPEG on the next save).
   io::SharedBytes background;
+  // Why the bitmap a 2.00 lesson takes its background from, found beside it
+  // but damaged, unreadable or past a bound, was not taken, in the words of
+  // a picture left out ("底图“…/lab.bmp”没有画出：…"): said wherever the
+  // lesson's pictures left out are, and by each writer, whose output then
+  // has no background. Empty when the picture was taken or is not there;
+  // given up with the background (放置底图, 清除底图, 新建).
+  std::string background_not_taken;
   std::array<FunGraphSize, kMaxFunGraphs> fun_graph_sizes{};
 
   // Keeps the pictures with their objects when the model compacts a table.

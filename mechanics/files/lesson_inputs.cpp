@@ -1,5 +1,8 @@
 #include "mechanics/files/lesson_inputs.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "mechanics/files/compile.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
@@ -35,6 +38,13 @@ std::vector<CommandInput> LessonInputs(const Model& model, const std::string& ex
     if (io::SafeName(name)) inputs.push_back({io::JoinPath(io::FolderOf(experiment_file), name), sys::Tr(9624, "声音文件")});
   inputs.push_back({PlayerTemplatePath(), sys::Tr(9625, "播放器模板")});
   return inputs;
+}
+
+std::string SaveBoxFolder(const std::string& experiment_file) {
+  if (experiment_file.empty()) return ".";
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(experiment_file, error);
+  return error ? io::FolderOf(experiment_file) : absolute.parent_path().string();
 }
 
 }  // namespace mech

@@ -19,4 +19,12 @@ class Model;
 // a file refuses these in one wording (ReportRefusedOutput).
 std::vector<CommandInput> LessonInputs(const Model& model, const std::string& experiment_file);
 
+// The folder every box that saves something of the lesson at
+// `experiment_file` opens in: the lesson's own, from the root (a lesson named
+// by a relative path, `Torvane t200/lesson.exp`, is where that path led from
+// the folder the program was started in, which a box would otherwise open
+// in, or the folder of the last name a box was given). The current folder
+// for a lesson never saved.
+std::string SaveBoxFolder(const std::string& experiment_file);
+
 }  // namespace mech

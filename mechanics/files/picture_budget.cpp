@@ -233,4 +233,10 @@ bool RefusedForPictures(const Model& model, const ExperimentMedia& media, size_t
   return true;
 }
 
+void SayBackgroundNotTaken(const ExperimentMedia& media, const std::string& output) {
+  if (media.background_not_taken.empty()) return;
+  sys::Ui().MessageBox(media.background_not_taken + "\n" + output + "里没有这张底图。", sys::Tr(2, "提示"),
+                       sys::Buttons::Ok);
+}
+
 }  // namespace mech

@@ -101,6 +101,11 @@ std::string PicturesRefusal(const Model& model, const ExperimentMedia& media);
 // pictures' weight tells the user.
 std::string PictureBudgetWords();
 
+// After a writer wrote a lesson whose 2.00 background was not taken
+// (ExperimentMedia::background_not_taken): why, and that `output` ("保存的实验",
+// "编译出的播放器", "网络课件") has no background, in a box; nothing else.
+void SayBackgroundNotTaken(const ExperimentMedia& media, const std::string& output);
+
 // Before a save, a compile or a courseware is written: when the pictures a
 // reader would find in it pass kMaxPicturePixels (or one of them what a
 // decode may hold), or the experiment would be larger than any experiment

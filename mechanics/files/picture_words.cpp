@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "mechanics/files/file_limits.h"
 #include "platform/gfx/picture_kind.h"
 
 namespace mech {
@@ -40,6 +41,12 @@ std::string UndecodedJpegWords(gfx::JpegFailure failure) {
                     failure == gfx::JpegFailure::kLargerThanItsData || failure == gfx::JpegFailure::kTooLarge;
   return said ? "这个 JPEG 图片无法读取：" + gfx::JpegFailureWords(failure) + "。"
               : UndecodedPictureWords(gfx::PictureType::Jpeg);
+}
+
+std::string PictureFileSizeWords(uint64_t size) {
+  constexpr uint64_t kBound = file_limits::kPictureAllowance;
+  return "这个图片文件有 " + std::to_string(size) + " 字节，实验中的图片文件至多 " + std::to_string(kBound) +
+         " 字节（" + std::to_string(kBound >> 20) + " MB）。";
 }
 
 }  // namespace mech

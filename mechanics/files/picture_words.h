@@ -10,6 +10,9 @@
 
 namespace mech {
 
+// How the experiment's background picture is named where it is said.
+inline constexpr char kBackgroundWords[] = "底图";
+
 // The kinds of picture an experiment takes, as the refusals name them.
 inline constexpr char kPictureKindsWords[] = "BMP、JPEG 或 GIF";
 
@@ -26,5 +29,9 @@ std::string UndecodedPictureWords(gfx::PictureType type);
 // that the file is damaged (too many scans, too much work, cut short, too
 // large), else that it is damaged.
 std::string UndecodedJpegWords(gfx::JpegFailure failure);
+
+// Why a picture file of `size` bytes is not read: it is larger than all of
+// an experiment's pictures may be (file_limits::kPictureAllowance).
+std::string PictureFileSizeWords(uint64_t size);
 
 }  // namespace mech

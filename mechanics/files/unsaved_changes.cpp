@@ -12,7 +12,9 @@ void UnsavedChanges::MarkSaved(Model& model, const ExperimentMedia& media) {
   pictures_.clear();
   pictures_.reserve(pictures.size());
   for (const PictureSource& p : pictures) {
-    SavedPicture& saved = pictures_.emplace_back(SavedPicture{p.block, p.mode, gfx::PictureKeyOf(p.bytes), {}, {}});
+    SavedPicture& saved =
+        pictures_.emplace_back(SavedPicture{p.block, p.mode, gfx::PictureKeyOf(p.bytes), {}, {}, {}});
+    if (p.held) saved.held = io::SharedBytes::Mark(*p.held);
     // After a save the conversion it made is known; after an open the
     // picture is kept as the file brought it, which for a photo is the
     // compressed file and not the bitmap a save would make of it.
@@ -50,6 +52,7 @@ bool UnsavedChanges::Differs(Model& model, const ExperimentMedia& media) {
 
 bool UnsavedChanges::SameBlock(const SavedPicture& saved, const PictureSource& now) {
   if (saved.block != now.block) return false;
+  if (saved.mode == now.mode && now.held && saved.held.Is(*now.held)) return true;
   const gfx::PictureKey source = gfx::PictureKeyOf(now.bytes);
   if (saved.mode == now.mode && saved.source == source) return true;
   // The bytes or the placement changed; what counts is whether the file does.

@@ -46,6 +46,10 @@ class UnsavedChanges {
     // source itself, converted only if a change has to be weighed against it.
     std::optional<gfx::PictureKey> stored;
     io::SharedBytes kept;  // the media's bytes, shared
+    // The media's bytes as they were, for as long as the media hold them:
+    // a lesson left as it was read is not weighed again at every question
+    // (a closing window's, 新建's, 打开's).
+    io::SharedBytes::Mark held;
   };
   bool Differs(Model& model, const ExperimentMedia& media);
   static bool SameBlock(const SavedPicture& saved, const PictureSource& now);

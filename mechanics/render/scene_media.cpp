@@ -172,6 +172,7 @@ void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces&
             load(media.background, keys ? &keys->background : nullptr, kBackgroundWords))
       surfaces.background_picture = std::move(*loaded);
   }
+  if (left_out && !media.background_not_taken.empty()) left_out->push_back(media.background_not_taken);
   PrepareFunGraphPictures(model, media, surfaces);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mechanics/files/experiment_media.h"
+#include "mechanics/files/picture_words.h"
 #include "mechanics/render/scene_view.h"
 #include "platform/gfx/gif.h"
 #include "platform/gfx/picture_key.h"
@@ -51,7 +52,6 @@ std::optional<gfx::Bitmap> DecodeCarriedPicture(std::span<const uint8_t> bytes, 
                                                 std::vector<std::string>* left_out);
 std::optional<gfx::GifImage> DecodeCarriedGif(std::span<const uint8_t> bytes, const std::string& what,
                                               std::vector<std::string>* left_out);
-inline constexpr char kBackgroundWords[] = "底图";
 std::string ObjectPictureWords(int slot, const Model& model);  // "运动对象1（小车）的图片"
 std::string ObjectGifWords(int slot, const Model& model);      // "运动对象1（小车）的 GIF 动画"
 // The pictures left out, said in one line.

@@ -76,6 +76,24 @@ class SharedBytes {
   // What the storage these bytes keep alive holds, themselves included.
   size_t Holds() const { return whole_.size(); }
 
+  // Tells later whether bytes are these very ones, without keeping them
+  // alive: while their storage lives it holds them unchanged and nothing
+  // else can stand at their place, so a holder that still has them needs
+  // no second look at their content.
+  class Mark {
+   public:
+    Mark() = default;
+    explicit Mark(const SharedBytes& bytes) : owner_(bytes.owner_), view_(bytes.view_) {}
+    bool Is(const SharedBytes& bytes) const {
+      const std::shared_ptr<const void> owner = owner_.lock();
+      return owner && owner == bytes.owner_ && view_.data() == bytes.data() && view_.size() == bytes.size();
+    }
+
+   private:
+    std::weak_ptr<const void> owner_;
+    std::span<const uint8_t> view_;
+  };
+
   friend bool operator==(const SharedBytes& a, const SharedBytes& b) {
     return a.size() == b.size() && (a.data() == b.data() || std::equal(a.begin(), a.end(), b.begin()));
   }

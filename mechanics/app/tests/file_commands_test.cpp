@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app_fixture.h"
@@ -885,6 +886,39 @@ TEST(FileCommands, SaveBoxesOfALessonNamedByARelativePathOpenInItsFolder) {
   EXPECT_EQ(f.scripted.file_requests.back().title, "保存网络课件");
   EXPECT_EQ(f.scripted.file_requests.back().initial_dir, folder);
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+
+  // 编译's, 保存为图片's and the strobe data's 另存为 likewise; a name refused
+  // elsewhere (the program's own folder) moves none of them there, the
+  // name being proposed in the lesson's folder.
+  w.show_dialog = [](ui::Form& dialog) {
+    if (auto* data = dynamic_cast<mech::TDatatxt*>(&dialog))
+      return mech::ShowModalAndDo(*data, [&] {
+        data->BitBtn1.Click();  // 另存为
+        data->BitBtn2.Click();
+      });
+    auto& d = dynamic_cast<mech::Tbianyi_set&>(dialog);
+    return mech::ShowModalAndDo(d, [&] { d.BitBtn1.Click(); });
+  };
+  const std::string elsewhere = (f.folder.path / "bin/res/builder.dat").string();
+  const struct {
+    const char* title;
+    std::function<void()> command;
+  } boxes[] = {{"编译程序保存", [&] { w.N46.Click(); }},
+               {"保存为图片", [&] { w.N86.Click(); }},
+               {"另存为", [&] { w.N23Click(); }}};
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.title);
+    for (int time = 0; time < 2; ++time) {
+      f.scripted.file_answers = {elsewhere};
+      box.command();
+      ASSERT_FALSE(f.scripted.file_requests.empty());
+      EXPECT_EQ(f.scripted.file_requests.back().title, box.title);
+      EXPECT_EQ(f.scripted.file_requests.back().initial_dir, folder);
+      if (time == 1 && std::string(box.title) != "另存为")
+        EXPECT_EQ(f.scripted.file_requests.back().file_name, folder + "/builder.dat");
+    }
+  }
+  EXPECT_FALSE(f.folder.Exists("bin/res/builder.dat"));
 }
 
 // 生成网络课件's save box opens in the lesson's folder, as 另存为's does, not

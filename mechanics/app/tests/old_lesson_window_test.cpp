@@ -199,3 +199,38 @@ TEST(AppOldLessons, TheTableHoldsEveryOlderLessonAndExample) {
 }
 
 }  // namespace
+
+// A 2.00 lesson whose bitmap beside it is damaged opens without it, the
+// status line naming it and why as it names any picture left out; 保存 says
+// that the lesson it wrote has no background. 清除底图 gives the bitmap up:
+// then nothing is said of it, and a save says nothing.
+TEST(AppOldLessons, ABitmapNotTakenIsSaidOnTheStatusLineAndBySave) {
+  MainWindowFixture f;
+  const std::string path = f.folder.Write("lab.exp", ReadSourceFile("fuzz/corpus/experiment/old_200.exp"));
+  std::vector<uint8_t> damaged = gfx::Bitmap(4, 3).ToBmpBytes();
+  damaged.resize(damaged.size() - 7);
+  const std::string bmp = f.folder.Write("lab.bmp", damaged);
+  const std::string said = "底图“" + bmp + "”没有画出：这个 BMP 图片已经损坏，无法读取。";
+  mech::TForm1& w = f.Start();
+  const auto line = [&] { return w.StatusBar1.Panels(1).Text(); };
+  f.scripted.messages.clear();
+  f.scripted.file_answers = {path};
+  Click(w.SpeedButton4);  // 打开
+  ASSERT_EQ(w.file_name, path);
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(line(), said);
+
+  const std::string saved_as = (f.folder.path / "saved.exp").string();
+  f.scripted.file_answers = {saved_as};
+  w.N5.Click();  // 另存为
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, said + "\n保存的实验里没有这张底图。");
+  EXPECT_EQ(f.scripted.messages[0].title, "提示");
+  ASSERT_EQ(w.file_name, saved_as);
+
+  w.N32.Click();  // 清除底图
+  EXPECT_EQ(line(), "");
+  f.scripted.messages.clear();
+  w.N4.Click();  // 保存
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+}

@@ -1,21 +1,26 @@
 // Hand-assembled files of the older generations, read and converted.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/experiment_io.h"
+#include "mechanics/files/file_limits.h"
 #include "mechanics/files/old_conversion.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/model/model.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
@@ -465,17 +470,132 @@ TEST(OldGenerations, Version200PictureBoxAboutAnyStoredRadius) {
 // the rest of what the experiment's teacher placed (here nothing: the fresh
 // bitmaps of the function-object slots no curve object uses are no part of
 // it): the file a save makes of it is weighed so when it is opened again.
+// One past the bound is left out, and said so; one within it is decoded,
+// these headers with no pixels after them being then said to be damaged.
+// The lesson opens either way.
 TEST(OldGenerations, Version200BackgroundBitmapIsWeighedBeforeItIsDecoded) {
+  const std::string damaged = "这个 BMP 图片已经损坏，无法读取。",
+                    heavy = "实验中所有图片合计不能超过 4000 万像素";
   const struct {
     int width, height;
-    bool opens;
-  } cases[] = {{5000, 5000, true}, {7000, 7000, false}, {8000, 5000, true}, {8001, 5000, false}};
+    const std::string& said;  // after "没有画出："
+  } cases[] = {{5000, 5000, damaged}, {7000, 7000, heavy}, {8000, 5000, damaged}, {8001, 5000, heavy}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
     sys::ScriptedInteraction ui;
     sys::ScopedUi scoped(&ui);
     const Loaded l = Open(File200(), "lab.exp", gfx::ClaimingBmp(c.width, c.height));
-    EXPECT_EQ(l.result.Ok(), c.opens) << c.width << " x " << c.height << ": " << l.result.detail;
+    ASSERT_TRUE(l.result.Ok()) << l.result.detail;
+    EXPECT_TRUE(l.media.background.empty());
+    EXPECT_NE(l.media.background_not_taken.find("没有画出：" + c.said), std::string::npos)
+        << l.media.background_not_taken;
   }
+}
+
+// A 2.00 lesson's bitmap that is there but is not taken is said, naming it
+// and why, in the words of a picture left out; the lesson opens without it,
+// and nothing is opened that could hold the open (a FIFO). One simply
+// missing, or a link to nothing, is said by nothing. A damaged copy in the
+// lesson's own spelling gives way to a good one in another letter case.
+TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
+  const std::vector<uint8_t> good = gfx::Bitmap(3, 2).ToBmpBytes();
+  std::vector<uint8_t> cut = good;
+  cut.resize(cut.size() - 5);
+  const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                    0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  const std::vector<uint8_t> jpeg = gfx::EncodeJpeg(gfx::Bitmap(3, 2));
+  using Make = std::function<void(const io::testing::TempFolder&)>;
+  const auto file = [](const char* name, std::vector<uint8_t> bytes) -> Make {
+    return [=](const io::testing::TempFolder& folder) { folder.Write(name, bytes); };
+  };
+  // lab.bmp -> l1 -> … -> real.bmp, `links` links in all.
+  const auto chain = [&](int links) -> Make {
+    return [=](const io::testing::TempFolder& f) {
+      f.Write("real.bmp", good);
+      std::string to = "real.bmp";
+      for (int i = links - 1; i >= 1; --i) {
+        std::filesystem::create_symlink(to, f.path / ("l" + std::to_string(i)));
+        to = "l" + std::to_string(i);
+      }
+      std::filesystem::create_symlink(to, f.path / "lab.bmp");
+    };
+  };
+  const struct {
+    const char* what;
+    Make make;
+    const char* said_of;  // the file named, "" when nothing is said
+    std::string why;
+    bool taken;
+  } cases[] = {
+      {"damaged", file("lab.bmp", cut), "lab.bmp", "这个 BMP 图片已经损坏，无法读取。", false},
+      {"only its head", file("lab.bmp", testing::FakeBmp()), "lab.bmp", "这个 BMP 图片已经损坏，无法读取。",
+       false},
+      {"empty", file("lab.bmp", {}), "lab.bmp", "这个文件是空的，实验只能使用 BMP、JPEG 或 GIF 图片。",
+       false},
+      {"a PNG", file("lab.bmp", png), "lab.bmp", "这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。",
+       false},
+      {"a JPEG", file("lab.bmp", jpeg), "lab.bmp", "这是 JPEG 图片，2.00 版的实验只用 BMP 图片作底图。",
+       false},
+      {"a folder", [](const auto& f) { std::filesystem::create_directory(f.path / "lab.bmp"); }, "lab.bmp",
+       "这不是一个普通文件。", false},
+      {"a FIFO", [](const auto& f) { ASSERT_EQ(mkfifo((f.path / "lab.bmp").c_str(), 0644), 0); }, "lab.bmp",
+       "这不是一个普通文件。", false},
+      {"past the picture bound",
+       [](const auto& f) {
+         f.Write("lab.bmp", gfx::Bitmap(3, 2).ToBmpBytes());
+         std::filesystem::resize_file(f.path / "lab.bmp", file_limits::kPictureAllowance + 1);
+       },
+       "lab.bmp", "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。", false},
+      {"at the end of 41 links", chain(41), "lab.bmp",
+       "它经过的符号链接太多（超过 40 层），找不到它所指的文件。", false},
+      {"at the end of 40 links", chain(40), "", "", true},
+      {"a good one in another case beside a damaged one",
+       [&](const auto& f) {
+         f.Write("lab.bmp", cut);
+         f.Write("LAB.BMP", good);
+       },
+       "", "", true},
+      {"two damaged: the lesson's own spelling said",
+       [&](const auto& f) {
+         f.Write("LAB.BMP", testing::FakeBmp());
+         f.Write("lab.bmp", cut);
+       },
+       "lab.bmp", "这个 BMP 图片已经损坏，无法读取。", false},
+      {"missing", [](const auto&) {}, "", "", false},
+      {"a link to nothing",
+       [](const auto& f) { std::filesystem::create_symlink("gone.bmp", f.path / "lab.bmp"); }, "", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    io::testing::TempFolder folder;
+    const std::string lesson = folder.Write("lab.exp", File200());
+    c.make(folder);
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    Loaded l;
+    l.result = OpenExperiment(lesson, l.model, l.media);
+    ASSERT_TRUE(l.result.Ok()) << l.result.detail;
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(l.media.background_not_taken,
+              *c.said_of ? "底图“" + (folder.path / c.said_of).string() + "”没有画出：" + c.why : "");
+    EXPECT_EQ(l.media.background_mode, c.taken ? kBackgroundTopLeft : kNoBackground);
+    EXPECT_EQ(l.media.background.empty(), !c.taken);
+  }
+}
+
+// A bitmap its reader may not read: said so (a test run as root reads it).
+TEST(OldGenerations, Version200BitmapNotReadableIsSaid) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+  io::testing::TempFolder folder;
+  const std::string lesson = folder.Write("lab.exp", File200());
+  const std::string bmp = folder.Write("lab.bmp", gfx::Bitmap(3, 2).ToBmpBytes());
+  std::filesystem::permissions(bmp, std::filesystem::perms::none);
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  Loaded l;
+  l.result = OpenExperiment(lesson, l.model, l.media);
+  ASSERT_TRUE(l.result.Ok()) << l.result.detail;
+  EXPECT_EQ(l.media.background_not_taken, "底图“" + bmp + "”没有画出：没有读取它的权限，或读取时出错。");
 }
 
 TEST(OldConversion, KeyValueZeroEndsAKindAndTheVariableTableHasALimit) {

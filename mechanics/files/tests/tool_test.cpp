@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +25,11 @@
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/temp_folder.h"
-#include "platform/io/testing/shell_word.h"
 #include "platform/sys/interaction.h"
 
 namespace mech {
@@ -235,7 +236,6 @@ TEST(Tool, ExitCodes) {
     const char* err;
   } cases[] = {
       {"info " + Quoted(bad), 1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
-      {"info " + Quoted(huge), 1, "larger than any experiment"},
       {"info " + Quoted(huge), 1, "文件“huge.exp”有 1073741824 字节，实验文件至多 "},
       {"dump " + Quoted(io::JoinPath(folder, "missing.exp")), 1, "不能打开这个文件,请检查这个文件是否存在."},
       {"resave " + Quoted(bad) + " " + Quoted(io::JoinPath(folder, "out.exp")), 1, "无效的实验文件"},
@@ -258,6 +258,15 @@ TEST(Tool, ExitCodes) {
     const Ran r = RunTool(c.args);
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    // A refusal is said in the user's words alone: past the names of the
+    // files, not a word of English (the reader's own account stays out).
+    if (c.status != 1) continue;
+    std::string words = r.err;
+    for (const std::string& name : {folder, std::string("bad.exp"), std::string("huge.exp"),
+                                    std::string("missing.exp"), std::string("out.exp")})
+      for (size_t at; (at = words.find(name)) != std::string::npos;) words.erase(at, name.size());
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](unsigned char ch) { return std::isalpha(ch); }), 0)
+        << c.args << ": " << r.err;
   }
   EXPECT_FALSE(io::FileExists(io::JoinPath(folder, "out.exp")));
 }
@@ -302,6 +311,50 @@ TEST(Tool, RenderNamesEveryPictureItLeavesOut) {
   EXPECT_EQ(r.err, said);
 }
 
+// A 2.00 lesson whose bitmap beside it is damaged: `render` names it among
+// the pictures it leaves out, and each writer says that what it wrote has
+// no background, naming the bitmap and why, still writing and exiting 0. A
+// bitmap simply missing is said by nothing.
+TEST(Tool, AnOldLessonsBitmapNotTakenIsNamedByRenderAndEveryWriter) {
+  const std::string folder = testing::NewFolder("tool_");
+  const std::string lesson = io::JoinPath(folder, "l.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(lesson, io::testing::ReadSourceFile("fuzz/corpus/experiment/old_200.exp")));
+  const std::string template_path = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(template_path, io::testing::StandInProgram("#!player template\n")));
+  const auto outputs = [&] {
+    return std::vector<std::pair<std::string, std::string>>{
+        {"render " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "l.png")), ""},
+        {"resave " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "out.exp")), "保存的实验"},
+        {"compile " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "player")) + " --template " +
+             Quoted(template_path),
+         "编译出的播放器"},
+        {"courseware " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "l.nxp")), "网络课件"},
+    };
+  };
+  for (const auto& [command, output] : outputs()) {
+    const Ran r = RunTool(command);
+    EXPECT_EQ(r.status, 0) << command << "\n" << r.err;
+    EXPECT_EQ(r.err, "") << command;
+  }
+  std::vector<uint8_t> damaged = gfx::Bitmap(4, 3).ToBmpBytes();
+  damaged.resize(damaged.size() - 7);
+  const std::string bmp = io::JoinPath(folder, "l.bmp");
+  ASSERT_TRUE(io::WriteFileAtomic(bmp, damaged));
+  const std::string said = "底图“" + bmp + "”没有画出：这个 BMP 图片已经损坏，无法读取。";
+  for (const auto& [command, output] : outputs()) {
+    const Ran r = RunTool(command);
+    EXPECT_EQ(r.status, 0) << command << "\n" << r.err;
+    EXPECT_EQ(r.err,
+              output.empty() ? lesson + ": " + said + "\n" : said + "\n" + output + "里没有这张底图。\n")
+        << command;
+  }
+  // What resave wrote opens without a background and says nothing more.
+  const Ran info = RunTool("render " + Quoted(io::JoinPath(folder, "out.exp")) + " " +
+                           Quoted(io::JoinPath(folder, "out.png")));
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(info.err, "");
+}
+
 TEST(Tool, RunPrintsTheUserAndMeasurementVariables) {
   const std::string examples = io::JoinPath(Source(), "examples");
   const Ran run = RunTool("run " + Quoted(io::JoinPath(examples, "distance_measurement.exp")) + " --ticks 20 --every 20");
@@ -326,7 +379,9 @@ TEST(Tool, CompileAppendsWhatThePlayerReads) {
   const Ran run = RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " + Quoted(player) +
                           " --hide run --hide exit --timer-mode 0");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("编译完成！"), std::string::npos) << run.err;
+  // Done is said on stdout, with nothing on stderr.
+  EXPECT_EQ(run.out, "编译完成！\n");
+  EXPECT_EQ(run.err, "");
   const auto bytes = io::ReadFile(out);
   ASSERT_TRUE(bytes);
   const std::string stand_in = io::testing::StandInProgram("#!player template\n");
@@ -392,7 +447,9 @@ TEST(Tool, CompileRefusesATemplateThatIsNoWholePlayer) {
   const std::string out = io::JoinPath(folder, "player");
   const Ran run = RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " + Quoted(player));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("编译完成！"), std::string::npos) << run.err;
+  // Done is said on stdout, with nothing on stderr.
+  EXPECT_EQ(run.out, "编译完成！\n");
+  EXPECT_EQ(run.err, "");
   const auto bytes = io::ReadFile(out);
   ASSERT_TRUE(bytes);
   EXPECT_TRUE(std::equal(built->begin(), built->end(), bytes->begin()));

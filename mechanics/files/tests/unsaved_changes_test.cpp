@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/rich_experiment.h"
@@ -213,6 +214,41 @@ TEST(UnsavedChanges, ACheckNeverConvertsAPictureThatDidNotChange) {
   back_media.objects[1].bitmap = gfx::EncodeJpeg(Plain(gfx::Rgb(7, 8, 9), 31, 13));
   for (int ask = 0; ask < 3; ++ask) EXPECT_TRUE(check.Modified(*back, back_media));
   EXPECT_EQ(PictureConversions(), saved + 1);
+}
+
+// A lesson whose pictures are the very bytes it was read with (a window
+// closing on a lesson left as it opened) is asked about without weighing
+// them again: bytes changed behind their holder's back, which no holder
+// does, stand here for bytes not looked at. Bytes the media took anew are
+// weighed, equal ones being no change.
+TEST(UnsavedChanges, PicturesLeftAsTheyWereReadAreNotWeighedAgain) {
+  auto m = NewModel();
+  ExperimentMedia media;
+  BuildLesson(*m, media);
+  auto file = std::make_shared<std::vector<uint8_t>>(Jpeg(gfx::clGreen));
+  const std::vector<uint8_t> as_read = *file;
+  media.background = io::SharedBytes(file, *file);
+  UnsavedChanges check;
+  check.MarkSaved(*m, media);
+  (*file)[file->size() / 2] ^= 0x5A;
+  EXPECT_FALSE(check.Modified(*m, media)) << "the bytes read were weighed again";
+  (*file)[file->size() / 2] ^= 0x5A;
+  media.background = as_read;
+  EXPECT_FALSE(check.Modified(*m, media)) << "equal bytes taken anew";
+  std::vector<uint8_t> other = as_read;
+  other[other.size() / 2] ^= 0x5A;
+  media.background = other;
+  EXPECT_TRUE(check.Modified(*m, media)) << "other bytes taken anew";
+  // Once the media let go of the bytes read, bytes at their place are
+  // others, whatever their address.
+  media.background = io::SharedBytes(file, *file);
+  check.MarkSaved(*m, media);
+  std::vector<uint8_t>* at = file.get();
+  media.background.clear();
+  file.reset();
+  auto again = std::make_shared<std::vector<uint8_t>>(other);
+  media.background = io::SharedBytes(again, *again);
+  EXPECT_TRUE(check.Modified(*m, media)) << (again.get() == at ? "at the same address" : "elsewhere");
 }
 
 // A picture made to share its length and base::ByteDigest (whose rounds can
