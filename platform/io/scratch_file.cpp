@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/text/file_errors.h"
+
 namespace io {
 
 namespace {
@@ -14,7 +16,9 @@ namespace {
 std::atomic<int> failing_for_tests{0};
 
 bool Failed(int error, std::string* why) {
-  if (why) *why = WriteFailureWords(error);
+  // A link or special file here is refused on purpose (O_NOFOLLOW, the
+  // type check), not a loop of links the user made.
+  if (why) *why = error == ELOOP || error == EISDIR || error == ENXIO ? "这不是一个普通文件" : text::FileErrorWords(error);
   return false;
 }
 
@@ -22,32 +26,6 @@ bool Failed(int error, std::string* why) {
 
 void FailScratchWritesForTests(int error) { failing_for_tests = error; }
 
-std::string WriteFailureWords(int error) {
-  switch (error) {
-    case ENOSPC:
-      return "磁盘已满，没有空间了";
-    case EDQUOT:
-      return "磁盘上给这个用户的空间已用完";
-    case EROFS:
-      return "磁盘是只读的";
-    case EACCES:
-    case EPERM:
-      return "没有写入的权限";
-    case EFBIG:
-      return "文件超过了系统允许的大小";
-    case ELOOP:
-    case EISDIR:
-    case ENXIO:
-      return "这不是一个普通文件";
-    case ENOENT:
-    case ENOTDIR:
-      return "文件夹不存在";
-    case EIO:
-      return "磁盘读写出错";
-    default:
-      return "写入出错（错误号 " + std::to_string(error) + "）";
-  }
-}
 
 bool WriteScratchFile(const std::string& path, std::span<const uint8_t> bytes, std::string* why) {
   if (const int failing = failing_for_tests.load()) return Failed(failing, why);

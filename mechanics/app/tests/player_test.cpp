@@ -389,7 +389,7 @@ TEST(PlayerWindow, SaysItsTemporaryFolderHasNoRoom) {
   io::FailScratchWritesForTests(0);
   ASSERT_EQ(f.scripted.messages.size(), 1u);
   EXPECT_EQ(f.scripted.messages[0].text,
-            "不能把实验写进临时文件夹“" + io::TempFolder() + "”：磁盘已满，没有空间了，不能播放这个实验。");
+            "不能把实验写进临时文件夹“" + io::TempFolder() + "”：磁盘已满，没有剩余的空间，不能播放这个实验。");
   EXPECT_EQ(w.model->objects[0].kind, 0);
 }
 

@@ -39,7 +39,7 @@ TEST(WriteScratchFile, RefusesWhatIsNotAPlainFile) {
       {link.string(), "这不是一个普通文件"},
       {(folder.path / "fifo").string(), "这不是一个普通文件"},
       {folder.path.string(), "这不是一个普通文件"},
-      {(folder.path / "no" / "such").string(), "文件夹不存在"},
+      {(folder.path / "no" / "such").string(), "路径中的文件夹不存在"},
   };
   for (const auto& c : cases) {
     std::string why;
@@ -58,9 +58,8 @@ TEST(WriteScratchFile, SaysAFullDiskForWhatItIs) {
   std::string why;
   EXPECT_FALSE(io::WriteScratchFile(path, std::string_view("x"), &why));
   io::FailScratchWritesForTests(0);
-  EXPECT_EQ(why, "磁盘已满，没有空间了");
+  EXPECT_EQ(why, "磁盘已满，没有剩余的空间");
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_EQ(io::WriteFailureWords(ENOTSUP), "写入出错（错误号 " + std::to_string(ENOTSUP) + "）");
   EXPECT_TRUE(io::WriteScratchFile(path, std::string_view("x"), &why));
 }
 

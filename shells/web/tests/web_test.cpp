@@ -627,7 +627,7 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
       o.download_file = io::JoinPath(gone, "lens.exo");
     }
     const std::string folder = c.full_disk ? io::FolderOf(m.download_file) : gone;
-    const std::string why = c.full_disk ? "磁盘已满，没有空间了" : "文件夹不存在";
+    const std::string why = c.full_disk ? "磁盘已满，没有剩余的空间" : "路径中的文件夹不存在";
     io::FailScratchWritesForTests(c.full_disk ? ENOSPC : 0);
     m.SetFileName(server.Url("lab.nxp"));
     ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
