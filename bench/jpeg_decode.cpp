@@ -44,6 +44,15 @@
 //   each run of fill bytes; 6 such scans and one of the third component
 //   taken with the pixels of the file without its fill bytes, 10 and one
 //   refused while decoding;
+// - 474.6 MB of fill bytes before stuffed zeros (FF FF 00) after the data
+//   of a 14.4 MP arithmetic-coded photo, which the decoder passes over to
+//   the end marker, handed over with the rest since the fast path is not
+//   running there: taken with the photo's pixels, and so with 474.6 MB of
+//   stuffed FFs (FF 00); 300 MB after a 7 MP progressive photo's, taken
+//   near its bound, and 474.6 MB refused from its headers; the same 474.6
+//   MB where the data begins, read as data to a bad code by arithmetic
+//   decoding, and by a sequential Huffman scan (whose MCUs the fast path may
+//   decode, so handed over a run at a time while they last), both taken;
 // - 64 MiB of markers without a segment (FF 01), or of FF 00, before a
 //   small picture's frame: refused before libjpeg reads the file, in the
 //   time of walking 8 MB of them, however long the file; 64 MiB of FF 01
