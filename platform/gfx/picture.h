@@ -179,9 +179,9 @@ struct JpegResult {
   // what their data took besides, up to the refusal when there is one.
   uint64_t work = 0;
   int scans = 0;  // the scans the decoder began
-  // The times libjpeg was handed more of the file once its first buffer (the
-  // whole file) was taken: where its fast path may be taken, once for each
-  // run of fill bytes in the data it decodes; else once.
+  // The times libjpeg was handed more of the file after the header: while
+  // its fast path may decode, a piece up to each run of fill bytes (or a
+  // megabyte on); elsewhere the rest of the file at once.
   uint64_t handed = 0;
 };
 // A corrupt or truncated stream is reported in error, never fatal.
