@@ -41,7 +41,7 @@ struct FileSource {
   // run it found, or to where it stopped looking.
   size_t searched_from = 0;
   size_t run = 0;
-  uint64_t handed = 0;  // the times libjpeg was handed more, the header's bytes taken
+  uint64_t handed = 0;  // the times libjpeg asked for more
 };
 
 // `cinfo` reads `bytes` through `source`, whole.
