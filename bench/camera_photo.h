@@ -52,11 +52,13 @@ inline void PhotoRow(int w, int y, uint8_t* p) {
 // resolution, as photo editors write at high quality), or a picture file's
 // path, whose bytes are taken as they are.
 // The photo as a camera or photo editor saves it at quality 90: baseline or
-// progressive, its colour halved both ways or in full.
-inline std::vector<uint8_t> CameraJpeg(int w, int h, gfx::JpegScans scans, bool full_chroma) {
+// progressive, its colour halved both ways or in full, by Huffman coding or
+// arithmetic coding.
+inline std::vector<uint8_t> CameraJpeg(int w, int h, gfx::JpegScans scans, bool full_chroma, bool arithmetic = false) {
   gfx::JpegShape shape{w, h, scans};
   shape.full_chroma = full_chroma;
   shape.quality = 90;
+  shape.arithmetic = arithmetic;
   return gfx::EncodeTestJpeg(shape, [&](int y, uint8_t* row) { PhotoRow(w, y, row); });
 }
 

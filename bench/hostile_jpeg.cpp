@@ -19,9 +19,11 @@
 // scans: COMPONENTS:SS-SE:AH:AL, * and a count to repeat one, ; between
 // them (0,1:0-63:0:0*12;2:0-63:0:0 is the short form's).
 // insert: the bytes HEX (say ff01) repeated to MIB mebibytes, put after
-// the start marker (WHERE start), before scan N's header (scan:N), right
-// after scan N's first restart marker (restart:N), or after the end marker
-// (end).
+// the start marker (WHERE start), before scan N's header (scan:N), where
+// scan N's coded data begins (data:N), right after it ends, before the
+// marker that follows (after:N: the last scan's, before the end marker),
+// right after scan N's first restart marker (restart:N), or after the end
+// marker (end).
 // ff-every-mcu: SCANS scans of the first two components whose every MCU
 // codes a data byte FF, every code 16 bits, then one of the third
 // (FfInEveryMcuJpeg), RUN fill bytes before each stuffed zero (0: none).
@@ -50,8 +52,8 @@ constexpr char kUsage[] =
     "usage: hostile_jpeg photo W H OUT.ppm\n"
     "       hostile_jpeg restarts-only W H SCANS OUT.jpg\n"
     "       hostile_jpeg restarts-only W H FRAME SAMPLINGS INTERVAL SCRIPT OUT.jpg\n"
-    "       hostile_jpeg insert IN.jpg OUT.jpg start|scan:N|restart:N|end HEX MIB\n"
-    "       hostile_jpeg segments IN.jpg OUT.jpg start|scan:N|restart:N|end MARKER BYTES\n"
+    "       hostile_jpeg insert IN.jpg OUT.jpg start|scan:N|data:N|after:N|restart:N|end HEX MIB\n"
+    "       hostile_jpeg segments IN.jpg OUT.jpg start|scan:N|data:N|after:N|restart:N|end MARKER BYTES\n"
     "       hostile_jpeg ff-every-mcu W H SCANS RUN OUT.jpg\n"
     "       hostile_jpeg fill IN.jpg OUT.jpg RUN stuffing|markers|both\n";
 
@@ -89,15 +91,26 @@ int Insert(const std::string& in, const std::string& out, const std::string& whe
   if (!file) return Usage();
   std::vector<uint8_t> j = *file;
   const std::vector<gfx::JpegSpan> spans = gfx::JpegScanSpans(j);
+  // The scan a WHERE of the form NAME:N names, or none.
+  const auto scan = [&](const char* name) -> const gfx::JpegSpan* {
+    const size_t length = std::char_traits<char>::length(name);
+    if (where.compare(0, length, name) != 0) return nullptr;
+    const size_t n = size_t(std::atoi(where.c_str() + length));
+    return n < spans.size() ? &spans[n] : nullptr;
+  };
   size_t at = 0;
   if (where == "start") {
     at = 2;
   } else if (where == "end") {
     at = j.size();
-  } else if (where.rfind("scan:", 0) == 0 && size_t(std::atoi(where.c_str() + 5)) < spans.size()) {
-    at = spans[size_t(std::atoi(where.c_str() + 5))].begin;
-  } else if (where.rfind("restart:", 0) == 0 && size_t(std::atoi(where.c_str() + 8)) < spans.size()) {
-    const gfx::JpegSpan s = spans[size_t(std::atoi(where.c_str() + 8))];
+  } else if (const gfx::JpegSpan* s = scan("scan:")) {
+    at = s->begin;
+  } else if (const gfx::JpegSpan* s = scan("data:")) {
+    at = s->begin + 2 + (size_t{j[s->begin + 2]} << 8 | j[s->begin + 3]);
+  } else if (const gfx::JpegSpan* s = scan("after:")) {
+    at = s->end;
+  } else if (const gfx::JpegSpan* found = scan("restart:")) {
+    const gfx::JpegSpan s = *found;
     for (size_t k = s.begin + 4; k + 1 < s.end && !at; ++k)
       if (j[k] == 0xFF && j[k + 1] >= 0xD0 && j[k + 1] <= 0xD7) at = k + 2;
   }

@@ -44,6 +44,15 @@
 //   each run of fill bytes; 6 such scans and one of the third component
 //   taken with the pixels of the file without its fill bytes, 10 and one
 //   refused while decoding;
+// - 474.6 MB of fill bytes before stuffed zeros (FF FF 00) after the data
+//   of a 14.4 MP arithmetic-coded photo, which the decoder passes over to
+//   the end marker, handed over with the rest since the fast path is not
+//   running there: taken with the photo's pixels, and so with 474.6 MB of
+//   stuffed FFs (FF 00); 300 MB after a 7 MP progressive photo's, taken
+//   near its bound, and 474.6 MB refused from its headers; the same 474.6
+//   MB where the data begins, read as data to a bad code by arithmetic
+//   decoding, and by a sequential Huffman scan (whose MCUs the fast path may
+//   decode, so handed over a run at a time while they last), both taken;
 // - 64 MiB of markers without a segment (FF 01), or of FF 00, before a
 //   small picture's frame: refused before libjpeg reads the file, in the
 //   time of walking 8 MB of them, however long the file; 64 MiB of FF 01
@@ -294,6 +303,41 @@ std::vector<uint8_t> FfInEveryMcu(int scans, bool fill) {
   return fill ? gfx::WithFillBytes(j, 1, true, false) : j;
 }
 
+// Photos as cameras save them at quality 90, colour halved: 14.4 MP
+// arithmetic-coded in one sequential scan, 7 MP progressive.
+const std::vector<uint8_t>& ArithmeticPhoto14() {
+  static const std::vector<uint8_t> photo = bench::CameraJpeg(4800, 3000, gfx::JpegScans::kBaseline, false, true);
+  return photo;
+}
+
+const std::vector<uint8_t>& ProgressivePhoto7() {
+  static const std::vector<uint8_t> photo = bench::CameraJpeg(3240, 2160, gfx::JpegScans::kProgressive, false);
+  return photo;
+}
+
+// The photo with `bytes` of `pattern` after its last scan's coded data,
+// before its end marker: bytes the decoder passes over one at a time to the
+// marker.
+std::vector<uint8_t> AfterItsData(std::vector<uint8_t> j, const std::vector<uint8_t>& pattern, size_t bytes) {
+  gfx::InsertBytes(j, gfx::JpegScanSpans(j).back().end, gfx::RepeatedBytes(pattern, bytes));
+  return j;
+}
+
+// The photo with `bytes` of `pattern` where its first scan's coded data
+// begins: data the decoder decodes, then passes over once the scan's MCUs
+// are decoded.
+std::vector<uint8_t> BeforeItsData(std::vector<uint8_t> j, const std::vector<uint8_t>& pattern, size_t bytes) {
+  const gfx::JpegSpan s = gfx::JpegScanSpans(j).front();
+  const size_t data = s.begin + 2 + (size_t{j[s.begin + 2]} << 8 | j[s.begin + 3]);
+  gfx::InsertBytes(j, data, gfx::RepeatedBytes(pattern, bytes));
+  return j;
+}
+
+// 474.6 MB of FF FF 00, 158.2 million runs of a fill byte before a stuffed
+// zero: what a lesson of the largest size holds beside such a photo.
+constexpr size_t kTailBytes = 474'600'000;
+const std::vector<uint8_t> kFillRun = {0xFF, 0xFF, 0x00};
+
 // The file is decoded into libjpeg's own pixels for `plain` (the file
 // itself, or the same without its fill bytes).
 std::string CheckSameAsLibjpeg(const std::vector<uint8_t>& j, const std::vector<uint8_t>& plain) {
@@ -426,7 +470,7 @@ BENCHMARK(BM_EveryCoefficientRefinedTaken)->Unit(benchmark::kMillisecond);
 struct Case {
   const char* name;
   std::vector<uint8_t> (*make)();
-  enum Expect { kLibjpegPixels, kTakenNearTheBound, kRefusedDecoding, kRefusedFromHeaders } expect;
+  enum Expect { kLibjpegPixels, kTaken, kTakenNearTheBound, kRefusedDecoding, kRefusedFromHeaders } expect;
   // The file whose libjpeg pixels it is taken with, when not itself.
   std::vector<uint8_t> (*plain)() = nullptr;
 };
@@ -435,6 +479,8 @@ std::string Check(const Case& c, const std::vector<uint8_t>& j) {
   switch (c.expect) {
     case Case::kLibjpegPixels:
       return c.plain ? CheckSameAsLibjpeg(j, c.plain()) : CheckSameAsLibjpeg(j);
+    case Case::kTaken:
+      return CheckWorstTaken(j, 0);
     case Case::kTakenNearTheBound:
       return CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 7);
     case Case::kRefusedDecoding:
@@ -494,6 +540,29 @@ const Case kCases[] = {
     {"BM_FillInEveryMcuTaken", [] { return FfInEveryMcu(6, true); }, Case::kLibjpegPixels,
      [] { return FfInEveryMcu(6, false); }},
     {"BM_FillInEveryMcuRefused", [] { return FfInEveryMcu(10, true); }, Case::kRefusedDecoding},
+    // Fill bytes the decoder passes over after a scan's last MCU, where
+    // libjpeg-turbo's fast path is not taken, are handed over with the rest,
+    // and cost what passing over any bytes costs (stuffed FFs, FF 00, alike).
+    {"BM_FillAfterArithmeticPhotoTaken", [] { return AfterItsData(ArithmeticPhoto14(), kFillRun, kTailBytes); },
+     Case::kLibjpegPixels, [] { return ArithmeticPhoto14(); }},
+    {"BM_StuffedFfAfterArithmeticPhotoTaken",
+     [] { return AfterItsData(ArithmeticPhoto14(), {0xFF, 0x00}, kTailBytes); }, Case::kLibjpegPixels,
+     [] { return ArithmeticPhoto14(); }},
+    {"BM_FillAfterProgressivePhotoTaken", [] { return AfterItsData(ProgressivePhoto7(), kFillRun, 300'000'000); },
+     Case::kLibjpegPixels, [] { return ProgressivePhoto7(); }},
+    {"BM_FillAfterProgressivePhotoRefused", [] { return AfterItsData(ProgressivePhoto7(), kFillRun, kTailBytes); },
+     Case::kRefusedFromHeaders},
+    // The same where the data begins: arithmetic decoding reads the run as
+    // data to a bad code and passes over the rest; a sequential Huffman
+    // scan, which the fast path may decode, is handed it a run at a time
+    // while its MCUs last.
+    {"BM_FillOpeningArithmeticDataTaken", [] { return BeforeItsData(ArithmeticPhoto14(), kFillRun, kTailBytes); },
+     Case::kTaken},
+    {"BM_FillOpeningHuffmanDataTaken",
+     [] {
+       return BeforeItsData(bench::CameraJpeg(4800, 3000, gfx::JpegScans::kBaseline, false), kFillRun, kTailBytes);
+     },
+     Case::kTaken},
     {"BM_FineScriptPhotoAtQuality100", FineScriptPhoto, Case::kLibjpegPixels},
     {"BM_HuffmanRefinementsTaken", [] { return RefinedBitByBit(3700); }, Case::kTakenNearTheBound},
     {"BM_HuffmanRefinementsRefused", [] { return RefinedBitByBit(3800); }, Case::kRefusedDecoding},

@@ -295,6 +295,7 @@ boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
   }
   const JpegFailure refused = b->tally.CountEffort(effort);
   if (refused != JpegFailure::kNone) b->refuse(reinterpret_cast<j_common_ptr>(cinfo), refused);
+  if (b->mcus_left && --b->mcus_left == 0) EndScanData(cinfo);
   return done;
 }
 
@@ -331,6 +332,7 @@ void WrapScan(j_decompress_ptr cinfo, DecodeBound* b) {
   const bool first_pass = b->kind == Kind::kDcFirst || b->kind == Kind::kAcFirst;
   b->point_shift = b->arithmetic && first_pass ? cinfo->Al : 0;
   b->restarts_to_go = cinfo->restart_interval;
+  b->mcus_left = uint64_t{cinfo->MCUs_per_row} * cinfo->MCU_rows_in_scan;
   std::fill(std::begin(b->last_dc), std::end(b->last_dc), 0);
 }
 
@@ -339,6 +341,7 @@ void CountedStartPass(j_decompress_ptr cinfo) {
   BeginScan(cinfo, b);
   b->start_pass(cinfo);
   WrapScan(cinfo, b);
+  BeginScanData(cinfo);
 }
 
 // libjpeg calls this between scans and rows of blocks, and first once it

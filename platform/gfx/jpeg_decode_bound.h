@@ -51,6 +51,7 @@ struct DecodeBound {
   uint64_t zero_bits[MAX_COMPS_IN_SCAN] = {};
   int point_shift = 0;                // Al of a first scan, undone while the MCU is decoded
   unsigned restarts_to_go = 0;        // as the entropy decoder counts them
+  uint64_t mcus_left = 0;             // of the scan, to its last
   // The bytes the source had left when they were last counted: what an
   // MCU takes is weighed as its data; what the decoder takes between MCUs
   // (markers, segments, bytes it passes over between scans) was counted
@@ -67,7 +68,8 @@ struct DecodeBound {
 // Counts `cinfo`'s decoding in `bound` from now on. Call before
 // jpeg_start_decompress; `cinfo` reads its file through a FileSource
 // (jpeg_source.h), which tells how far it has read across the pieces it
-// hands over.
+// hands over, and is told where each scan's data begins and where its last
+// MCU ends.
 void WatchDecoding(j_decompress_ptr cinfo, DecodeBound* bound);
 
 }  // namespace gfx::jpeg

@@ -67,6 +67,15 @@ constexpr uint8_t kSof0 = 0xC0, kDht = 0xC4, kDac = 0xCC, kRst0 = 0xD0, kRst7 = 
 
 bool IsRestart(uint8_t m) { return m >= kRst0 && m <= kRst7; }
 
+// Where the first FF from `from` on lies, before `end`, or `end`. An FF
+// right at `from` (the next of a run of FF 00 or FF FF 00, which a file may
+// hold by the hundred million) is taken without a search.
+size_t NextFf(std::span<const uint8_t> b, size_t from, size_t end) {
+  if (from >= end || b[from] == 0xFF) return std::min(from, end);
+  const void* ff = std::memchr(b.data() + from, 0xFF, end - from);
+  return ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - b.data()) : end;
+}
+
 // A segment as libjpeg's marker reader takes it, its length field at
 // `pos` (within the bytes) after the marker `m`. Of a segment it passes
 // over (an APPn or comment segment: a camera's metadata; a DNL segment) it
@@ -120,9 +129,8 @@ class MarkerWalk {
       return std::exchange(held_, 0);
     }
     while (pos_ < end_) {
-      const void* ff = std::memchr(b_.data() + pos_, 0xFF, end_ - pos_);
-      if (!ff) break;
-      const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b_.data());
+      const size_t at = NextFf(b_, pos_, end_);
+      if (at == end_) break;
       pos_ = at + 1;
       const size_t fill_end = end_ - pos_ > fill_most ? pos_ + fill_most : end_;
       while (pos_ < fill_end && b_[pos_] == 0xFF) ++pos_;
@@ -273,10 +281,9 @@ uint64_t HeaderBytesRead(std::span<const uint8_t> b, uint64_t most) {
   while (pos < b.size() && read <= most) {
     // Up to an FF passed over, then fill FFs and the code; FF 00 is passed
     // over whole.
-    const void* ff = std::memchr(b.data() + pos, 0xFF, b.size() - pos);
-    const size_t at = ff ? size_t(static_cast<const uint8_t*>(ff) - b.data()) : b.size();
+    const size_t at = NextFf(b, pos, b.size());
     read += at - pos;
-    if (!ff) break;
+    if (at == b.size()) break;
     pos = at + 1;
     // No more fill walked than the count may still take.
     const uint64_t left = most - std::min(read, most);

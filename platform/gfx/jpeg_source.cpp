@@ -34,9 +34,13 @@ size_t PieceEnd(FileSource* s, size_t from) {
   s->searched_from = from;
   s->run = stop;
   while (at < stop) {
-    const void* ff = std::memchr(b.data() + at, 0xFF, stop - at);
-    if (!ff) break;
-    at = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b.data());
+    // (An FF right here, the next of a run of stuffed FFs, is taken without
+    // a search.)
+    if (b[at] != 0xFF) {
+      const void* ff = std::memchr(b.data() + at, 0xFF, stop - at);
+      if (!ff) break;
+      at = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b.data());
+    }
     if (at + 1 < b.size() && b[at + 1] == 0xFF) {
       s->run = at;
       break;
@@ -63,6 +67,7 @@ boolean NextPiece(j_decompress_ptr cinfo) {
     s->pub.bytes_in_buffer = sizeof kEndMarker;
     return TRUE;
   }
+  ++s->handed;
   s->end = s->in_pieces ? PieceEnd(s, from) : s->bytes.size();
   s->pub.next_input_byte = s->bytes.data() + from;
   s->pub.bytes_in_buffer = s->end - from;
@@ -110,15 +115,19 @@ void ReadFrom(j_decompress_ptr cinfo, FileSource* source, std::span<const uint8_
   cinfo->src = &source->pub;
 }
 
-void HandInPieces(j_decompress_ptr cinfo) {
+void BeginScanData(j_decompress_ptr cinfo) {
   FileSource* s = SourceOf(cinfo);
-  s->in_pieces = true;
-  if (s->at_end) return;
+  // libjpeg-turbo takes its fast path only for sequential Huffman data with
+  // no restart interval.
+  s->in_pieces = !cinfo->arith_code && !cinfo->progressive_mode && cinfo->restart_interval == 0;
+  if (!s->in_pieces || s->at_end) return;
   // Nothing in hand: the first MCU is decoded on the slow path, which takes
   // the first piece, and a run of fill bytes it may begin with, itself.
   s->end -= s->pub.bytes_in_buffer;
   s->pub.bytes_in_buffer = 0;
 }
+
+void EndScanData(j_decompress_ptr cinfo) { SourceOf(cinfo)->in_pieces = false; }
 
 size_t BytesLeft(j_decompress_ptr cinfo) {
   const FileSource* s = SourceOf(cinfo);

@@ -8,14 +8,19 @@
 // bits, gives up, and decodes the MCU again on the slow path, the values
 // of the first decode left wherever the second writes none. Fill bytes in
 // every MCU would have every MCU decoded twice and the picture made of
-// both. So from the first scan's data on the file is handed over in
-// pieces, each ending where a run of fill bytes (an FF followed by FF)
-// begins: the fast path never reaches the end of a piece, and so never
+// both. So while the fast path may be taken (the MCUs of a sequential
+// Huffman scan with no restart interval, up to its last) the file is handed
+// over in pieces, each ending where a run of fill bytes (an FF followed by
+// FF) begins: the fast path never reaches the end of a piece, and so never
 // meets a run; the slow path reads across pieces as it reads across a
-// file's buffers, and takes each run as libjpeg means it. The bytes are
-// the file's, in its order, never copied: what libjpeg reads is what the
-// file holds, decoded as its slow path decodes it. Internal to the JPEG
-// decoder.
+// file's buffers, and takes each run as libjpeg means it. Everywhere else
+// (arithmetic and progressive scans, scans with restarts, and what the
+// decoder passes over after a scan's last MCU) the fast path is never
+// taken, and the rest of the file is handed over whole: each piece costs a
+// call and a search, which bytes passed over one at a time, three to a
+// run, would pay again and again. The bytes are the file's, in its order,
+// never copied: what libjpeg reads is what the file holds, decoded as its
+// slow path decodes it. Internal to the JPEG decoder.
 #include <cstddef>
 #include <cstdio>
 // (jpeglib.h needs size_t and FILE declared before it.)
@@ -30,20 +35,26 @@ struct FileSource {
   jpeg_source_mgr pub;  // first, so that cinfo->src leads here
   std::span<const uint8_t> bytes;
   size_t end = 0;          // where the piece in libjpeg's hands ends
-  bool in_pieces = false;  // from the first scan's data on
+  bool in_pieces = false;  // while the fast path may be taken
   bool at_end = false;     // the bytes all taken: an end marker in hand
   // The last search for a run of fill bytes: from where it began to the
   // run it found, or to where it stopped looking.
   size_t searched_from = 0;
   size_t run = 0;
+  uint64_t handed = 0;  // the times libjpeg asked for more
 };
 
-// `cinfo` reads `bytes` through `source`, whole until HandInPieces.
+// `cinfo` reads `bytes` through `source`, whole.
 void ReadFrom(j_decompress_ptr cinfo, FileSource* source, std::span<const uint8_t> bytes);
 
-// Once the header is read (the first scan's header taken): the rest in
-// pieces, each ending where a run of fill bytes begins.
-void HandInPieces(j_decompress_ptr cinfo);
+// Once a scan's header is read, before any of its data is decoded (the
+// first's once the header is read): in pieces from here if the fast path
+// may decode its MCUs, else whole.
+void BeginScanData(j_decompress_ptr cinfo);
+
+// The scan's last MCU decoded: what the decoder reads on to the next marker
+// is handed over whole.
+void EndScanData(j_decompress_ptr cinfo);
 
 // The bytes of the file libjpeg has not taken yet (those in its hands
 // included; at the end, the end marker it is handed in place of more).

@@ -414,7 +414,7 @@ bool ReadJpegHeader(JpegDecoder* d, const uint8_t* data, unsigned long size) {
   d->bound.refuse = RefuseDecoding;
   jpeg::ReadFrom(&cinfo, &d->source, {data, size});
   jpeg_read_header(&cinfo, TRUE);
-  jpeg::HandInPieces(&cinfo);
+  jpeg::BeginScanData(&cinfo);
   d->header_read = true;
   d->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   // Bitmaps hold blue, green, red: libjpeg writes that order itself.
@@ -693,6 +693,7 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
   result.held_bytes = d.held_peak;
   result.work = d.bound.tally.work;
   result.scans = d.bound.tally.scans;
+  result.handed = d.source.handed;
   jpeg_destroy_decompress(&d.cinfo);
   ReleaseCoefficients(&d);
   if (!ok) {

@@ -179,6 +179,10 @@ struct JpegResult {
   // what their data took besides, up to the refusal when there is one.
   uint64_t work = 0;
   int scans = 0;  // the scans the decoder began
+  // The times libjpeg was handed more of the file after the header: while
+  // its fast path may decode, a piece up to each run of fill bytes (or a
+  // megabyte on); elsewhere the rest of the file at once.
+  uint64_t handed = 0;
 };
 // A corrupt or truncated stream is reported in error, never fatal.
 // The picture comes upright, as its Exif orientation says (a phone's

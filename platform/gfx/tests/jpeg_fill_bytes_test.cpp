@@ -121,5 +121,59 @@ TEST(JpegFillBytes, ArePassedOverAsLibjpegMeansThem) {
   EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(nine)));
 }
 
+// Where the decoder only passes over bytes (after a scan's last MCU, and
+// in arithmetic data after a bad code) libjpeg-turbo's fast path is not
+// taken, so runs of fill bytes there are handed over with the rest: a
+// piece for each run, three bytes apiece, would cost a call and a search
+// for every one of them on top of what passing over them is counted at.
+// Where the fast path may be taken the pieces still end before each run.
+TEST(JpegFillBytes, AreHandedOverWholeWhereTheDecoderPassesOver) {
+  constexpr size_t kRuns = 20000;
+  const std::vector<uint8_t> tail = RepeatedBytes({0xFF, 0xFF, 0x00}, 3 * kRuns);
+  JpegShape per_component{256, 256, JpegScans::kPerComponent};
+  JpegShape progressive{256, 256, JpegScans::kProgressive};
+  JpegShape arithmetic{256, 256};
+  arithmetic.arithmetic = true;
+  const std::vector<uint8_t> photo = NoisePhoto({256, 256});
+  const std::vector<uint8_t> separate = NoisePhoto(per_component);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    size_t after_scan;
+  } cases[] = {
+      {"a photo, after its scan's last MCU", photo, 0},
+      {"a photo of a scan a component, between its first two scans", separate, 0},
+      {"the same, after its last scan", separate, 2},
+      {"a progressive photo, after its last scan", NoisePhoto(progressive), 9},
+      {"an arithmetic-coded photo, after its scan", NoisePhoto(arithmetic), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> filled = c.file;
+    InsertBytes(filled, JpegScanSpans(filled).at(c.after_scan).end, tail);
+    const JpegResult r = DecodeJpeg(filled);
+    ASSERT_TRUE(r.bitmap.has_value()) << r.error;
+    EXPECT_TRUE(SameAsLibjpeg(*r.bitmap, LibjpegDecode(c.file)));
+    // A few for each scan: the Huffman decoder reads a few bytes past its
+    // last MCU's codes while it may still take the fast path.
+    EXPECT_LE(r.handed, 10 * uint64_t(r.scans));
+  }
+  // The run at the start of arithmetic data: read as data bytes FF, which
+  // end in a bad code, the rest of the run passed over.
+  std::vector<uint8_t> bad = NoisePhoto(arithmetic);
+  const JpegSpan scan = JpegScanSpans(bad).at(0);
+  InsertBytes(bad, scan.begin + 2 + (size_t{bad[scan.begin + 2]} << 8 | bad[scan.begin + 3]), tail);
+  const JpegResult r = DecodeJpeg(bad);
+  EXPECT_LE(r.handed, 2u);
+  // And in a sequential Huffman scan's data, where the fast path may be
+  // taken, a piece ends before each run: one in each of the first scan's
+  // 256 MCUs.
+  const std::vector<uint8_t> decoded = FfInEveryMcuJpeg(256, 256, 1);
+  const JpegResult filled = DecodeJpeg(WithFillBytes(decoded, 1, true, false));
+  ASSERT_TRUE(filled.bitmap.has_value()) << filled.error;
+  EXPECT_TRUE(SameAsLibjpeg(*filled.bitmap, LibjpegDecode(decoded)));
+  EXPECT_GE(filled.handed, 256u);
+}
+
 }  // namespace
 }  // namespace gfx
