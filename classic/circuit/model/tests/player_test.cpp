@@ -505,7 +505,7 @@ TEST_F(Bind, APlayerItCannotWriteSaysWhyInWords) {
 
   const std::string chain = io::testing::MakeLinkChain(io::JoinPath(folder.path.string(), "links"), 39, "..");
   std::filesystem::rename(bound, io::JoinPath(folder.path.string(), "builder.dat"));
-  const BoundPlayer past = BindPlayer(player, files, folder.Write("player", std::string(333, '\x90')), chain,
+  const BoundPlayer past = BindPlayer(player, files, folder.Write("player", io::testing::TinyProgram()), chain,
                                       [](int) { return BmpOfSize(5, 5); });
   EXPECT_EQ(past.outcome, BoundPlayer::Outcome::kCannotWrite);
   EXPECT_EQ(past.said, std::vector<std::string>{"符号链接太多或连成了环，找不到它指向的文件"});
