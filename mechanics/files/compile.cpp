@@ -118,7 +118,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
                put(head.Bytes().data(), head.Bytes().size()) && experiment.WriteTo(put) &&
                put(tail.Bytes().data(), tail.Bytes().size());
       },
-      nullptr, 0755);
+      nullptr, io::kProgramMode);
   if (!written) return fail();
 
   sys::Ui().MessageBox(sys::Tr(20, "编译完成！"), sys::Tr(2, "提示"), sys::Buttons::Ok);

@@ -7,6 +7,7 @@
 // "./" before it, a symbolic link, a hard link. What is refused is left
 // byte for byte as it was, and the message names it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,24 +86,34 @@ const Lab kLabs[] = {
     {"lumora-tool", "optics/periscope.exo", {}},
 };
 
-TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
-  const std::string source = fs::absolute(EnvOr("TORVANE_SOURCE", "../..")).string();
-  const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
-  for (const Lab& lab : kLabs) {
-    SCOPED_TRACE(lab.tool);
-    io::testing::TempFolder folder;
-    const fs::path example = fs::path(source) / "examples" / lab.example;
-    const std::string lesson = "lesson" + example.extension().string();
+// A folder holding a copy of the lab's example as "lesson.EXT" and the
+// pictures it takes; `pictures`, the words that hand them to bind.
+struct LabFolder {
+  io::testing::TempFolder folder;
+  std::string lesson, pictures;
+  explicit LabFolder(const Lab& lab) {
+    const fs::path example = fs::path(fs::absolute(EnvOr("TORVANE_SOURCE", "../.."))) / "examples" / lab.example;
+    lesson = "lesson" + example.extension().string();
     fs::copy_file(example, folder.path / lesson);
-    fs::create_symlink(lesson, folder.path / "link");
-    fs::create_hard_link(folder.path / lesson, folder.path / "hard");
-    std::string pictures;
-    std::vector<std::string> outputs = {lesson, "./" + lesson, "link", "hard", folder.path.string() + "/../" +
-                                        folder.path.filename().string() + "/" + lesson};
     for (const Picture& p : lab.pictures) {
       std::ofstream(folder.path / p.file, std::ios::binary) << SmallBmp();
       pictures += " " + ShellWord(std::string(p.given) + p.file);
     }
+  }
+};
+
+TEST(BindOutput, AFileBindReadsIsNeverWrittenOver) {
+  const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
+  for (const Lab& lab : kLabs) {
+    SCOPED_TRACE(lab.tool);
+    const LabFolder made(lab);
+    const io::testing::TempFolder& folder = made.folder;
+    const std::string& lesson = made.lesson;
+    const std::string& pictures = made.pictures;
+    fs::create_symlink(lesson, folder.path / "link");
+    fs::create_hard_link(folder.path / lesson, folder.path / "hard");
+    std::vector<std::string> outputs = {lesson, "./" + lesson, "link", "hard", folder.path.string() + "/../" +
+                                        folder.path.filename().string() + "/" + lesson};
     if (!lab.pictures.empty()) outputs.push_back(lab.pictures[0].file);
     const std::string kept = Slurp(folder.path / lesson);
     const auto bind = [&](const std::string& output) {
@@ -177,6 +188,47 @@ TEST(BindOutput, RenderNeverWritesOverAPictureBesideTheLesson) {
   }
   const CommandOutcome drawn = render("lesson.png");
   EXPECT_EQ(drawn.status, 0) << drawn.output;
+}
+
+// Every lab's bind writes a player with the user's permissions: a new one
+// runnable by whom the umask lets run it (0700 under umask 077, where every
+// bind wrote 0755), one it replaces keeping its mode. Files beside the
+// player that a user or another program named like a temporary stay.
+TEST(BindOutput, APlayerHasTheUsersPermissions) {
+  const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
+  const struct {
+    const char* output;
+    const char* umask;
+    int old_mode;  // -1: a new player
+    unsigned expected;
+  } cases[] = {
+      {"private", "077", -1, 0700}, {"shared", "022", -1, 0755}, {"kept", "022", 0700, 0700},
+      {"set-user", "077", 04755, 04755},
+  };
+  const std::vector<std::string> beside = {".private.backup", ".private.Ab12Cd", ".kept.old001"};
+  for (const Lab& lab : kLabs) {
+    SCOPED_TRACE(lab.tool);
+    const LabFolder made(lab);
+    const io::testing::TempFolder& folder = made.folder;
+    for (const std::string& name : beside) folder.Write(name, "the user's");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.output);
+      if (c.old_mode >= 0) {
+        folder.Write(c.output, "an older player");
+        fs::permissions(folder.path / c.output, fs::perms(c.old_mode));
+      }
+      const CommandOutcome run =
+          RunCommand("cd " + ShellWord(folder.path.string()) + " && umask " + c.umask +
+                     " && ASAN_OPTIONS=detect_leaks=0 " + ShellWord(bin + "/" + lab.tool) + " bind " +
+                     ShellWord(made.lesson) + " " + ShellWord(c.output) + made.pictures + " 2>&1");
+      EXPECT_EQ(run.status, 0) << run.output;
+      struct stat st {};
+      ASSERT_EQ(stat((folder.path / c.output).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+      EXPECT_GT(st.st_size, 1000);
+    }
+    for (const std::string& name : beside) EXPECT_EQ(Slurp(folder.path / name), "the user's") << name;
+  }
 }
 
 }  // namespace bind_output_test
