@@ -18,6 +18,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace text::detail {
@@ -147,11 +148,22 @@ constexpr size_t kRandomLetters = 6;
 
 bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
+// The NAME a temporary of `name` carries: the name itself, or as much of a
+// long one as leaves room in a file name for the rest (the longest process
+// id), so that an output whose name is near the longest a folder takes
+// can still be written. Two such outputs alike in their first 228 bytes
+// share it, and a write of either removes what a killed write of the
+// other left.
+std::string_view TemporaryStem(std::string_view name) {
+  constexpr size_t kRoom = 255 - (1 + kTemporaryMark.size() + 10 + 1 + kRandomLetters);
+  return name.substr(0, kRoom);
+}
+
 // The name of a temporary of `folder` + `name` made by this process, its
 // letters still to be filled in (the last kRandomLetters before the NUL).
 std::vector<char> TemporaryTemplate(const std::string& folder, const std::string& name) {
-  const std::string path = folder + "." + name + std::string(kTemporaryMark) + std::to_string(getpid()) + "-" +
-                           std::string(kRandomLetters, 'X');
+  const std::string path = folder + "." + std::string(TemporaryStem(name)) + std::string(kTemporaryMark) +
+                           std::to_string(getpid()) + "-" + std::string(kRandomLetters, 'X');
   std::vector<char> templ(path.begin(), path.end());
   templ.push_back('\0');
   return templ;
@@ -215,7 +227,7 @@ void RemoveLeftoversOf(const std::string& folder, const std::string& name) {
   if (!d) return;
   while (const dirent* entry = readdir(d)) {
     const std::optional<TemporaryName> temporary = ParseTemporaryName(entry->d_name);
-    if (temporary && temporary->saved == name && !MayBeRunning(temporary->writer))
+    if (temporary && temporary->saved == TemporaryStem(name) && !MayBeRunning(temporary->writer))
       RemoveAbandoned(dirfd(d), entry->d_name);
   }
   closedir(d);

@@ -179,11 +179,12 @@ TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
 
     const pid_t first = start_writer();
     ASSERT_GT(first, 0) << "the writer never wrote";
-    EXPECT_EQ(temporaries().size(), named ? 1u : 0u);
-    if (named) {
-      EXPECT_EQ(temporaries()[0].rfind(".out.bin.torvane-" + std::to_string(first) + "-", 0), 0u);
-    }
+    const std::vector<std::string> while_writing = temporaries();
     kill_writer(first);
+    ASSERT_EQ(while_writing.size(), named ? 1u : 0u);
+    if (named) {
+      EXPECT_EQ(while_writing[0].rfind(".out.bin.torvane-" + std::to_string(first) + "-", 0), 0u);
+    }
     EXPECT_EQ(temporaries().size(), named ? 1u : 0u);
     EXPECT_EQ(Read("out.bin"), "old");
     // Another file's write leaves it: it is no leftover of that file.
@@ -214,6 +215,23 @@ pid_t EndedProcess() {
   if (pid == 0) _exit(0);
   waitpid(pid, nullptr, 0);
   return pid;
+}
+
+// An output whose name is as long as a folder takes is written as any
+// other: its temporary's name is shortened to fit, and what a killed write
+// of it left is found again by the same shortening.
+TEST_F(Files, AnOutputOfTheLongestNameIsWritten) {
+  const std::string name = std::string(251, 'n') + ".exp";
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
+    Write("." + name.substr(0, 228) + ".torvane-" + std::to_string(EndedProcess()) + "-Ab12Cd", "left");
+    text::detail::UseNamedTemporariesForTests(named);
+    std::string error;
+    EXPECT_TRUE(io::WriteFileAtomic(Path(name), std::string_view("lesson"), &error)) << error;
+    text::detail::UseNamedTemporariesForTests(false);
+    EXPECT_EQ(Read(name), "lesson");
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+  }
 }
 
 // What a write removes beside its output is what it can tell an earlier
