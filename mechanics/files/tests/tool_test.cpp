@@ -453,7 +453,7 @@ TEST(Tool, FilesBesideALessonSurviveEveryCommand) {
   const std::string leftover = io::JoinPath(folder, ".lab.exp.torvane-" + std::to_string(ended) + "-Ab12Cd");
   ASSERT_TRUE(io::WriteFileAtomic(leftover, std::string_view("half")));
 
-  for (const std::string command : {"info " + Quoted(lesson), "dump " + Quoted(lesson),
+  for (const std::string& command : {"info " + Quoted(lesson), "dump " + Quoted(lesson),
                                     "render " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "lab.png")),
                                     "compile " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "player")) +
                                         " --template " + Quoted(player),
