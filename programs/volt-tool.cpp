@@ -171,8 +171,7 @@ bool Open(const std::string& path, Session& s) {
     return false;
   }
   // Documents the event programs name lie beside the file.
-  const std::string folder = io::FolderOf(path);
-  s.player.Programs().program_folder = folder.empty() ? "." : folder;
+  s.player.Programs().program_folder = io::FolderOrCurrent(io::FolderOf(path));
   return true;
 }
 

@@ -128,7 +128,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
         return put(head.Bytes().data(), head.Bytes().size()) && experiment.WriteTo(put) &&
                put(tail.Bytes().data(), tail.Bytes().size());
       },
-      &reason, 0755);
+      &reason, io::kProgramMode);
   // The template is what failed, not the target: said as a cut template is.
   if (!written && template_cut) return refuse_template();
   if (!written) return fail(reason);

@@ -16,7 +16,6 @@
 #include "platform/gfx/picture_kind.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
-#include "platform/io/save_leftovers.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/ascii.h"
@@ -86,15 +85,6 @@ void KeyObjectsWithoutPicture(Model& model) {
     o.transparent = 1;
   }
 }
-
-namespace {
-
-// What saves of experiments killed part-way left in the folder of `path`.
-void ClearSaveLeftovers(const std::string& path) {
-  io::RemoveSaveLeftovers(io::FolderOf(path), {".exp", io::NameOf(path)});
-}
-
-}  // namespace
 
 std::string BackgroundBesidePath(const std::string& path) {
   // Lessons come copied from disks that ignore letter case ("lab.exp" beside
@@ -211,7 +201,6 @@ OpenResult TooLarge(const std::string& path, uint64_t size) {
 
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {
-  ClearSaveLeftovers(path);
   io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentFileBytes);
   if (file.status == io::LimitedRead::kCannotOpen) return OpenResult{};
   if (file.status == io::LimitedRead::kTooLarge) return TooLarge(path, file.size);
@@ -325,7 +314,6 @@ bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::strin
   const ExperimentPieces pieces(model, media);
   // The old file stays rather than being replaced by one that cannot be opened.
   if (RefusedForPictures(model, media, pieces.Size(), "保存")) return false;
-  ClearSaveLeftovers(path);
   std::string reason;
   const bool saved = io::WriteFileAtomicBy(path, [&](const io::WritePiece& put) { return pieces.WriteTo(put); }, &reason);
   model.SeedRandom();

@@ -16,9 +16,8 @@ namespace mech {
 namespace {
 
 // The folder a path names its file in; a bare name lives in the current one.
-std::string FolderOrCurrent(const std::string& path) {
-  const std::string folder = io::FolderOf(path);
-  return folder.empty() ? "." : folder;
+std::string FolderHolding(const std::string& path) {
+  return io::FolderOrCurrent(io::FolderOf(path));
 }
 
 // Whether writing `target` (an output's name followed to the file the
@@ -26,13 +25,13 @@ std::string FolderOrCurrent(const std::string& path) {
 bool TakesThePlaceOf(const std::string& target, const CommandInput& input) {
   if (io::SameFile(target, input.path)) return true;
   return input.any_case && text::SameAnyCase(io::NameOf(target), io::NameOf(input.path)) &&
-         io::SameFile(FolderOrCurrent(target), FolderOrCurrent(input.path));
+         io::SameFile(FolderHolding(target), FolderHolding(input.path));
 }
 
 }  // namespace
 
 bool ReportMissingTargetFolder(const std::string& path) {
-  const std::string folder = FolderOrCurrent(path);
+  const std::string folder = FolderHolding(path);
   std::error_code ec;
   if (std::filesystem::is_directory(folder, ec)) return false;
   sys::Ui().MessageBox(sys::Tr(9613, "保存失败，这个文件夹不存在：") + folder, sys::Tr(2, "提示"),

@@ -98,11 +98,11 @@ bool PayloadFileWriter::WriteExecutable(const std::string& path, const FileReade
         }
         return count(program.Size(), write);
       },
-      error, 0755);
+      error, kProgramMode);
 }
 
 bool WriteExecutable(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {
-  return WriteFileAtomic(path, bytes, error, 0755);
+  return WriteFileAtomic(path, bytes, error, kProgramMode);
 }
 
 }  // namespace io

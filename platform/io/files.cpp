@@ -27,8 +27,8 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
   return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
-bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* error, int mode) {
-  return text::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error, mode);
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* error, int new_mode) {
+  return text::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error, new_mode);
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
@@ -36,8 +36,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 }
 
 bool WriteFileAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
-                       std::string* error, int mode) {
-  return text::detail::WriteFileBytesAtomicBy(path, produce, error, mode);
+                       std::string* error, int new_mode) {
+  return text::detail::WriteFileBytesAtomicBy(path, produce, error, new_mode);
 }
 
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes) {
@@ -72,7 +72,7 @@ std::optional<std::string> FindFileAnyCase(const std::string& folder, const std:
   if (FileExists(exact)) return exact;
   std::optional<std::string> found;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+  for (std::filesystem::directory_iterator it(FolderOrCurrent(folder), error), end; !error && it != end;
        it.increment(error)) {
     const std::string entry = it->path().filename().string();
     if (!text::SameAnyCase(entry, name) || (found && entry >= NameOf(*found))) continue;
@@ -163,6 +163,8 @@ std::string NameOf(std::string_view path) {
   const size_t slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
+
+std::string FolderOrCurrent(std::string folder) { return folder.empty() ? "." : folder; }
 
 std::string JoinPath(std::string_view a, std::string_view b) {
   if (a.empty()) return std::string(b);

@@ -19,10 +19,11 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
 // removed and the reason put in `error`. A symbolic link is written through
 // to its target (which need not exist yet); a target that exists and is not
 // a regular file (a FIFO, a device, a folder) is refused. The file keeps
-// the mode of the one it replaces, or has the usual one, unless `mode` is
-// given; the temporary has it before it takes the target's name.
+// the mode of the one it replaces; a new one gets `new_mode` less the umask
+// (kProgramMode for a program); the temporary has its mode before it takes
+// the target's name.
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr,
-                     int mode = -1);
+                     int new_mode = 0666);
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 // What a write made a piece at a time hands each piece to; false when the
 // piece could not be written.
@@ -31,7 +32,10 @@ using WritePiece = std::function<bool(const void* data, size_t size)>;
 // writer it is given, a piece at a time; its false fails the write as a
 // failed write does, leaving the old file as it was.
 bool WriteFileAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
-                       std::string* error = nullptr, int mode = -1);
+                       std::string* error = nullptr, int new_mode = 0666);
+// What a new program is made with before the umask: runnable by whom the
+// umask lets run it (0700 under umask 077).
+inline constexpr int kProgramMode = 0777;
 // Appends to the file, creating it when missing.
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes);
 bool FileExists(const std::string& path);  // a regular file (or a link to one)
@@ -88,6 +92,8 @@ std::optional<std::string> SafeName(std::string_view name);
 // The folder part of a path without the trailing '/' ("" for a bare name,
 // "/" for a file in the root).
 std::string FolderOf(std::string_view path);
+// The folder to open for `folder` as FolderOf gives it: "." for "".
+std::string FolderOrCurrent(std::string folder);
 // The last component of a path.
 std::string NameOf(std::string_view path);
 // a + "/" + b, without doubling a separator; b alone when a is empty.

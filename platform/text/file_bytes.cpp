@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/text/file_errors.h"
@@ -26,28 +29,49 @@ namespace {
 
 std::atomic<int> failing_writes{0};
 
-bool WriteAll(int fd, const char* p, size_t size) {
-  if (const int failure = failing_writes.load(std::memory_order_relaxed)) {
-    errno = failure;
-    return false;
-  }
+// Set once the process is ending: a write stops at its next piece.
+std::atomic<bool> ending{false};
+
+// Handed to the watch of written pieces, for tests; nullptr for none.
+std::atomic<void (*)(uint64_t)> piece_watch{nullptr};
+
+// How much one write() call takes: a file system holds a signal until its
+// write returns (a FUSE one for seconds over a large call), so a large file
+// goes in pieces, and a process ending is let go between two of them.
+constexpr size_t kWritePiece = size_t(1) << 20;
+
+// 0 when the bytes are all written; the write's errno, or ECANCELED when
+// the process began ending first.
+int WriteAll(int fd, const char* p, size_t size) {
+  if (const int failure = failing_writes.load(std::memory_order_relaxed)) return failure;
   while (size > 0) {
-    const ssize_t n = write(fd, p, size);
+    if (ending.load(std::memory_order_relaxed)) return ECANCELED;
+    const ssize_t n = write(fd, p, std::min(size, kWritePiece));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
     p += n;
     size -= static_cast<size_t>(n);
+    if (const auto watch = piece_watch.load(std::memory_order_relaxed)) watch(uint64_t(n));
   }
-  return true;
+  return 0;
 }
 
-mode_t NewFileMode() {
-  // Read the umask without a window in which it is changed for long.
+// The umask, read without changing it where /proc says it: changed and
+// put back, another thread's file made meanwhile would get the wrong one.
+mode_t Umask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return mode_t(mask & 0777);
+  }
   const mode_t mask = umask(022);
   umask(mask);
-  return 0666 & ~mask;
+  return mask;
 }
 
 }  // namespace
@@ -104,11 +128,108 @@ std::optional<std::string> SaveTarget(const std::string& path, std::string* erro
   return followed.path;
 }
 
+// A temporary's name is ".NAME.torvane-PID-XXXXXX": the file it will
+// become, a mark no other program writes, the writing process's id and six
+// letters or digits. From the name alone a later write of NAME knows the
+// file for one of ours and can tell whether its writer still runs, before
+// it so much as opens it; anything named otherwise (a user's ".NAME.backup",
+// a sync tool's ".NAME.Ab12Cd", the ".NAME.XXXXXX" of builds before this
+// form) is never touched.
+constexpr std::string_view kTemporaryMark = ".torvane-";
+constexpr size_t kRandomLetters = 6;
+
+bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// The NAME a temporary of `name` carries: the name itself, or as much of a
+// long one as leaves room in a file name for the rest (the longest process
+// id), so that an output whose name is near the longest a folder takes
+// can still be written. Two such outputs alike in their first 228 bytes
+// share it, and a write of either removes what a killed write of the
+// other left.
+std::string_view TemporaryStem(std::string_view name) {
+  constexpr size_t kRoom = 255 - (1 + kTemporaryMark.size() + 10 + 1 + kRandomLetters);
+  return name.substr(0, kRoom);
+}
+
+// The name of a temporary of `folder` + `name` made by this process, its
+// letters still to be filled in (the last kRandomLetters before the NUL).
+std::vector<char> TemporaryTemplate(const std::string& folder, const std::string& name) {
+  const std::string path = folder + "." + std::string(TemporaryStem(name)) + std::string(kTemporaryMark) +
+                           std::to_string(getpid()) + "-" + std::string(kRandomLetters, 'X');
+  std::vector<char> templ(path.begin(), path.end());
+  templ.push_back('\0');
+  return templ;
+}
+
+struct TemporaryName {
+  std::string_view saved;  // the NAME it was to become
+  pid_t writer = 0;
+};
+
+std::optional<TemporaryName> ParseTemporaryName(std::string_view file_name) {
+  if (!file_name.starts_with('.') || file_name.size() < 1 + kRandomLetters) return std::nullopt;
+  const std::string_view letters = file_name.substr(file_name.size() - kRandomLetters);
+  if (!std::all_of(letters.begin(), letters.end(), IsLetterOrDigit)) return std::nullopt;
+  std::string_view rest = file_name.substr(1, file_name.size() - 1 - kRandomLetters);
+  if (!rest.ends_with('-')) return std::nullopt;
+  rest.remove_suffix(1);
+  size_t digits = 0;
+  while (digits < rest.size() && rest[rest.size() - 1 - digits] >= '0' && rest[rest.size() - 1 - digits] <= '9')
+    ++digits;
+  if (digits == 0 || digits > 10 || rest[rest.size() - digits] == '0') return std::nullopt;
+  uint64_t pid = 0;
+  for (const char c : rest.substr(rest.size() - digits)) pid = pid * 10 + uint64_t(c - '0');
+  rest.remove_suffix(digits);
+  if (pid > uint64_t(INT_MAX) || !rest.ends_with(kTemporaryMark)) return std::nullopt;
+  rest.remove_suffix(kTemporaryMark.size());
+  if (rest.empty()) return std::nullopt;
+  return TemporaryName{rest, pid_t(pid)};
+}
+
+// Whether the process may still be running: one of another user's answers
+// EPERM, and counts as running. A reused id keeps a leftover a while
+// longer, never the other way round.
+bool MayBeRunning(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_dev == b.st_dev; }
+
+// Removes `name` in the folder open as `dir` when it is a regular file of
+// this user that no writer holds locked (a killed writer's lock went with
+// its process). What it is, is read without opening it, so a FIFO or a
+// device of that name is never opened.
+void RemoveAbandoned(int dir, const char* name) {
+  struct stat seen;
+  if (fstatat(dir, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != geteuid())
+    return;
+  const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened, now;
+  // Still the file the name leads to, and no longer held by anyone.
+  if (fstat(fd, &opened) == 0 && SameInode(opened, seen) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameInode(now, seen))
+    unlinkat(dir, name, 0);
+  close(fd);
+}
+
+// A write killed part-way with a named temporary leaves it behind: the next
+// write of the same file removes what such writes of it left, once their
+// process is gone and nothing holds the file.
+void RemoveLeftoversOf(const std::string& folder, const std::string& name) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  while (const dirent* entry = readdir(d)) {
+    const std::optional<TemporaryName> temporary = ParseTemporaryName(entry->d_name);
+    if (temporary && temporary->saved == TemporaryStem(name) && !MayBeRunning(temporary->writer))
+      RemoveAbandoned(dirfd(d), entry->d_name);
+  }
+  closedir(d);
+}
+
 // The temporaries of saves under way, in fixed room: the process's ending
 // reads them while its other threads may be held anywhere, an allocator's
 // lock perhaps among what they hold. A save beyond the room, or with a
-// longer path, goes untracked and its temporary is left to the cleaning of
-// leftovers that the next save or open in its folder does.
+// longer path, goes untracked and its temporary is left to the next write
+// of its file.
 struct PendingSaves {
   std::mutex mutex;
   bool closed = false;
@@ -143,12 +264,38 @@ int Track(PendingSaves& pending, const char* path) {
   return -1;
 }
 
+// Six letters or digits, at random.
+void FillRandomLetters(char* six) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<uint64_t> counter{0};
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits))
+    bits = (uint64_t(getpid()) << 32) ^ uint64_t(time(nullptr)) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  for (size_t i = 0; i < kRandomLetters; ++i, bits /= 62) six[i] = kLetters[bits % 62];
+}
+
+// Gives `templ` letters no file in its folder has yet and hands the name to
+// `make` until it takes one (true), or fails otherwise than on a name in use.
+template <typename Make>
+bool TakeFreshName(std::vector<char>& templ, Make make) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FillRandomLetters(templ.data() + templ.size() - 1 - kRandomLetters);
+    if (make(templ.data())) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 Temporary MakeTrackedTemporary(std::vector<char>& templ) {
   PendingSaves& pending = Pending();
   std::lock_guard<std::mutex> lock(pending.mutex);
   if (pending.closed) return {-1, -1, true};
-  const int fd = mkostemp(templ.data(), O_CLOEXEC);
-  if (fd < 0) return {};
+  int fd = -1;
+  if (!TakeFreshName(templ, [&fd](const char* path) {
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return fd >= 0;
+      }))
+    return {};
   return {fd, Track(pending, templ.data()), false};
 }
 
@@ -163,56 +310,33 @@ int OpenUnnamed(const std::string& folder) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd < 0 && (errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
   return fd;
 }
 
-// Six letters or digits, as mkstemp fills in.
-void FillRandomSuffix(char* six) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::atomic<uint64_t> counter{0};
-  uint64_t bits = 0;
-  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits))
-    bits = (uint64_t(getpid()) << 32) ^ uint64_t(time(nullptr)) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-  for (int i = 0; i < 6; ++i, bits /= 62) six[i] = kLetters[bits % 62];
-}
-
 // Gives the whole unnamed file `fd` a temporary's name beside the target
-// ("…/.NAME.XXXXXX", the form a named temporary has) and notes it, both
-// under the lock: the name lives only until the rename that follows.
+// and notes it, both under the lock: the name lives only until the rename
+// that follows.
 Temporary NameUnnamed(int fd, std::vector<char>& templ) {
   PendingSaves& pending = Pending();
   std::lock_guard<std::mutex> lock(pending.mutex);
   if (pending.closed) return {-1, -1, true};
   char proc_path[40];
   std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    FillRandomSuffix(templ.data() + templ.size() - 7);
-    if (linkat(AT_FDCWD, proc_path, AT_FDCWD, templ.data(), AT_SYMLINK_FOLLOW) == 0)
-      return {fd, Track(pending, templ.data()), false};
-    if (errno != EEXIST) return {};
-  }
-  return {};
-}
-
-// A save killed part-way with a named temporary leaves it behind: the next
-// save of the same file removes what such saves of it left (".NAME.XXXXXX"
-// of this NAME alone, and only a file of this user that no live save holds).
-void RemoveLeftoversOf(const std::string& folder, const std::string& name) {
-  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return;
-  while (const dirent* entry = readdir(d)) {
-    const std::optional<std::string_view> saved = SavedNameOfTemporary(entry->d_name);
-    if (saved && *saved == name) RemoveAbandonedTemporary(dirfd(d), entry->d_name);
-  }
-  closedir(d);
+  if (!TakeFreshName(templ, [&proc_path](const char* path) {
+        return linkat(AT_FDCWD, proc_path, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+      }))
+    return {};
+  return {fd, Track(pending, templ.data()), false};
 }
 
 std::atomic<RenameWatch> rename_watch{nullptr};
 
 void Untrack(int slot) {
-  if (slot < 0) return;
+  // Once the process is ending its lock is taken for good, and the ending
+  // removes the temporary by its slot anyway.
+  if (slot < 0 || ending.load()) return;
   PendingSaves& pending = Pending();
   std::lock_guard<std::mutex> lock(pending.mutex);
   pending.used[size_t(slot)] = false;
@@ -221,6 +345,8 @@ void Untrack(int slot) {
 }  // namespace
 
 void ClosePendingSaves() {
+  // A write under way stops at its next piece.
+  ending.store(true);
   PendingSaves& pending = Pending();
   // Never let go: the process ends with it held.
   pending.mutex.lock();
@@ -228,6 +354,7 @@ void ClosePendingSaves() {
 }
 
 void WatchRenamesForTests(RenameWatch watch) { rename_watch.store(watch); }
+void WatchPiecesForTests(PieceWatch watch) { piece_watch.store(watch); }
 
 void RemovePendingSaves() {
   PendingSaves& pending = Pending();
@@ -235,57 +362,63 @@ void RemovePendingSaves() {
     if (pending.used[slot]) unlink(pending.paths[slot].data());
 }
 
-bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error, int mode) {
+bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error,
+                          int new_mode) {
   return WriteFileBytesAtomicBy(
-      path, [data, size](const WritePiece& write) { return write(data, size); }, error, mode);
+      path, [data, size](const WritePiece& write) { return write(data, size); }, error, new_mode);
 }
 
 bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
-                            std::string* error, int mode) {
+                            std::string* error, int new_mode) {
   if (path.empty() || path.back() == '/') return Fail(error, "这不是一个文件名");
   const std::optional<std::string> target = SaveTarget(path, error);
   if (!target) return false;
   const size_t slash = target->rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target->substr(0, slash + 1);
+  const std::string folder = slash == std::string::npos ? std::string("./") : target->substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
-  std::string temp = folder + "." + name + ".XXXXXX";
-  std::vector<char> templ(temp.begin(), temp.end());
-  templ.push_back('\0');
+  std::vector<char> templ = TemporaryTemplate(folder, name);
   // The file has no name until it is whole, so a save killed outright
   // leaves nothing (a process ending may still make one: it goes with the
   // process, and is refused its name). Where the file system cannot make
-  // such a file, a named temporary; what killed saves of this file left
-  // that way (or before saves made unnamed files) goes first.
+  // such a file, a named temporary; what killed writes of this file left
+  // that way goes first.
   RemoveLeftoversOf(folder, name);
+  std::string temp;
   Temporary made;
   made.fd = OpenUnnamed(folder);
-  if (made.fd < 0 && errno == EOPNOTSUPP)
+  if (made.fd < 0 && errno == EOPNOTSUPP) {
     made = MakeTrackedTemporary(templ);
-  else if (made.fd >= 0)
-    temp.clear();  // named once it is whole
+    if (made.fd >= 0) temp = templ.data();
+  }
   if (made.ending) return Fail(error, "程序正在退出");
   if (made.fd < 0) return FailErrno(error);
   const int fd = made.fd;
-  if (!temp.empty()) temp = templ.data();
-  // Held until the temporary is renamed: whoever clears the leftovers of
-  // killed saves tells a live save by this lock (the kernel drops it with a
+  // Held until the temporary is renamed: a later write tells a live one by
+  // this lock as well as by its process (the kernel drops the lock with a
   // killed process).
   flock(fd, LOCK_EX);
 
-  // A replaced file keeps its permissions; a new one gets the usual ones
-  // (mkstemp alone would leave it readable by its owner only).
-  struct stat old;
-  const mode_t kept = stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-  int reason = fchmod(fd, mode >= 0 ? mode_t(mode) : kept) == 0 ? 0 : errno;
-  if (!reason) {
-    int write_error = 0;
-    const WritePiece write = [fd, &write_error](const void* data, size_t size) {
-      if (WriteAll(fd, static_cast<const char*>(data), size)) return true;
-      write_error = errno;
-      return false;
-    };
-    if (!produce(write)) reason = write_error ? write_error : EIO;
+  int reason = 0;
+  const WritePiece write = [fd, &reason](const void* data, size_t size) {
+    reason = WriteAll(fd, static_cast<const char*>(data), size);
+    return reason == 0;
+  };
+  if (!produce(write) && !reason) reason = EIO;
+  // A replaced file keeps its permissions (set-user-ID included: set after
+  // the bytes, for a write clears it); a new one gets those asked for less
+  // the umask, as open() would give it (mkstemp alone would leave it
+  // readable by its owner only).
+  // The set-user-ID and set-group-ID bits are kept only for the owner and
+  // group they were given for: the new file is ours, and another user's
+  // program must not become one that runs as us (or, written by root, as
+  // root).
+  struct stat old, made_file;
+  mode_t mode = stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : (mode_t(new_mode) & 0777 & ~Umask());
+  if (fstat(fd, &made_file) == 0 && stat(target->c_str(), &old) == 0) {
+    if (old.st_uid != made_file.st_uid) mode &= ~mode_t(S_ISUID);
+    if (old.st_gid != made_file.st_gid) mode &= ~mode_t(S_ISGID);
   }
+  if (!reason && fchmod(fd, mode) != 0) reason = errno;
   if (!reason && fsync(fd) != 0) reason = errno;
   int slot = made.slot;
   if (!reason && temp.empty()) {
@@ -308,9 +441,10 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
   if (reason && !temp.empty()) unlink(temp.c_str());
   Untrack(slot);
   if (close(fd) != 0 && !reason) reason = errno;
+  if (reason == ECANCELED && ending.load()) return Fail(error, "程序正在退出");
   if (reason) return FailErrno(error, reason);
   // Make the rename itself durable; a failure here no longer loses data.
-  const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
@@ -318,35 +452,8 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
   return true;
 }
 
-bool RemoveAbandonedTemporary(int dir, const char* name) {
-  const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool removed = false;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    // Still the file the name leads to (not replaced since it was opened).
-    struct stat now;
-    if (fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev)
-      removed = unlinkat(dir, name, 0) == 0;
-  }
-  close(fd);
-  return removed;
-}
-
 void UseNamedTemporariesForTests(bool named) { named_temporaries_only.store(named); }
 
 void FailWritesForTests(int error) { failing_writes.store(error); }
-
-std::optional<std::string_view> SavedNameOfTemporary(std::string_view file_name) {
-  constexpr size_t kSuffix = 7;  // "." and the six characters mkstemp fills in
-  if (file_name.size() < 1 + 1 + kSuffix || file_name.front() != '.') return std::nullopt;
-  const std::string_view suffix = file_name.substr(file_name.size() - kSuffix);
-  if (suffix.front() != '.') return std::nullopt;
-  for (char c : suffix.substr(1)) {
-    const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!alnum) return std::nullopt;
-  }
-  return file_name.substr(1, file_name.size() - 1 - kSuffix);
-}
 
 }  // namespace text::detail

@@ -3,32 +3,35 @@
 // live in this lowest library so that string lists can load and save without
 // text depending on io; everything else should use platform/io/files.h.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace text::detail {
 
 // The whole regular file, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
-// A file with no name in the target's folder (O_TMPFILE), written, synced,
-// then given a temporary's name and renamed over the target, so that a save
-// killed outright leaves nothing; where the file system cannot make an
-// unnamed file, a named temporary from the start. Either way the named
-// temporaries that killed saves of the same target left are removed first
-// (RemoveAbandonedTemporary).
+// A file with no name in the target's folder (O_TMPFILE), written a piece
+// at a time, synced, then given a temporary's name and renamed over the
+// target, so that a save killed outright leaves nothing; where the file
+// system cannot make an unnamed file, a named temporary from the start. The
+// temporary is named ".NAME.torvane-PID-XXXXXX" (the writing process's id,
+// six letters or digits) and locked while the save runs; each save first
+// removes those of its own target whose process is gone and that nothing
+// holds, and never touches a file named otherwise.
 // On failure the target is untouched, the temporary removed and the reason in
 // `error`, in words (text::FileErrorWords). A symbolic link is written
 // through to where text::FollowLinks says it leads, a name that leads
 // nowhere refused;
 // a target that exists but is no regular file (a FIFO, a device, a folder)
-// is refused. The file keeps the mode of the one it replaces (a new one
-// gets the usual mode) unless `mode` (0755, say) is given; either way the
-// temporary has its mode before it takes the target's name, so the target
-// never exists with the wrong one.
+// is refused. The file keeps the mode of the one it replaces; a new one
+// gets `new_mode` less the umask, as open() gives it (0777 for a program).
+// Either way the temporary has its mode before it takes the target's name,
+// so the target never exists with the wrong one. A process ending
+// (ClosePendingSaves) stops a save under way at its next piece.
 bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
-                          int mode = -1);
+                          int new_mode = 0666);
 // What a save made a piece at a time hands each piece to; false when the
 // piece could not be written.
 using WritePiece = std::function<bool(const void* data, size_t size)>;
@@ -37,16 +40,7 @@ using WritePiece = std::function<bool(const void* data, size_t size)>;
 // fails the save as a failed write does (with the write's reason, or an
 // input error when the write did not fail).
 bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
-                            std::string* error = nullptr, int mode = -1);
-// The temporary file of a save of NAME is ".NAME.XXXXXX" (six letters or
-// digits), locked while the save runs. The NAME a file name of that form
-// belongs to; nothing for any other name.
-std::optional<std::string_view> SavedNameOfTemporary(std::string_view file_name);
-
-// Removes `name` in the folder open as `dir` when it is a regular file of
-// this user that no save holds: a running save holds its temporary locked,
-// and a killed save's lock went with its process. True when it was removed.
-bool RemoveAbandonedTemporary(int dir, const char* name);
+                            std::string* error = nullptr, int new_mode = 0666);
 
 // The temporaries of the saves under way, for a process ending on a signal:
 // ClosePendingSaves() makes every later save fail before it names a
@@ -63,6 +57,10 @@ void RemovePendingSaves();
 // file as it is the moment the name becomes visible; nullptr for none.
 using RenameWatch = void (*)(const char* temporary, const char* target);
 void WatchRenamesForTests(RenameWatch watch);
+// For tests: `watch` is called with the size of each piece a save has just
+// written into its file; nullptr for none.
+using PieceWatch = void (*)(uint64_t written);
+void WatchPiecesForTests(PieceWatch watch);
 // For tests: true makes every save use a named temporary from the start, as
 // on a file system that cannot make an unnamed file.
 void UseNamedTemporariesForTests(bool named);

@@ -8,6 +8,7 @@
 // what one lookup follows is refused in words. What is refused is left
 // byte for byte as it was, and the message names it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,6 +247,47 @@ TEST(BindOutput, RenderNeverWritesOverAPictureBesideTheLesson) {
   }
   const CommandOutcome drawn = render("lesson.png");
   EXPECT_EQ(drawn.status, 0) << drawn.output;
+}
+
+// Every lab's bind writes a player with the user's permissions: a new one
+// runnable by whom the umask lets run it (0700 under umask 077, where every
+// bind wrote 0755), one it replaces keeping its mode. Files beside the
+// player that a user or another program named like a temporary stay.
+TEST(BindOutput, APlayerHasTheUsersPermissions) {
+  const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
+  const struct {
+    const char* output;
+    const char* umask;
+    int old_mode;  // -1: a new player
+    unsigned expected;
+  } cases[] = {
+      {"private", "077", -1, 0700}, {"shared", "022", -1, 0755}, {"kept", "022", 0700, 0700},
+      {"set-user", "077", 04755, 04755},
+  };
+  const std::vector<std::string> beside = {".private.backup", ".private.Ab12Cd", ".kept.old001"};
+  for (const Lab& lab : kLabs) {
+    SCOPED_TRACE(lab.tool);
+    const LabFolder made(lab);
+    const io::testing::TempFolder& folder = made.folder;
+    for (const std::string& name : beside) folder.Write(name, "the user's");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.output);
+      if (c.old_mode >= 0) {
+        folder.Write(c.output, "an older player");
+        fs::permissions(folder.path / c.output, fs::perms(c.old_mode));
+      }
+      const CommandOutcome run =
+          RunCommand("cd " + ShellWord(folder.path.string()) + " && umask " + c.umask +
+                     " && ASAN_OPTIONS=detect_leaks=0 " + ShellWord(bin + "/" + lab.tool) + " bind " +
+                     ShellWord(made.lesson) + " " + ShellWord(c.output) + made.pictures + " 2>&1");
+      EXPECT_EQ(run.status, 0) << run.output;
+      struct stat st {};
+      ASSERT_EQ(stat((folder.path / c.output).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+      EXPECT_GT(st.st_size, 1000);
+    }
+    for (const std::string& name : beside) EXPECT_EQ(Slurp(folder.path / name), "the user's") << name;
+  }
 }
 
 }  // namespace bind_output_test

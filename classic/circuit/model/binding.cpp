@@ -125,7 +125,7 @@ class Binder {
           write_ = &write;
           return Program(program) && Text() && Sounds() && Pictures() && Count(uint32_t(program.Size()));
         },
-        &error, 0755);
+        &error, io::kProgramMode);
     if (!written && out_.outcome == Outcome::kBound) {
       out_.outcome = Outcome::kCannotWrite;
       out_.file = out;

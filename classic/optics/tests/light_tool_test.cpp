@@ -222,11 +222,13 @@ TEST_F(LightTool, RenderWritesThePicture) {
 TEST_F(LightTool, BindMakesAPlayerThatCarriesTheTextUnchanged) {
   const std::string text = Write("mirror.txt", MirrorScene().Text());
   const std::string bound = Path("player");
+  const mode_t old_mask = umask(022);
   const Ran r = Run("bind " + Quoted(text) + " " + Quoted(bound));
+  umask(old_mask);
   ASSERT_EQ(r.status, 0) << r.err;
   struct stat st {};
   ASSERT_EQ(stat(bound.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0755u) << "rwxr-xr-x, as every tool writes its players";
+  EXPECT_EQ(st.st_mode & 07777, 0755u) << "runnable by whom the umask lets run it";
   const auto player = io::ReadFile(io::JoinPath(Bin(), "TorvaneLightPlayer"));
   const auto bytes = io::ReadFile(bound);
   ASSERT_TRUE(player && bytes);

@@ -111,10 +111,11 @@ TEST(Compile, TailSitsWhereThePlayerLooksForIt) {
   EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
 }
 
-// A compiled experiment is written rwxr-xr-x, as every tool writes the
-// players it binds, whatever mode the template happens to have.
+// A compiled experiment is a program of the user's: runnable by whom the
+// umask lets run it, whatever mode the template happens to have.
 TEST(Compile, ThePlayerIsWrittenAsEveryToolWritesItsPlayers) {
   const std::string folder = testing::NewFolder("compile_");
+  const mode_t old_mask = umask(022);
   for (const unsigned mode : {0700u, 0644u, 0775u, 0755u}) {
     const std::string player = io::JoinPath(folder, "builder.dat");
     ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("TEMPLATE PLAYER")));
@@ -129,6 +130,7 @@ TEST(Compile, ThePlayerIsWrittenAsEveryToolWritesItsPlayers) {
     ASSERT_EQ(stat(exe.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u) << std::oct << mode;
   }
+  umask(old_mask);
 }
 
 // What the player and the web control read back is what was written.

@@ -1,6 +1,8 @@
 // Opening and saving: the header dispatch, refusal of malformed files with
 // the experiment that was open kept whole, and the atomic save.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -440,20 +442,26 @@ TEST(SaveExperiment, WritesThePicturesBetweenTheTablesAsTheyAreStored) {
   }
 }
 
-// A save killed part-way leaves its temporary beside the experiment; the
-// next save or open in that folder removes it (and nothing else).
-TEST(SaveExperiment, TheNextSaveOrOpenClearsWhatAKilledSaveLeft) {
+// A save killed part-way (where the file system cannot make an unnamed
+// file) leaves its temporary beside the experiment; the next save of that
+// experiment removes it and nothing else, and an open removes nothing.
+TEST(SaveExperiment, TheNextSaveClearsWhatAKilledSaveLeftAndAnOpenNothing) {
   auto model = NewModel();
   ExperimentMedia media;
   testing::BuildRichExperiment(*model, media);
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string leftover = ".keep.exp.torvane-" + std::to_string(ended) + "-q1W2e3";
   for (const bool by_open : {false, true}) {
     SCOPED_TRACE(by_open ? "open" : "save");
     const std::string folder = testing::NewFolder("open_save_");
     const std::string path = io::JoinPath(folder, "keep.exp");
     ASSERT_TRUE(io::WriteFileAtomic(path, WriteExperiment(*model, media)));
-    for (const char* name : {".keep.exp.q1W2e3", ".other.exp.ZZZZZZ", ".notes.txt.q1W2e3", "keep.exp.q1W2e3"})
+    for (const std::string& name : {leftover, std::string(".keep.exp.q1W2e3"), std::string(".other.exp.ZZZZZZ"),
+                                    std::string("keep.exp.q1W2e3")})
       ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, name), std::string_view("half a save")));
     if (by_open) {
       ASSERT_TRUE(OpenExperiment(path, model, media).Ok());
@@ -463,7 +471,10 @@ TEST(SaveExperiment, TheNextSaveOrOpenClearsWhatAKilledSaveLeft) {
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".notes.txt.q1W2e3", "keep.exp", "keep.exp.q1W2e3"}));
+    std::vector<std::string> kept = {".keep.exp.q1W2e3", ".other.exp.ZZZZZZ", "keep.exp", "keep.exp.q1W2e3"};
+    if (by_open) kept.insert(kept.begin(), leftover);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
   }
   EXPECT_TRUE(ui.messages.empty());
 }

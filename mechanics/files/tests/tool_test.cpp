@@ -456,6 +456,80 @@ TEST(Tool, CompileRefusesATemplateThatIsNoWholePlayer) {
   EXPECT_TRUE(ReadCompiledPayload(*bytes));
 }
 
+// A compiled player has the user's permissions, as every output does: a new
+// one runnable by whom the umask lets run it (under umask 077 it was 0755,
+// readable by everyone), one it replaces keeping its mode.
+TEST(Tool, CompileWritesAPlayerWithTheUsersPermissions) {
+  const std::string folder = testing::NewFolder("tool_");
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("#!player template\n")));
+  const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "clock_pause.exp");
+  const struct {
+    const char* output;
+    mode_t umask;
+    int old_mode;  // -1: a new player
+    unsigned expected;
+  } cases[] = {
+      {"private", 077, -1, 0700}, {"shared", 022, -1, 0755}, {"kept", 022, 0700, 0700},
+      {"owner-only", 022, 0600, 0600}, {"set-user", 077, 04755, 04755},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string out = io::JoinPath(folder, c.output);
+    if (c.old_mode >= 0) {
+      ASSERT_TRUE(io::WriteFileAtomic(out, std::string_view("an older player")));
+      ASSERT_EQ(chmod(out.c_str(), mode_t(c.old_mode)), 0);
+    }
+    const mode_t old_mask = umask(c.umask);
+    const Ran run = RunTool("compile " + Quoted(file) + " " + Quoted(out) + " --template " + Quoted(player));
+    umask(old_mask);
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct stat st {};
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+  }
+}
+
+// Nothing a user or another program keeps beside a lesson is removed by a
+// command that reads it or writes beside it, however it is named; what a
+// killed write of an output left goes only with the next write of that
+// same output, never with an open.
+TEST(Tool, FilesBesideALessonSurviveEveryCommand) {
+  const std::string folder = testing::NewFolder("tool_");
+  const std::string lesson = io::JoinPath(folder, "lab.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(lesson, *io::ReadFile(io::JoinPath(io::JoinPath(Source(), "examples"),
+                                                                     "clock_pause.exp"))));
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("#!player template\n")));
+  const std::vector<std::string> users = {".notes.exp.backup", ".lab.exp.ABCDEF", ".lab.exp.241216",
+                                          ".Unit3.EXP.Before", ".player.backup",  ".player.6Yhtnt"};
+  for (const std::string& name : users) ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, name), name));
+  // A leftover of a write killed outright: its process has ended.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string leftover = io::JoinPath(folder, ".lab.exp.torvane-" + std::to_string(ended) + "-Ab12Cd");
+  ASSERT_TRUE(io::WriteFileAtomic(leftover, std::string_view("half")));
+
+  for (const std::string& command : {"info " + Quoted(lesson), "dump " + Quoted(lesson),
+                                    "render " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "lab.png")),
+                                    "compile " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "player")) +
+                                        " --template " + Quoted(player),
+                                    "info " + Quoted(io::JoinPath(folder, "missing.exp")),
+                                    "info " + Quoted(io::JoinPath(folder, ".notes.exp.backup"))}) {
+    SCOPED_TRACE(command);
+    RunTool(command);
+    for (const std::string& name : users) EXPECT_EQ(io::ReadFile(io::JoinPath(folder, name)), io::testing::Bytes(name));
+    EXPECT_TRUE(io::FileExists(leftover)) << "an open took a write's leftover";
+  }
+  // A resave into the lesson is its next write.
+  const Ran resave = RunTool("resave " + Quoted(io::JoinPath(io::JoinPath(Source(), "examples"), "clock_pause.exp")) +
+                             " " + Quoted(lesson));
+  EXPECT_EQ(resave.status, 0) << resave.err;
+  EXPECT_FALSE(io::FileExists(leftover));
+  for (const std::string& name : users) EXPECT_EQ(io::ReadFile(io::JoinPath(folder, name)), io::testing::Bytes(name));
+}
+
 TEST(Tool, CoursewareWritesTheFileAndItsPage) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string nxp = io::JoinPath(folder, "lesson.nxp");

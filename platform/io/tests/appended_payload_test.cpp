@@ -80,7 +80,9 @@ TEST(AppendedPayload, RefusesOffsetsAndCountsOutsideTheFile) {
 TEST(AppendedPayload, WriteExecutableMakesARunnableFile) {
   io::testing::TempFolder folder;
   const std::string path = (folder.path / "player").string();
+  const mode_t old_mask = umask(022);
   ASSERT_TRUE(io::WriteExecutable(path, Bytes("#!/bin/sh\n")));
+  umask(old_mask);
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
@@ -132,34 +134,43 @@ void NoteModeAtRename(const char* temporary, const char*) {
   mode_at_rename = stat(temporary, &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
-// Whoever finds a bound program under its name finds it runnable, from the
-// first moment: the name is never visible on a file of another mode, neither
-// the temporary's own nor that of a file it replaces (which a plain save
-// would keep).
-TEST(AppendedPayload, WriteExecutableIsRunnableFromTheMomentItTakesItsName) {
+// A bound program has the user's permissions: a new one is runnable by
+// whom the umask lets run it, one it replaces keeps its mode (a private
+// 0700 player stays private, a set-user-ID one keeps the bit a write would
+// clear). Whoever finds it under its name finds it so from the first
+// moment: the name is never visible on a file of another mode.
+TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesItsName) {
   io::testing::TempFolder folder;
   const struct {
     const char* name;
+    mode_t umask;
     int old_mode;  // -1: no file there yet
     bool through_link;
+    mode_t expected;
   } cases[] = {
-      {"new", -1, false}, {"notes", 0644, false}, {"private", 0600, false}, {"linked", 0644, true},
+      {"new", 022, -1, false, 0755},         {"private new", 077, -1, false, 0700},
+      {"group new", 002, -1, false, 0775},   {"private", 022, 0700, false, 0700},
+      {"owner only", 022, 0600, false, 0600}, {"set-user-ID", 077, 04755, false, 04755},
+      {"linked", 022, 0750, true, 0750},
   };
   text::detail::WatchRenamesForTests(NoteModeAtRename);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = (folder.path / c.name).string();
     if (c.old_mode >= 0) {
-      const std::string file = folder.Write(std::string(c.name) + (c.through_link ? ".target" : ""), "notes\n");
+      const std::string file = folder.Write(std::string(c.name) + (c.through_link ? ".target" : ""), "old\n");
       ASSERT_EQ(chmod(file.c_str(), mode_t(c.old_mode)), 0);
       if (c.through_link) std::filesystem::create_symlink(file, path);
     }
     mode_at_rename = -1;
-    ASSERT_TRUE(io::WriteExecutable(path, Bytes("#!/bin/sh\n")));
-    EXPECT_EQ(mode_at_rename, 0755);
+    const mode_t old_mask = umask(c.umask);
+    const bool written = io::WriteExecutable(path, Bytes("#!/bin/sh\n"));
+    umask(old_mask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(mode_at_rename, int(c.expected)) << std::oct << mode_at_rename;
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
   }
   text::detail::WatchRenamesForTests(nullptr);
 }

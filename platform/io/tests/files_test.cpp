@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,16 +132,15 @@ TEST_F(Files, ReadOnlyFolderRefusesTheWrite) {
 
 // A writer killed outright part-way: the file had no name yet, so nothing is
 // left; where the file system cannot make an unnamed file, its named
-// temporary is left, and the next write of the same file removes it (as it
-// removes one an older build left), but not a live writer's nor another
-// file's.
+// temporary is left, and the next write of the same file removes it, but
+// not a live writer's, another file's, or one of the form builds before
+// used (".NAME.XXXXXX", which other programs write too).
 TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
     text::detail::UseNamedTemporariesForTests(named);
     Write("out.bin", "old");
-    Write(".other.bin.Ab12Cd", "another file's leftover");
-    Write(".out.bin.Zz99Zz", "a leftover of a killed writer");
+    Write(".out.bin.Zz99Zz", "a leftover of an older build, or another program's");
     // Writes a megabyte, says so, and waits to be killed; its id, or 0.
     const auto start_writer = [&]() -> pid_t {
       int ready[2];
@@ -151,7 +153,7 @@ TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
           if (!put(piece.data(), piece.size()) || write(ready[1], "w", 1) != 1) _exit(3);
           for (;;) pause();
           return true;
-        }, nullptr, 0755);
+        }, nullptr, io::kProgramMode);
         _exit(4);
       }
       close(ready[1]);
@@ -170,38 +172,180 @@ TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
       waitpid(pid, &status, 0);
       EXPECT_TRUE(WIFSIGNALED(status));
     };
-    const auto hidden = [&] {
+    const auto temporaries = [&] {
       std::vector<std::string> names;
       for (const std::string& name : Names())
-        if (name.starts_with(".out.bin.")) names.push_back(name);
+        if (name.starts_with(".out.bin.torvane-")) names.push_back(name);
       return names;
     };
 
     const pid_t first = start_writer();
     ASSERT_GT(first, 0) << "the writer never wrote";
-    EXPECT_EQ(hidden().size(), named ? 1u : 0u);  // while it writes, the old leftover gone
+    const std::vector<std::string> while_writing = temporaries();
     kill_writer(first);
-    EXPECT_EQ(hidden().size(), named ? 1u : 0u);
+    ASSERT_EQ(while_writing.size(), named ? 1u : 0u);
+    if (named) {
+      EXPECT_EQ(while_writing[0].rfind(".out.bin.torvane-" + std::to_string(first) + "-", 0), 0u);
+    }
+    EXPECT_EQ(temporaries().size(), named ? 1u : 0u);
     EXPECT_EQ(Read("out.bin"), "old");
+    // Another file's write leaves it: it is no leftover of that file.
+    ASSERT_TRUE(io::WriteFileAtomic(Path("other.bin"), std::string_view("other")));
+    EXPECT_EQ(temporaries().size(), named ? 1u : 0u);
 
     // A writer still running keeps its temporary through another's write.
     const pid_t second = start_writer();
     ASSERT_GT(second, 0) << "the writer never wrote";
     const bool written = io::WriteFileAtomic(Path("out.bin"), std::string_view("new"));
-    EXPECT_EQ(hidden().size(), named ? 1u : 0u);
+    EXPECT_EQ(temporaries().size(), named ? 1u : 0u);
     kill_writer(second);
     EXPECT_TRUE(written);
 
     const std::vector<uint8_t> whole = io::testing::Bytes("whole");
-    ASSERT_TRUE(io::WriteFileAtomic(Path("out.bin"), whole, nullptr, 0755));
+    ASSERT_TRUE(io::WriteFileAtomic(Path("out.bin"), whole));
     EXPECT_EQ(Read("out.bin"), "whole");
-    struct stat st;
-    ASSERT_EQ(stat(Path("out.bin").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0755u);
-    EXPECT_EQ(Names(), (std::vector<std::string>{".other.bin.Ab12Cd", "out.bin"}));
-    fs::remove(Path(".other.bin.Ab12Cd"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{".out.bin.Zz99Zz", "other.bin", "out.bin"}));
+    fs::remove(Path("other.bin"));
+    fs::remove(Path(".out.bin.Zz99Zz"));
   }
   text::detail::UseNamedTemporariesForTests(false);
+}
+
+// The id of a process that has ended: its temporaries are leftovers.
+pid_t EndedProcess() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// An output whose name is as long as a folder takes is written as any
+// other: its temporary's name is shortened to fit, and what a killed write
+// of it left is found again by the same shortening.
+TEST_F(Files, AnOutputOfTheLongestNameIsWritten) {
+  const std::string name = std::string(251, 'n') + ".exp";
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
+    Write("." + name.substr(0, 228) + ".torvane-" + std::to_string(EndedProcess()) + "-Ab12Cd", "left");
+    text::detail::UseNamedTemporariesForTests(named);
+    std::string error;
+    EXPECT_TRUE(io::WriteFileAtomic(Path(name), std::string_view("lesson"), &error)) << error;
+    text::detail::UseNamedTemporariesForTests(false);
+    EXPECT_EQ(Read(name), "lesson");
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+  }
+}
+
+// What a write removes beside its output is what it can tell an earlier
+// write of that same output made and left: named in the writer's own form,
+// its process gone, a regular file. Every file of the user's, of another
+// program or of another kind is left as it was, and is not even opened: a
+// FIFO opened would release a writer blocked on it.
+TEST_F(Files, AWriteRemovesOnlyWhatAnEarlierWriteOfTheSameFileLeft) {
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(getpid());
+  const struct {
+    std::string name;
+    bool removed;
+  } files[] = {
+      {".lab.exp.torvane-" + ended + "-Ab12Cd", true},
+      {".lab.exp.torvane-" + ended + "-000000", true},
+      // Its writer still runs, between making its file and locking it.
+      {".lab.exp.torvane-" + running + "-Ab12Cd", false},
+      {".LAB.EXP.torvane-" + ended + "-Ab12Cd", false},
+      {".other.exp.torvane-" + ended + "-Ab12Cd", false},
+      {".lab.exp.torvane-" + ended + "-Ab12C", false},
+      {".lab.exp.torvane-" + ended + "-Ab12Cde", false},
+      {".lab.exp.torvane-0" + ended + "-Ab12Cd", false},
+      {".lab.exp.torvane--Ab12Cd", false},
+      {".lab.exp.torvane-99999999999-Ab12Cd", false},
+      {"lab.exp.torvane-" + ended + "-Ab12Cd", false},
+      {".lab.exp.backup", false},
+      {".lab.exp.ABCDEF", false},
+      {".lab.exp.241216", false},
+      {".notes.exp.backup", false},
+      {".lab.exp.6Yhtnt", false},  // a sync tool's file on its way in
+      {".lab.exp.orig01", false},
+  };
+  for (const auto& f : files) Write(f.name, "bytes");
+  const std::string fifo_old = ".lab.exp.Ff12Ff", fifo_ours = ".lab.exp.torvane-" + ended + "-Ff12Ff";
+  ASSERT_EQ(mkfifo(Path(fifo_old).c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(Path(fifo_ours).c_str(), 0600), 0);
+  fs::create_directory(Path(".lab.exp.torvane-" + ended + "-Dd12Dd"));
+  fs::create_symlink(Path(files[0].name), Path(".lab.exp.torvane-" + ended + "-Ll12Ll"));
+
+  // Every file the write opens in the folder, by name.
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder_.c_str(), IN_OPEN), 0);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
+    text::detail::UseNamedTemporariesForTests(named);
+    ASSERT_TRUE(io::WriteFileAtomic(Path("lab.exp"), std::string_view("lesson")));
+    text::detail::UseNamedTemporariesForTests(false);
+  }
+  std::vector<std::string> opened;
+  alignas(inotify_event) char events[16384];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+    for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+      if (const auto* e = reinterpret_cast<inotify_event*>(p); e->len > 0) opened.push_back(e->name);
+  close(watch);
+
+  for (const auto& f : files) EXPECT_EQ(fs::exists(Path(f.name)), !f.removed) << f.name;
+  for (const auto& f : files) {
+    if (f.removed) continue;
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), f.name), 0) << f.name << " was opened";
+  }
+  for (const std::string& fifo : {fifo_old, fifo_ours}) {
+    EXPECT_TRUE(fs::is_fifo(Path(fifo))) << fifo;
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), fifo), 0) << fifo << " was opened";
+  }
+  EXPECT_TRUE(fs::is_directory(Path(".lab.exp.torvane-" + ended + "-Dd12Dd")));
+  EXPECT_TRUE(fs::is_symlink(Path(".lab.exp.torvane-" + ended + "-Ll12Ll")));
+  EXPECT_EQ(Read("lab.exp"), "lesson");
+}
+
+// A file of the same form that something holds locked is a write under way
+// (another process of this user on a shared folder, say): it stays.
+TEST_F(Files, AWriteLeavesATemporarySomeoneHolds) {
+  const std::string name = ".lab.exp.torvane-" + std::to_string(EndedProcess()) + "-Hh12Hh";
+  Write(name, "half");
+  const int held = open(Path(name).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(io::WriteFileAtomic(Path("lab.exp"), std::string_view("lesson")));
+  EXPECT_TRUE(fs::exists(Path(name)));
+  close(held);
+  ASSERT_TRUE(io::WriteFileAtomic(Path("lab.exp"), std::string_view("lesson")));
+  EXPECT_FALSE(fs::exists(Path(name)));
+}
+
+// A large file goes in pieces, and a process that begins ending while one
+// is written stops the write before the next: a signal is not held until a
+// quarter of a gigabyte has gone through one call. The ending is for good
+// (the process dies of it), so it happens in a child.
+TEST_F(Files, AWriteStopsBetweenPiecesWhenTheProcessEnds) {
+  Write("big.bin", "old");
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
+    EXPECT_EXIT(
+        {
+          text::detail::UseNamedTemporariesForTests(named);
+          static uint64_t written = 0;
+          text::detail::WatchPiecesForTests([](uint64_t n) {
+            // The signal comes while the first piece is written.
+            if (written == 0) text::detail::ClosePendingSaves();
+            written += n;
+          });
+          const std::string bytes(64 << 20, 'x');
+          const bool saved = io::WriteFileAtomic(Path("big.bin"), bytes);
+          std::fprintf(stderr, "saved %d, %llu of %zu bytes written\n", int(saved),
+                       static_cast<unsigned long long>(written), bytes.size());
+          std::exit(!saved && written > 0 && written < bytes.size() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "saved 0");
+    EXPECT_EQ(Read("big.bin"), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"big.bin"});
+  }
 }
 
 TEST_F(Files, FindsAFileInAnyLetterCaseTheExactNameFirst) {

@@ -39,6 +39,7 @@ TEST(ProcessEndingChild, WritesProgramsUntilEnded) {
   const char* after = std::getenv("TORVANE_SIGNAL_AFTER_US");
   if (!out || !after) GTEST_SKIP() << "only run as the child of ProcessEnding";
   io::EndOnSignals();
+  umask(022);  // a new program is then rwxr-xr-x
   const std::vector<uint8_t> program(kProgramSize, 0x5a);
   std::thread([us = std::atoi(after)] {
     std::this_thread::sleep_for(std::chrono::microseconds(us));
