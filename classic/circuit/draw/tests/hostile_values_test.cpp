@@ -139,12 +139,10 @@ struct Played {
   std::optional<SceneMouse> mouse;
 };
 
-const char* const kHostileValues[] = {"-2147483648", "2147483647", "-2147483649", "2147483648",
-                                      "1e308",       "-1e308",     "NaN",         "inf"};
-
-// An example and one hostile value: each example's suite holds a test a
-// value, so that the suite, among the longest of its program, starts among
-// the first rather than last.
+// An example and one hostile value: a suite each, so that CTest, which runs
+// a suite as one test, runs them side by side, and none takes a minute on
+// an idle machine (a value at an end of the ints puts the parts at the
+// edges of a canvas of 4096 pixels square, drawn some ten times a line).
 class HostileValues : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
 
 TEST_P(HostileValues, EveryStoredNumberIsRefusedInWordsOrPlayed) {
@@ -222,11 +220,18 @@ std::string ValueName(const ::testing::TestParamInfo<HostileValues::ParamType>& 
   return base::testing::CaseName(std::get<1>(info.param));
 }
 
-// A suite an example, a test a value.
-#define HOSTILE_VALUES_OF(Suite, example)                                                                     \
-  INSTANTIATE_TEST_SUITE_P(Suite, HostileValues,                                                              \
-                           ::testing::Combine(::testing::Values(example), ::testing::ValuesIn(kHostileValues)), \
-                           ValueName)
+#define HOSTILE_VALUE_OF(Suite, Kind, example, value) \
+  INSTANTIATE_TEST_SUITE_P(Suite##Kind, HostileValues, ::testing::Values(std::make_tuple(example, value)), ValueName)
+// A suite an example and a value.
+#define HOSTILE_VALUES_OF(Suite, example)                       \
+  HOSTILE_VALUE_OF(Suite, LeastInt, example, "-2147483648");    \
+  HOSTILE_VALUE_OF(Suite, GreatestInt, example, "2147483647");  \
+  HOSTILE_VALUE_OF(Suite, BelowTheInts, example, "-2147483649"); \
+  HOSTILE_VALUE_OF(Suite, AboveTheInts, example, "2147483648");  \
+  HOSTILE_VALUE_OF(Suite, LargeDouble, example, "1e308");        \
+  HOSTILE_VALUE_OF(Suite, LargeNegativeDouble, example, "-1e308"); \
+  HOSTILE_VALUE_OF(Suite, NaN, example, "NaN");                  \
+  HOSTILE_VALUE_OF(Suite, Infinity, example, "inf")
 HOSTILE_VALUES_OF(SeriesMeters, "series_meters");
 HOSTILE_VALUES_OF(Rheostat, "rheostat");
 HOSTILE_VALUES_OF(Relay, "relay");
