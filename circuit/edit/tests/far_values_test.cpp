@@ -168,7 +168,8 @@ std::string FarCaseName(const ::testing::TestParamInfo<testing::FarCase>& info) 
 INSTANTIATE_TEST_SUITE_P(Places, FarValues, ::testing::ValuesIn(CasesFrom(0, 4)), FarCaseName);
 INSTANTIATE_TEST_SUITE_P(EveryKind, FarValues, ::testing::ValuesIn(CasesFrom(4, 5)), FarCaseName);
 INSTANTIATE_TEST_SUITE_P(LargestFloats, FarValues, ::testing::ValuesIn(CasesFrom(5, 7)), FarCaseName);
-INSTANTIATE_TEST_SUITE_P(TurnsWiresTextsAndBoxes, FarValues, ::testing::ValuesIn(CasesFrom(7)), FarCaseName);
+INSTANTIATE_TEST_SUITE_P(TurnsAndWires, FarValues, ::testing::ValuesIn(CasesFrom(7, 10)), FarCaseName);
+INSTANTIATE_TEST_SUITE_P(TextsCurvesAndBoxes, FarValues, ::testing::ValuesIn(CasesFrom(10)), FarCaseName);
 
 }  // namespace
 }  // namespace circuit
