@@ -30,9 +30,11 @@ function(torvane_tests name)
   endif()
   torvane_test_batches(${name} "${tests}" batches)
   add_executable(${name} ${batches})
-  # The sources themselves are listed for editors; they compile in batches.
-  target_sources(${name} PRIVATE ${tests})
-  set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
+  if(NOT batches STREQUAL tests)
+    # The sources themselves are listed for editors; they compile in batches.
+    target_sources(${name} PRIVATE ${tests})
+    set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   # A test folder may bring its own main (Qt tests need an application object).
