@@ -1,35 +1,19 @@
 #pragma once
 // What the benchmark folder's writers do with their arguments before they
-// read them, as the tools do (programs/tool_args.h): --help or -h prints the
+// read them, by the same usage rules as the tools: --help or -h prints the
 // usage and ends; an option the usage does not show, or one standing where
 // a file's name belongs, is refused with the usage on standard error before
 // anything is written. Taken as a name, `picture_document --help` wrote a
 // lesson called "--help" wherever it ran.
 #include <cstdlib>
 #include <iostream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "programs/tool_args.h"
+#include "platform/text/usage_options.h"
 
 namespace bench_args {
-
-// The options a usage shows: every word beginning "--", brackets, bars and
-// ellipses taken off ("[--one-bit", "--run-length]", "[--hide]...").
-inline std::set<std::string, std::less<>> KnownOptions(std::string_view usage) {
-  std::set<std::string, std::less<>> known;
-  std::istringstream in{std::string(usage)};
-  for (std::string word; in >> word;) {
-    const size_t start = word.find("--");
-    if (start == std::string::npos || (start > 0 && word[start - 1] != '[')) continue;
-    const size_t end = word.find_first_of("]|.", start);
-    known.insert(word.substr(start, end == std::string::npos ? std::string::npos : end - start));
-  }
-  return known;
-}
 
 // Whether an argument is a number (a negative one reads as an option).
 inline bool IsNumber(const std::string& arg) {
@@ -43,12 +27,12 @@ inline bool IsNumber(const std::string& arg) {
 // numbering) are names and words, never options.
 inline int Screen(int argc, char** argv, std::string_view usage, int options_from) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const auto with_values = tool_args::OptionsWithValues(usage);
-  if (tool_args::AsksForHelp(args, with_values)) {
+  const text::OptionSet with_values = text::OptionsWithValues(usage);
+  if (text::AsksForHelp(args, with_values)) {
     std::cout << usage;
     return 0;
   }
-  const auto known = KnownOptions(usage);
+  const text::OptionSet known = text::OptionsShown(usage);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() < 2 || arg[0] != '-' || IsNumber(arg)) continue;

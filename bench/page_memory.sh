@@ -5,9 +5,10 @@
 # open_memory.sh and host_memory.sh count them) and what it holds settled,
 # SETTLE seconds (default 10) after it started; then it reports what its
 # objects show (TORVANE_REPORT_WINDOW: each object's scene, 1 when its
-# courseware is shown) and closes, or is ended (pkill -x) when a box keeps
-# it. A box it puts up (a refusal) is answered with Return as it comes, as
-# a user would, and counted; with SHOTS set to a folder, the screen a second
+# courseware is shown) and closes, or is ended (by its process id, never
+# by name: another user's viewer is not ours) when a box keeps it. A box it
+# puts up (a refusal) is answered with Return as it comes, as a user
+# would, and counted; with SHOTS set to a folder, the screen a second
 # before the report is saved there as CASE.png (the status lines of the
 # objects on screen say why one shows nothing). The pages are built here, of
 # lessons bench's picture_document writes and `torvane-tool courseware`
@@ -60,7 +61,6 @@ done
 for program in xvfb-run xdotool gzip; do
   command -v $program > /dev/null || { echo "no $program" >&2; exit 2; }
 done
-pgrep -x TorvaneWeb > /dev/null && { echo "a TorvaneWeb is running: close it first" >&2; exit 2; }
 settle=${SETTLE:-10}
 work=$(mktemp -d)
 server=
@@ -175,7 +175,8 @@ env TORVANE_QUIT_AFTER_MS=$((settle * 1000)) TORVANE_REPORT_WINDOW=1 QT_QPA_PLAT
 timer=$!
 boxes=0 rss=0 answered= main= start=$(date +%s.%N)
 while kill -0 $timer 2> /dev/null; do
-  pid=$(pgrep -x TorvaneWeb | head -1)
+  # The viewer is time's child.
+  pid=$(pgrep -P $timer | head -1)
   # What it holds settled: the last sample before its report.
   if [ -n "$pid" ] && awk -v s="$start" -v n="$(date +%s.%N)" -v t="$settle" 'BEGIN {exit !(n - s < t - 0.3)}'; then
     now=$(awk '/^VmRSS/ {print $2}' /proc/$pid/status 2> /dev/null)
@@ -197,7 +198,7 @@ while kill -0 $timer 2> /dev/null; do
   fi
   # The report is out and a box keeps the window, or it never closed.
   if awk -v s="$start" -v n="$(date +%s.%N)" -v t="$settle" 'BEGIN {exit !(n - s > t + 5)}'; then
-    pkill -x TorvaneWeb
+    [ -z "$pid" ] || kill "$pid" 2> /dev/null
     sleep 2
   fi
   sleep 0.2

@@ -28,16 +28,24 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_args.h"
 #include "platform/io/files.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/serving_loop.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: web_server FOLDER [--endless PATH BLOCKS SECONDS] [--endless-gzip PATH FORM BLOCKS SECONDS]\n"
+    "                  [--gzip PATH FILE.gz] [--redirect PATH STATUS LOCATION] [--trickle PATH FIRST MS]\n"
+    "                  [--hostile PATH FORM SECONDS] [--for SECONDS]\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr,
-                 "usage: web_server FOLDER [--endless PATH BLOCKS SECONDS] [--endless-gzip PATH FORM BLOCKS SECONDS] "
-                 "[--gzip PATH FILE.gz] [--redirect PATH STATUS LOCATION] [--trickle PATH FIRST MS] "
-                 "[--hostile PATH FORM SECONDS] [--for SECONDS]\n");
+  if (const int status = bench_args::Screen(argc, argv, kUsage, 2); status >= 0) return status;
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   net::ServingLoop loop(argc, argv);

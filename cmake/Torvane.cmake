@@ -28,13 +28,14 @@ function(torvane_tests name)
   if(NOT tests)
     return()
   endif()
-  add_executable(${name} ${tests})
-  # A test source is mostly the headers it parses (GoogleTest, the standard
-  # library, the code under test); compiled a few together, each header is
-  # parsed once for all of them, and a cold build takes a quarter less time.
-  # The sources of one test program therefore give their file-local helpers
-  # names of their own.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TORVANE_TEST_UNITY_BATCH})
+  torvane_test_batches(${name} "${tests}" batches)
+  add_executable(${name} ${batches})
+  if(NOT batches STREQUAL tests)
+    # The sources themselves are listed for editors; they compile in batches.
+    target_sources(${name} PRIVATE ${tests})
+    set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   # A test folder may bring its own main (Qt tests need an application object).
   file(GLOB own_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
@@ -55,6 +56,45 @@ function(torvane_tests name)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "env;QT_QPA_PLATFORM=offscreen;TORVANE_BIN=${PROJECT_BINARY_DIR}/bin;TORVANE_SOURCE=${PROJECT_SOURCE_DIR}")
   torvane_test_groups(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+endfunction()
+
+# A test source is mostly the headers it parses (GoogleTest, the standard
+# library, the code under test); compiled a few together, each header is
+# parsed once for all of them, and a cold build takes a quarter less time.
+# The sources of one test program therefore give their file-local helpers
+# names of their own. Each batch is a file of our own that includes its
+# sources by their path in the source tree (CMake's unity files name them
+# by absolute path): a batch reads the same in every clone, so a second
+# clone finds it in the compiler cache. Sets <out> to the batch files, or
+# to the sources themselves when TORVANE_TEST_UNITY_BATCH is 1.
+#   torvane_test_batches(<program> <sources> <out>)
+function(torvane_test_batches name sources out)
+  set(size ${TORVANE_TEST_UNITY_BATCH})
+  if(NOT size GREATER 1)
+    set(${out} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches)
+  set(batches "")
+  set(text "")
+  set(in_batch 0)
+  list(LENGTH sources left)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    string(APPEND text "#include \"${relative}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    math(EXPR left "${left} - 1")
+    if(in_batch EQUAL size OR left EQUAL 0)
+      list(LENGTH batches index)
+      set(batch ${dir}/batch_${index}.cpp)
+      # Written only when it changes, so that a new configure rebuilds nothing.
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+      list(APPEND batches ${batch})
+      set(text "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
 endfunction()
 
 # Lets the test program <target> find the source tree (examples, fixtures)

@@ -5,7 +5,6 @@
 // there is a slip of the hand: taken as a name, `resave a.exp --help` wrote a
 // file called "--help".
 #include <iostream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,38 +13,9 @@
 #include "platform/io/files.h"
 #include "platform/text/file_links.h"
 #include "platform/text/tool_messages.h"
+#include "platform/text/usage_options.h"
 
 namespace tool_args {
-
-// The options a tool's usage shows with a value: "--ticks N", "[--size WxH]",
-// "[--hide settings|run|time|exit]..."; not "[--full-screen]" or "[--stop]".
-inline std::set<std::string, std::less<>> OptionsWithValues(std::string_view usage) {
-  std::vector<std::string> words;
-  std::istringstream in{std::string(usage)};
-  for (std::string word; in >> word;) words.push_back(word);
-  std::set<std::string, std::less<>> options;
-  for (size_t i = 0; i + 1 < words.size(); ++i) {
-    std::string_view option = words[i];
-    if (option.starts_with('[')) option.remove_prefix(1);
-    const std::string_view next = words[i + 1];
-    if (option.starts_with("--") && option.size() > 2 && option.find(']') == std::string_view::npos &&
-        !next.starts_with('-') && !next.starts_with('['))
-      options.emplace(option);
-  }
-  return options;
-}
-
-// Whether an argument asks for help: "--help" or "-h" in its own place,
-// never as the value of an option (courseware ... --title -h names a page
-// "-h").
-inline bool AsksForHelp(const std::vector<std::string>& args,
-                        const std::set<std::string, std::less<>>& options_with_values = {}) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") return true;
-    if (options_with_values.contains(args[i])) ++i;
-  }
-  return false;
-}
 
 // The commands that write a file take it second.
 inline size_t FileArguments(std::string_view command) {
@@ -75,7 +45,7 @@ template <class Usage>
 int Screen(std::string_view tool, const std::vector<std::string>& args, Usage usage) {
   std::ostringstream shown;
   usage(shown);
-  if (AsksForHelp(args, OptionsWithValues(shown.str()))) {
+  if (text::AsksForHelp(args, text::OptionsWithValues(shown.str()))) {
     usage(std::cout);
     return 0;
   }

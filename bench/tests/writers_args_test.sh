@@ -3,13 +3,18 @@
 # command line) answers --help with its usage, status 0, and refuses an
 # option it does not know, status not 0, whether it stands first, where a
 # file's name belongs, or after the names; none of them writes anything in
-# its working folder in doing so.
+# its working folder in doing so. A script ends only the processes it
+# started, by their ids: one ending processes by name (pkill, killall)
+# would end another user's programs of that name too.
 #   writers_args_test.sh WRITER...
 set -uo pipefail
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 for writer in "$@"; do
   name=$(basename "$writer")
+  if [[ $writer == *.sh ]] && grep -nE '(^|[^[:alnum:]_-])(pkill|killall)([^[:alnum:]_-]|$)' "$writer" | grep -v '^[0-9]*:[[:space:]]*#'; then
+    fail "$name ends processes by name"
+  fi
   for args in "--help" "-h" "--bogus" "out.file --bogus" "out.file --help" "words out.file --bogus 1 2 3"; do
     work=$(mktemp -d)
     # shellcheck disable=SC2086 # the arguments are words

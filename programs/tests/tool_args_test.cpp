@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -86,37 +85,6 @@ TEST(ToolArguments, HelpAndMisplacedOptionsWriteNothing) {
       }
       EXPECT_TRUE(fs::is_empty(folder.path)) << fs::directory_iterator(folder.path)->path();
     }
-  }
-}
-
-// The options a usage shows with a value, and what asks for help: "--help"
-// or "-h" standing on its own, never the value of such an option.
-TEST(ToolArguments, AnOptionsValueNeverAsksForHelp) {
-  const auto options = tool_args::OptionsWithValues(
-      "usage: t run FILE --ticks N [--every K] [--stop]\n"
-      "       t compile FILE OUT [--template PLAYER] [--full-screen]\n"
-      "                  [--hide settings|run|time|exit]... [--size WxH]\n");
-  EXPECT_EQ(options, (std::set<std::string, std::less<>>{"--every", "--hide", "--size", "--template", "--ticks"}));
-  struct Case {
-    std::vector<std::string> args;
-    bool help;
-  };
-  const Case cases[] = {
-      {{"--help"}, true},
-      {{"-h"}, true},
-      {{"run", "a.exp", "--ticks", "5", "-h"}, true},
-      {{"run", "a.exp", "--stop", "--help"}, true},
-      {{"run", "a.exp", "--ticks", "-h"}, false},
-      {{"run", "a.exp", "--every", "--help"}, false},
-      {{"compile", "a.exp", "b", "--template", "-h", "--hide", "--help"}, false},
-      {{"compile", "a.exp", "b", "--template", "-h", "--hide", "run", "-h"}, true},
-      {{"run", "a.exp", "--ticks"}, false},
-      {{}, false},
-  };
-  for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& a : c.args) shown += a + " ";
-    EXPECT_EQ(tool_args::AsksForHelp(c.args, options), c.help) << shown;
   }
 }
 

@@ -8,8 +8,10 @@
 // was given until it is worked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <functional>
 
 #include "circuit/dialogs/annotation_editing.h"
@@ -149,8 +151,25 @@ TEST_P(FarValues, AreReadPaintedWorkedAndWritten) {
   (void)WriteExperimentFile(*manager_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Experiments, FarValues, ::testing::ValuesIn(testing::FarCases()),
-                         [](const auto& info) { return ::base::testing::CaseName(info.param.what); });
+// The cases from `first` up to `end` (by default, to the last).
+std::vector<testing::FarCase> CasesFrom(size_t first, size_t end = SIZE_MAX) {
+  const std::vector<testing::FarCase>& all = testing::FarCases();
+  return {all.begin() + std::ptrdiff_t(std::min(first, all.size())),
+          all.begin() + std::ptrdiff_t(std::min(end, all.size()))};
+}
+
+std::string FarCaseName(const ::testing::TestParamInfo<testing::FarCase>& info) {
+  return ::base::testing::CaseName(info.param.what);
+}
+
+// In suites of a few cases: CTest runs a suite as one test, and each of
+// these takes well under a minute on an idle machine (a component of every
+// kind at the ends of the ints, the longest case, most of one).
+INSTANTIATE_TEST_SUITE_P(Places, FarValues, ::testing::ValuesIn(CasesFrom(0, 4)), FarCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryKind, FarValues, ::testing::ValuesIn(CasesFrom(4, 5)), FarCaseName);
+INSTANTIATE_TEST_SUITE_P(LargestFloats, FarValues, ::testing::ValuesIn(CasesFrom(5, 7)), FarCaseName);
+INSTANTIATE_TEST_SUITE_P(TurnsAndWires, FarValues, ::testing::ValuesIn(CasesFrom(7, 10)), FarCaseName);
+INSTANTIATE_TEST_SUITE_P(TextsCurvesAndBoxes, FarValues, ::testing::ValuesIn(CasesFrom(10)), FarCaseName);
 
 }  // namespace
 }  // namespace circuit

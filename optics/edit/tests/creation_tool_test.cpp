@@ -104,7 +104,9 @@ struct Creation : testing::Test {
   void Release(BaseDataStruct p, MouseButton b = MouseButton::Left) {
     DrawSelectToolMouseUp(scene, b, int(p.x), int(p.y));
   }
-  bool Drawing(const gfx::Bitmap& b) { return scene.drawing.ToBmpBytes() == b.ToBmpBytes(); }
+  // Compared in place: turning both into BMP bytes first took the sanitizer
+  // build minutes.
+  bool Drawing(const gfx::Bitmap& b) { return scene.drawing.SamePixelsAs(b); }
   void ExpectDefaultToolAgain() {
     EXPECT_EQ(scene.BoundTool, MouseTool::Default);
     EXPECT_FALSE(scene.PendingNode);

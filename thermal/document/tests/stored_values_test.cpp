@@ -25,9 +25,6 @@
 namespace thermal {
 namespace {
 
-const char* const kHostileValues[] = {"-2147483648", "2147483647", "2147483648", "-2147483649", "-40000", "40000",
-                                "1e308",       "-1e308",     "nan",        "inf",         "-inf"};
-
 std::vector<std::string> SplitLines(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> lines;
   std::string line;
@@ -114,9 +111,9 @@ struct StoredDocument {
   std::vector<std::string> (*lines)(const char* name);
 };
 
-// A document and one hostile value: each document's suite holds a test a
-// value, so that the suite, the longest of its program, starts among the
-// first rather than last.
+// A document and one hostile value: a suite each, so that CTest, which
+// runs a suite as one test, runs them side by side, and none takes a minute
+// on an idle machine.
 class StoredValues : public ::testing::TestWithParam<std::tuple<StoredDocument, const char*>> {};
 
 // Each lone number, and each of the four numbers of outline lines spread
@@ -171,11 +168,21 @@ std::string ValueName(const ::testing::TestParamInfo<StoredValues::ParamType>& i
   return base::testing::CaseName(std::get<1>(info.param));
 }
 
-// A suite a document, a test a value.
-#define STORED_VALUES_OF(Suite, document)                                                                      \
-  INSTANTIATE_TEST_SUITE_P(Suite, StoredValues,                                                                \
-                           ::testing::Combine(::testing::Values(document), ::testing::ValuesIn(kHostileValues)), \
-                           ValueName)
+#define STORED_VALUE_OF(Suite, Kind, document, value) \
+  INSTANTIATE_TEST_SUITE_P(Suite##Kind, StoredValues, ::testing::Values(std::make_tuple(document, value)), ValueName)
+// A suite a document and a value.
+#define STORED_VALUES_OF(Suite, document)                             \
+  STORED_VALUE_OF(Suite, LeastInt, document, "-2147483648");          \
+  STORED_VALUE_OF(Suite, GreatestInt, document, "2147483647");        \
+  STORED_VALUE_OF(Suite, AboveTheInts, document, "2147483648");       \
+  STORED_VALUE_OF(Suite, BelowTheInts, document, "-2147483649");      \
+  STORED_VALUE_OF(Suite, FarLeft, document, "-40000");                \
+  STORED_VALUE_OF(Suite, FarRight, document, "40000");                \
+  STORED_VALUE_OF(Suite, LargeDouble, document, "1e308");             \
+  STORED_VALUE_OF(Suite, LargeNegativeDouble, document, "-1e308");    \
+  STORED_VALUE_OF(Suite, NaN, document, "nan");                       \
+  STORED_VALUE_OF(Suite, Infinity, document, "inf");                  \
+  STORED_VALUE_OF(Suite, NegativeInfinity, document, "-inf")
 STORED_VALUES_OF(AdiabaticCompression, (StoredDocument{"adiabatic_compression", StoredExample}));
 STORED_VALUES_OF(BoylePiston, (StoredDocument{"boyle_piston", StoredExample}));
 STORED_VALUES_OF(CoupledCylinders, (StoredDocument{"coupled_cylinders", StoredExample}));

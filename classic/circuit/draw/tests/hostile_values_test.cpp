@@ -139,16 +139,19 @@ struct Played {
   std::optional<SceneMouse> mouse;
 };
 
-const char* const kHostileValues[] = {"-2147483648", "2147483647", "-2147483649", "2147483648",
-                                      "1e308",       "-1e308",     "NaN",         "inf"};
+// Which of the text's numbers a test sets to its value: every one, or
+// every other line's.
+enum class Lines { kAll, kOdd, kEven };
 
-// An example and one hostile value: each example's suite holds a test a
-// value, so that the suite, among the longest of its program, starts among
-// the first rather than last.
-class HostileValues : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
+// An example and one hostile value: a suite each, so that CTest, which runs
+// a suite as one test, runs them side by side, and none takes a minute on
+// an idle machine. A value at an end of the ints puts the parts at the edges
+// of a canvas of 4096 pixels square, drawn some ten times a line: those
+// values take the odd lines and the even ones in suites of their own.
+class HostileValues : public ::testing::TestWithParam<std::tuple<const char*, const char*, Lines>> {};
 
 TEST_P(HostileValues, EveryStoredNumberIsRefusedInWordsOrPlayed) {
-  const auto [example, value] = GetParam();
+  const auto [example, value, taken] = GetParam();
   const std::string text = ExampleText(example);
   ASSERT_FALSE(text.empty()) << example;
   const std::vector<std::string> lines = LinesOf(text);
@@ -161,6 +164,7 @@ TEST_P(HostileValues, EveryStoredNumberIsRefusedInWordsOrPlayed) {
   for (size_t n = 1; n < lines.size(); ++n) {
     double stored = 0;
     if (!text::TryStrToFloat(Stripped(lines[n]), stored)) continue;
+    if ((taken == Lines::kOdd && n % 2 == 0) || (taken == Lines::kEven && n % 2 == 1)) continue;
     ++numbers;
     {
       SCOPED_TRACE(std::string(example) + " line " + std::to_string(n + 1) + " = " + value);
@@ -215,18 +219,28 @@ TEST_P(HostileValues, EveryStoredNumberIsRefusedInWordsOrPlayed) {
     }
   }
   sys::SetClockForTests(nullptr);
-  EXPECT_GT(numbers, 100);
+  EXPECT_GT(numbers, taken == Lines::kAll ? 100 : 40);
 }
 
 std::string ValueName(const ::testing::TestParamInfo<HostileValues::ParamType>& info) {
   return base::testing::CaseName(std::get<1>(info.param));
 }
 
-// A suite an example, a test a value.
-#define HOSTILE_VALUES_OF(Suite, example)                                                                     \
-  INSTANTIATE_TEST_SUITE_P(Suite, HostileValues,                                                              \
-                           ::testing::Combine(::testing::Values(example), ::testing::ValuesIn(kHostileValues)), \
+#define HOSTILE_VALUE_OF(Suite, Kind, example, value, lines)                                                    \
+  INSTANTIATE_TEST_SUITE_P(Suite##Kind, HostileValues, ::testing::Values(std::make_tuple(example, value, lines)), \
                            ValueName)
+// The suites of an example, a value each (the ends of the ints in halves).
+#define HOSTILE_VALUES_OF(Suite, example)                                                \
+  HOSTILE_VALUE_OF(Suite, LeastIntOddLines, example, "-2147483648", Lines::kOdd);        \
+  HOSTILE_VALUE_OF(Suite, LeastIntEvenLines, example, "-2147483648", Lines::kEven);      \
+  HOSTILE_VALUE_OF(Suite, GreatestIntOddLines, example, "2147483647", Lines::kOdd);      \
+  HOSTILE_VALUE_OF(Suite, GreatestIntEvenLines, example, "2147483647", Lines::kEven);    \
+  HOSTILE_VALUE_OF(Suite, BelowTheInts, example, "-2147483649", Lines::kAll);            \
+  HOSTILE_VALUE_OF(Suite, AboveTheInts, example, "2147483648", Lines::kAll);             \
+  HOSTILE_VALUE_OF(Suite, LargeDouble, example, "1e308", Lines::kAll);                   \
+  HOSTILE_VALUE_OF(Suite, LargeNegativeDouble, example, "-1e308", Lines::kAll);          \
+  HOSTILE_VALUE_OF(Suite, NaN, example, "NaN", Lines::kAll);                             \
+  HOSTILE_VALUE_OF(Suite, Infinity, example, "inf", Lines::kAll)
 HOSTILE_VALUES_OF(SeriesMeters, "series_meters");
 HOSTILE_VALUES_OF(Rheostat, "rheostat");
 HOSTILE_VALUES_OF(Relay, "relay");
