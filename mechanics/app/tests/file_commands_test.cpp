@@ -914,8 +914,9 @@ TEST(FileCommands, SaveBoxesOfALessonNamedByARelativePathOpenInItsFolder) {
       ASSERT_FALSE(f.scripted.file_requests.empty());
       EXPECT_EQ(f.scripted.file_requests.back().title, box.title);
       EXPECT_EQ(f.scripted.file_requests.back().initial_dir, folder);
-      if (time == 1 && std::string(box.title) != "另存为")
+      if (time == 1 && std::string(box.title) != "另存为") {
         EXPECT_EQ(f.scripted.file_requests.back().file_name, folder + "/builder.dat");
+      }
     }
   }
   EXPECT_FALSE(f.folder.Exists("bin/res/builder.dat"));
