@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -173,6 +174,23 @@ TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesI
     EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
   }
   text::detail::WatchRenamesForTests(nullptr);
+}
+
+// A program of another user that a write replaces becomes ours: its
+// set-user-ID and set-group-ID bits would make it one that runs as us (as
+// root, when root writes it) for whoever starts it, so they are dropped;
+// the rest of its mode stays.
+TEST(AppendedPayload, AnotherUsersSetUserIdProgramReplacedLosesTheBits) {
+  if (geteuid() != 0) GTEST_SKIP() << "making another user's file takes root";
+  io::testing::TempFolder folder;
+  const std::string path = folder.Write("player", "old\n");
+  ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0);
+  ASSERT_EQ(chmod(path.c_str(), 06755), 0);
+  ASSERT_TRUE(io::WriteExecutable(path, Bytes("#!/bin/sh\n")));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0755)) << std::oct << (st.st_mode & 07777);
+  EXPECT_EQ(st.st_uid, geteuid());
 }
 
 }  // namespace
