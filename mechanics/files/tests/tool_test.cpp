@@ -370,7 +370,7 @@ TEST(Tool, RunPrintsTheUserAndMeasurementVariables) {
   EXPECT_NE(clock.out.find("\"vars\": {\"t\": 1.99999999999984, \"flag\": 1}"), std::string::npos) << clock.out;
 }
 
-TEST(Tool, CompileAppendsWhatThePlayerReads) {
+TEST(ToolOutputs, CompileAppendsWhatThePlayerReads) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string player = io::JoinPath(folder, "builder.dat");
   ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("#!player template\n")));
@@ -418,7 +418,7 @@ TEST(Tool, CompileAppendsWhatThePlayerReads) {
 // part-way, a disk that filled) or empty, is no player: the compile says so
 // and writes nothing, where it said 编译完成！ and wrote a program that died
 // as it started, or the lesson's bytes marked executable.
-TEST(Tool, CompileRefusesATemplateThatIsNoWholePlayer) {
+TEST(ToolOutputs, CompileRefusesATemplateThatIsNoWholePlayer) {
   const std::string folder = testing::NewFolder("tool_");
   const auto built = io::ReadFile(io::JoinPath(io::FolderOf(Tool()), "res/builder.dat"));
   ASSERT_TRUE(built && built->size() > 2000);
@@ -459,7 +459,7 @@ TEST(Tool, CompileRefusesATemplateThatIsNoWholePlayer) {
 // A compiled player has the user's permissions, as every output does: a new
 // one runnable by whom the umask lets run it (under umask 077 it was 0755,
 // readable by everyone), one it replaces keeping its mode.
-TEST(Tool, CompileWritesAPlayerWithTheUsersPermissions) {
+TEST(ToolOutputs, CompileWritesAPlayerWithTheUsersPermissions) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string player = io::JoinPath(folder, "builder.dat");
   ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("#!player template\n")));
@@ -494,7 +494,7 @@ TEST(Tool, CompileWritesAPlayerWithTheUsersPermissions) {
 // command that reads it or writes beside it, however it is named; what a
 // killed write of an output left goes only with the next write of that
 // same output, never with an open.
-TEST(Tool, FilesBesideALessonSurviveEveryCommand) {
+TEST(ToolOutputs, FilesBesideALessonSurviveEveryCommand) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string lesson = io::JoinPath(folder, "lab.exp");
   ASSERT_TRUE(io::WriteFileAtomic(lesson, *io::ReadFile(io::JoinPath(io::JoinPath(Source(), "examples"),
@@ -530,7 +530,7 @@ TEST(Tool, FilesBesideALessonSurviveEveryCommand) {
   for (const std::string& name : users) EXPECT_EQ(io::ReadFile(io::JoinPath(folder, name)), io::testing::Bytes(name));
 }
 
-TEST(Tool, CoursewareWritesTheFileAndItsPage) {
+TEST(ToolOutputs, CoursewareWritesTheFileAndItsPage) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string nxp = io::JoinPath(folder, "lesson.nxp");
   const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "distance_measurement.exp");
@@ -556,7 +556,7 @@ TEST(Tool, CoursewareWritesTheFileAndItsPage) {
 // Inputs and outputs that are not regular files: a FIFO is refused at once
 // (no wait for a writer), a save into one is refused with the path and the
 // reason, and a save through a link writes the link's target.
-TEST(Tool, SpecialFilesAsInputAndOutput) {
+TEST(ToolOutputs, SpecialFilesAsInputAndOutput) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string example = io::JoinPath(io::JoinPath(Source(), "examples"), "free_fall.exp");
   const std::string pipe = io::JoinPath(folder, "pipe");
@@ -589,7 +589,7 @@ TEST(Tool, SpecialFilesAsInputAndOutput) {
 // the file itself however its name is spelled: the lesson, a sound it plays,
 // the player template, and the page a courseware writes beside it. Refused
 // with the file named, exit 1, and every file as it was.
-TEST(Tool, OutputsNeverWriteOverWhatTheyRead) {
+TEST(ToolOutputs, OutputsNeverWriteOverWhatTheyRead) {
   const std::string folder = testing::NewFolder("tool_");
   auto m = NewModel();
   m->programs[0].line_count = 1;
@@ -652,7 +652,7 @@ TEST(Tool, OutputsNeverWriteOverWhatTheyRead) {
 // and compile refuse it in words, where the writer followed the chain on
 // and made the template the lesson; a shorter chain onto it is the template,
 // refused as such. The template stays whole either way.
-TEST(Tool, AnOutputThroughALongChainOfLinksNeverReachesTheTemplate) {
+TEST(ToolOutputs, AnOutputThroughALongChainOfLinksNeverReachesTheTemplate) {
   const std::string folder = testing::NewFolder("tool_");
   // A tool of its own, so that its template is one this test may lose.
   const std::string tool = io::JoinPath(folder, "bin/torvane-tool");
@@ -681,7 +681,7 @@ TEST(Tool, AnOutputThroughALongChainOfLinksNeverReachesTheTemplate) {
 // bitmap, however it is named, and the lesson keeps its background. Once
 // the lesson is saved in the current format it holds the picture itself,
 // and the bitmap beside it is the teacher's to write over.
-TEST(Tool, AnOldLessonsBackgroundBesideItIsNeverWrittenOver) {
+TEST(ToolOutputs, AnOldLessonsBackgroundBesideItIsNeverWrittenOver) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string lesson = io::JoinPath(folder, "lesson.exp"), bmp = io::JoinPath(folder, "lesson.bmp");
   const auto old = io::ReadFile(io::JoinPath(Source(), "fuzz/corpus/experiment/old_200.exp"));
@@ -723,7 +723,7 @@ TEST(Tool, AnOldLessonsBackgroundBesideItIsNeverWrittenOver) {
 // output takes the bitmap's place under any spelling a later open would find
 // first: render, compile, courseware and resave refuse it, naming the
 // bitmap, and write nothing.
-TEST(Tool, AnOldLessonKeepsABackgroundOfAnyLetterCaseReachedThroughALink) {
+TEST(ToolOutputs, AnOldLessonKeepsABackgroundOfAnyLetterCaseReachedThroughALink) {
   const std::string folder = testing::NewFolder("tool_");
   std::filesystem::create_directories(io::JoinPath(folder, "real"));
   const std::string lesson = io::JoinPath(folder, "real/lab.exp"), bmp = io::JoinPath(folder, "real/lab.BMP");
@@ -770,7 +770,7 @@ TEST(Tool, AnOldLessonKeepsABackgroundOfAnyLetterCaseReachedThroughALink) {
 // kept by every output as a damaged JPEG is, byte for byte: resave, compile
 // and courseware write the lesson with it, placement and all, while render
 // says it was left out.
-TEST(Tool, ABackgroundNothingHereDrawsIsKeptByEveryOutput) {
+TEST(ToolOutputs, ABackgroundNothingHereDrawsIsKeptByEveryOutput) {
   const std::string folder = testing::NewFolder("tool_");
   const crafted::PicturesLeftOut made(false, true);
   const std::string lesson = io::JoinPath(folder, "png.exp");
@@ -817,7 +817,7 @@ TEST(Tool, ABackgroundNothingHereDrawsIsKeptByEveryOutput) {
 // place near the end of the ints) are drawn as the scene clips them: render
 // writes the picture, and nothing overflows (the sanitizer build says so);
 // dump shows every stored field as it was.
-TEST(Tool, RenderDrawsNotesWhateverFontsAndPlacesTheyStore) {
+TEST(ToolOutputs, RenderDrawsNotesWhateverFontsAndPlacesTheyStore) {
   const std::string folder = testing::NewFolder("tool_");
   auto m = NewModel();
   crafted::PutCraftedFonts(*m);
@@ -850,7 +850,7 @@ TEST(Tool, RenderDrawsNotesWhateverFontsAndPlacesTheyStore) {
 // written, in the words every tool and the window use: a save into it
 // failed at its end with "not a regular file", and compile named nothing.
 // A courseware's page that would go into a folder's place is refused too.
-TEST(Tool, AnOutputThatIsAFolderIsRefusedByName) {
+TEST(ToolOutputs, AnOutputThatIsAFolderIsRefusedByName) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string lesson = io::JoinPath(io::JoinPath(Source(), "examples"), "free_fall.exp");
   const std::string player = io::JoinPath(folder, "builder.dat");
@@ -893,7 +893,7 @@ std::string SaveLessonOfOnePicture(const std::string& folder, const std::string&
 // cost, where a copy of the lesson for the output, or the output gathered
 // whole, costs two to four times that. What they write is the lesson's
 // bytes.
-TEST(Tool, CompileAndCoursewareHoldTheLessonOnce) {
+TEST(ToolOutputs, CompileAndCoursewareHoldTheLessonOnce) {
   constexpr size_t kStray = size_t(96) << 20;
   const std::string folder = testing::NewFolder("tool_");
   const std::string player = io::JoinPath(folder, "builder.dat");
