@@ -97,20 +97,6 @@ std::string BackgroundBesidePath(const std::string& path) {
 
 namespace {
 
-// The names in `folder` other than `name` that are `name` in some letter
-// case, in byte order, as BackgroundBesidePath prefers them after `name`.
-std::vector<std::string> OtherSpellingsIn(const std::string& folder, const std::string& name) {
-  std::vector<std::string> others;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
-       it.increment(error)) {
-    std::string entry = it->path().filename().string();
-    if (entry != name && text::SameAnyCase(entry, name)) others.push_back(std::move(entry));
-  }
-  std::sort(others.begin(), others.end());
-  return others;
-}
-
 // Why the file at `path` is no background of a 2.00 lesson, or nothing when
 // it is not there at all (a link to nothing included: a picture missing
 // is no loss the format knew of). Its bytes, when they are taken, in `bytes`.
@@ -169,7 +155,7 @@ OldBackground ReadOldBackground(const std::string& path, const Model& fresh) {
     // The folder is listed only once its own spelling was not taken; that
     // name is looked for even where the folder cannot be listed.
     if (i == 0) {
-      const std::vector<std::string> others = OtherSpellingsIn(folder, own);
+      const std::vector<std::string> others = io::OtherSpellingsIn(folder, own);
       names.insert(names.end(), others.begin(), others.end());
     }
   }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -67,18 +68,24 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> FindFileAnyCase(const std::string& folder, const std::string& name) {
-  const std::string exact = JoinPath(folder, name);
-  if (FileExists(exact)) return exact;
-  std::optional<std::string> found;
+std::vector<std::string> OtherSpellingsIn(const std::string& folder, const std::string& name) {
+  std::vector<std::string> others;
   std::error_code error;
   for (std::filesystem::directory_iterator it(FolderOrCurrent(folder), error), end; !error && it != end;
        it.increment(error)) {
-    const std::string entry = it->path().filename().string();
-    if (!text::SameAnyCase(entry, name) || (found && entry >= NameOf(*found))) continue;
-    if (FileExists(JoinPath(folder, entry))) found = JoinPath(folder, entry);
+    std::string entry = it->path().filename().string();
+    if (entry != name && text::SameAnyCase(entry, name)) others.push_back(std::move(entry));
   }
-  return found;
+  std::sort(others.begin(), others.end());
+  return others;
+}
+
+std::optional<std::string> FindFileAnyCase(const std::string& folder, const std::string& name) {
+  const std::string exact = JoinPath(folder, name);
+  if (FileExists(exact)) return exact;
+  for (const std::string& other : OtherSpellingsIn(folder, name))
+    if (FileExists(JoinPath(folder, other))) return JoinPath(folder, other);
+  return std::nullopt;
 }
 
 bool FolderExists(const std::string& path) {

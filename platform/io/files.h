@@ -45,6 +45,9 @@ bool FileExists(const std::string& path);  // a regular file (or a link to one)
 // Chinese name has no case). Files copied from a Windows disk keep whatever
 // case their author typed. Nothing when neither is a file.
 std::optional<std::string> FindFileAnyCase(const std::string& folder, const std::string& name);
+// The names in `folder` other than `name` that are `name` in some ASCII
+// letter case, in byte order (whatever they are: files, folders, FIFOs).
+std::vector<std::string> OtherSpellingsIn(const std::string& folder, const std::string& name);
 // Why a file could not be opened for reading, in the programs' own words:
 // missing, not a plain file, or not readable.
 std::string UnreadableReason(const std::string& path);

@@ -40,6 +40,8 @@ std::atomic<void (*)(uint64_t)> piece_watch{nullptr};
 // goes in pieces, and a process ending is let go between two of them.
 constexpr size_t kWritePiece = size_t(1) << 20;
 
+constexpr const char* kEnding = "程序正在退出";
+
 // 0 when the bytes are all written; the write's errno, or ECANCELED when
 // the process began ending first.
 int WriteAll(int fd, const char* p, size_t size) {
@@ -72,6 +74,24 @@ mode_t Umask() {
   const mode_t mask = umask(022);
   umask(mask);
   return mask;
+}
+
+// The mode a write gives its output: a replaced file keeps its permissions
+// (set-user-ID included: set after the bytes, for a write clears it); a new
+// one gets those asked for less the umask, as open() would give it (mkstemp
+// alone would leave it readable by its owner only). The set-user-ID and
+// set-group-ID bits are kept only for the owner and group they were given
+// for: the new file is ours, and another user's program must not become one
+// that runs as us (or, written by root, as root).
+mode_t ModeOfOutput(const std::string& target, int fd, int new_mode) {
+  struct stat old, made;
+  if (stat(target.c_str(), &old) != 0) return mode_t(new_mode) & 0777 & ~Umask();
+  mode_t mode = old.st_mode & 07777;
+  if (fstat(fd, &made) == 0) {
+    if (old.st_uid != made.st_uid) mode &= ~mode_t(S_ISUID);
+    if (old.st_gid != made.st_gid) mode &= ~mode_t(S_ISGID);
+  }
+  return mode;
 }
 
 }  // namespace
@@ -390,7 +410,7 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
     made = MakeTrackedTemporary(templ);
     if (made.fd >= 0) temp = templ.data();
   }
-  if (made.ending) return Fail(error, "程序正在退出");
+  if (made.ending) return Fail(error, kEnding);
   if (made.fd < 0) return FailErrno(error);
   const int fd = made.fd;
   // Held until the temporary is renamed: a later write tells a live one by
@@ -404,20 +424,7 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
     return reason == 0;
   };
   if (!produce(write) && !reason) reason = EIO;
-  // A replaced file keeps its permissions (set-user-ID included: set after
-  // the bytes, for a write clears it); a new one gets those asked for less
-  // the umask, as open() would give it (mkstemp alone would leave it
-  // readable by its owner only).
-  // The set-user-ID and set-group-ID bits are kept only for the owner and
-  // group they were given for: the new file is ours, and another user's
-  // program must not become one that runs as us (or, written by root, as
-  // root).
-  struct stat old, made_file;
-  mode_t mode = stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : (mode_t(new_mode) & 0777 & ~Umask());
-  if (fstat(fd, &made_file) == 0 && stat(target->c_str(), &old) == 0) {
-    if (old.st_uid != made_file.st_uid) mode &= ~mode_t(S_ISUID);
-    if (old.st_gid != made_file.st_gid) mode &= ~mode_t(S_ISGID);
-  }
+  const mode_t mode = ModeOfOutput(*target, fd, new_mode);
   if (!reason && fchmod(fd, mode) != 0) reason = errno;
   if (!reason && fsync(fd) != 0) reason = errno;
   int slot = made.slot;
@@ -425,7 +432,7 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
     const Temporary named = NameUnnamed(fd, templ);
     if (named.ending) {
       close(fd);
-      return Fail(error, "程序正在退出");
+      return Fail(error, kEnding);
     }
     if (named.fd < 0) {
       reason = errno;
@@ -441,7 +448,7 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
   if (reason && !temp.empty()) unlink(temp.c_str());
   Untrack(slot);
   if (close(fd) != 0 && !reason) reason = errno;
-  if (reason == ECANCELED && ending.load()) return Fail(error, "程序正在退出");
+  if (reason == ECANCELED && ending.load()) return Fail(error, kEnding);
   if (reason) return FailErrno(error, reason);
   // Make the rename itself durable; a failure here no longer loses data.
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
