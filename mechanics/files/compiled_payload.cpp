@@ -124,12 +124,12 @@ std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& exe, st
     io::Reader length_reader(*length_bytes);
     const size_t length = ExperimentLength(length_reader, tail - 4);
     if (length > kMaxExperimentFileBytes) return PastBound(length);
-    std::optional<std::vector<uint8_t>> experiment = exe.Read(t + 4, length);
+    std::optional<io::SharedBytes> experiment = exe.ReadShared(t + 4, length);
     const uint64_t after = t + 4 + length;
     const std::optional<std::vector<uint8_t>> rest = exe.Read(after, size - 4 - after);
     if (!experiment || !rest) throw FormatError("payload cannot be read");
     CompiledPayload payload;
-    payload.experiment = io::SharedBytes(std::move(*experiment));
+    payload.experiment = std::move(*experiment);
     io::Reader r(*rest);
     ReadAfterExperiment(r, payload);
     return payload;

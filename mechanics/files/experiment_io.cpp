@@ -187,10 +187,10 @@ OpenResult TooLarge(const std::string& path, uint64_t size) {
 
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {
-  io::LimitedFile file = io::ReadFileAtMost(path, kMaxExperimentFileBytes);
+  const io::LimitedSharedFile file = io::ReadSharedFileAtMost(path, kMaxExperimentFileBytes);
   if (file.status == io::LimitedRead::kCannotOpen) return OpenResult{};
   if (file.status == io::LimitedRead::kTooLarge) return TooLarge(path, file.size);
-  return LoadExperiment(io::SharedBytes(std::move(file.bytes)), path, previous, model, media);
+  return LoadExperiment(file.bytes, path, previous, model, media);
 }
 
 OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, const Model* previous,

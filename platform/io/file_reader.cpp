@@ -1,6 +1,7 @@
 #include "platform/io/file_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,30 @@
 #include <cerrno>
 
 namespace io {
+namespace {
+
+constexpr size_t kLargePage = size_t(1) << 21;
+
+// Storage for `count` bytes that a read is about to write whole, so not
+// cleared first; a large one asks for the system's 2 MB pages where it lends
+// them, a page fault every 2 MB of a 500 MB lesson rather than every 4 KB
+// (the faults, not the copying, were most of reading it).
+std::shared_ptr<uint8_t> StorageToReadInto(size_t count) {
+  if (count >= kLargePage) {
+    const size_t pages = (count + kLargePage - 1) / kLargePage * kLargePage;
+    const size_t length = pages + kLargePage;  // room to start on a large page's boundary
+    void* map = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map != MAP_FAILED) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(map);
+      auto* start = reinterpret_cast<uint8_t*>((at + kLargePage - 1) & ~uintptr_t(kLargePage - 1));
+      madvise(start, pages, MADV_HUGEPAGE);
+      return std::shared_ptr<uint8_t>(start, [map, length](uint8_t*) { munmap(map, length); });
+    }
+  }
+  return std::shared_ptr<uint8_t>(new uint8_t[count], std::default_delete<uint8_t[]>());
+}
+
+}  // namespace
 
 FileReader::FileReader(const std::string& path) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
@@ -29,18 +54,31 @@ FileReader::~FileReader() {
   if (fd_ >= 0) close(fd_);
 }
 
+bool FileReader::ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const {
+  uint64_t done = 0;
+  while (done < count) {
+    const ssize_t n =
+        pread(fd_, into + done, static_cast<size_t>(count - done), static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // an error, or the file was cut short meanwhile
+    done += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
 std::optional<std::vector<uint8_t>> FileReader::Read(uint64_t offset, uint64_t count) const {
   if (fd_ < 0 || offset > size_ || count > size_ - offset) return std::nullopt;
   std::vector<uint8_t> bytes(static_cast<size_t>(count));
-  uint64_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(fd_, bytes.data() + done, static_cast<size_t>(count - done),
-                            static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;  // an error, or the file was cut short meanwhile
-    done += static_cast<uint64_t>(n);
-  }
+  if (!ReadInto(bytes.data(), offset, count)) return std::nullopt;
   return bytes;
+}
+
+std::optional<SharedBytes> FileReader::ReadShared(uint64_t offset, uint64_t count) const {
+  if (fd_ < 0 || offset > size_ || count > size_ - offset) return std::nullopt;
+  std::shared_ptr<uint8_t> storage = StorageToReadInto(static_cast<size_t>(count));
+  if (!ReadInto(storage.get(), offset, count)) return std::nullopt;
+  const std::span<const uint8_t> bytes(storage.get(), static_cast<size_t>(count));
+  return SharedBytes(std::move(storage), bytes);
 }
 
 bool FileReader::ReadInPieces(uint64_t offset, uint64_t count,
@@ -56,8 +94,12 @@ bool FileReader::ReadInPieces(uint64_t offset, uint64_t count,
   return true;
 }
 
-LimitedFile ReadFileAtMost(const std::string& path, uint64_t max_bytes) {
-  LimitedFile out;
+namespace {
+
+// The whole file read by `read_whole` when it is at most `max_bytes` long.
+template <class Limited, class ReadWhole>
+Limited ReadAtMost(const std::string& path, uint64_t max_bytes, ReadWhole read_whole) {
+  Limited out;
   const FileReader file(path);
   if (!file.IsOpen()) return out;
   out.size = file.Size();
@@ -65,11 +107,23 @@ LimitedFile ReadFileAtMost(const std::string& path, uint64_t max_bytes) {
     out.status = LimitedRead::kTooLarge;
     return out;
   }
-  std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size());
+  auto bytes = read_whole(file);
   if (!bytes) return out;
   out.status = LimitedRead::kRead;
   out.bytes = std::move(*bytes);
   return out;
+}
+
+}  // namespace
+
+LimitedFile ReadFileAtMost(const std::string& path, uint64_t max_bytes) {
+  return ReadAtMost<LimitedFile>(path, max_bytes,
+                                 [](const FileReader& file) { return file.Read(0, file.Size()); });
+}
+
+LimitedSharedFile ReadSharedFileAtMost(const std::string& path, uint64_t max_bytes) {
+  return ReadAtMost<LimitedSharedFile>(
+      path, max_bytes, [](const FileReader& file) { return file.ReadShared(0, file.Size()); });
 }
 
 }  // namespace io

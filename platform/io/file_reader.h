@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/shared_bytes.h"
+
 namespace io {
 
 // Where the bytes of a file that is not held whole come from (a picture
@@ -44,6 +46,9 @@ class FileReader {
   // `count` bytes from `offset`; nothing when the file does not hold them all
   // or they cannot be read.
   std::optional<std::vector<uint8_t>> Read(uint64_t offset, uint64_t count) const;
+  // The same bytes in storage of their own that no one clears first (the
+  // read writes every byte of it): what a large file read whole is held in.
+  std::optional<SharedBytes> ReadShared(uint64_t offset, uint64_t count) const;
   // The same `count` bytes handed to `take` a megabyte at a time, so that a
   // large block is copied without being held whole; false once a piece
   // cannot be read or `take` refuses one.
@@ -51,6 +56,8 @@ class FileReader {
                     const std::function<bool(std::span<const uint8_t> piece)>& take) const;
 
  private:
+  bool ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const;
+
   int fd_ = -1;
   uint64_t size_ = 0;
   FileStamp stamp_;
@@ -67,5 +74,14 @@ struct LimitedFile {
 // The whole file when it is at most `max_bytes` long; a longer one is
 // refused by its size, without reading it.
 LimitedFile ReadFileAtMost(const std::string& path, uint64_t max_bytes);
+
+// The same, its bytes read by FileReader::ReadShared: for a file that is
+// held as SharedBytes once it is read (a lesson, which may be 500 MB).
+struct LimitedSharedFile {
+  LimitedRead status = LimitedRead::kCannotOpen;
+  SharedBytes bytes;
+  uint64_t size = 0;
+};
+LimitedSharedFile ReadSharedFileAtMost(const std::string& path, uint64_t max_bytes);
 
 }  // namespace io

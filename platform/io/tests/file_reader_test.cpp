@@ -57,6 +57,47 @@ TEST(FileReader, ReadsOnlyWhatTheFileHolds) {
   EXPECT_EQ(none.Read(0, 0), std::nullopt);
 }
 
+// Bytes read into storage of their own (large pages for a large read) are
+// the file's, every one of them, and outlive the reader; what the file does
+// not hold is refused as Read refuses it.
+TEST(FileReader, SharedReadsHoldTheFilesEveryByte) {
+  io::testing::TempFolder folder;
+  std::vector<uint8_t> pattern(6 * 1024 * 1024 + 7);
+  for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint8_t((i * 2654435761u) >> 13);
+  const std::string path = folder.Write("lesson.exp", pattern);
+  std::optional<io::SharedBytes> kept;
+  {
+    const io::FileReader file(path);
+    ASSERT_TRUE(file.IsOpen());
+    struct Case {
+      uint64_t offset, count;
+    } cases[] = {{0, 0}, {0, 10}, {5, 4096}, {1, (2u << 20) - 1}, {0, 2u << 20}, {3, pattern.size() - 3},
+                 {0, pattern.size()}};
+    for (const Case& c : cases) {
+      const std::optional<io::SharedBytes> shared = file.ReadShared(c.offset, c.count);
+      ASSERT_TRUE(shared) << c.offset << " " << c.count;
+      ASSERT_EQ(shared->size(), c.count);
+      EXPECT_TRUE(std::equal(shared->begin(), shared->end(), pattern.begin() + std::ptrdiff_t(c.offset)))
+          << c.offset << " " << c.count;
+    }
+    EXPECT_EQ(file.ReadShared(1, pattern.size()), std::nullopt);
+    EXPECT_EQ(file.ReadShared(pattern.size() + 1, 0), std::nullopt);
+    EXPECT_EQ(file.ReadShared(1, UINT64_MAX), std::nullopt);
+    kept = file.ReadShared(0, pattern.size());
+  }
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(std::equal(kept->begin(), kept->end(), pattern.begin(), pattern.end()));
+
+  const io::LimitedSharedFile whole = io::ReadSharedFileAtMost(path, pattern.size());
+  EXPECT_EQ(whole.status, io::LimitedRead::kRead);
+  EXPECT_TRUE(std::equal(whole.bytes.begin(), whole.bytes.end(), pattern.begin(), pattern.end()));
+  const io::LimitedSharedFile refused = io::ReadSharedFileAtMost(path, pattern.size() - 1);
+  EXPECT_EQ(refused.status, io::LimitedRead::kTooLarge);
+  EXPECT_EQ(refused.size, pattern.size());
+  EXPECT_TRUE(refused.bytes.empty());
+  EXPECT_EQ(io::ReadSharedFileAtMost((folder.path / "none").string(), 1000).status, io::LimitedRead::kCannotOpen);
+}
+
 // A file's stamp tells one file under any of its names from another, and
 // the bytes it held from what was written over them, however alike.
 TEST(FileReader, StampsTellAFileAndItsVersion) {
