@@ -106,7 +106,7 @@ int Insert(const std::string& in, const std::string& out, const std::string& whe
   } else if (const gfx::JpegSpan* s = scan("scan:")) {
     at = s->begin;
   } else if (const gfx::JpegSpan* s = scan("data:")) {
-    at = s->begin + 2 + (size_t{j[s->begin + 2]} << 8 | j[s->begin + 3]);
+    at = s->data;
   } else if (const gfx::JpegSpan* s = scan("after:")) {
     at = s->end;
   } else if (const gfx::JpegSpan* found = scan("restart:")) {

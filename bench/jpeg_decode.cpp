@@ -327,9 +327,7 @@ std::vector<uint8_t> AfterItsData(std::vector<uint8_t> j, const std::vector<uint
 // begins: data the decoder decodes, then passes over once the scan's MCUs
 // are decoded.
 std::vector<uint8_t> BeforeItsData(std::vector<uint8_t> j, const std::vector<uint8_t>& pattern, size_t bytes) {
-  const gfx::JpegSpan s = gfx::JpegScanSpans(j).front();
-  const size_t data = s.begin + 2 + (size_t{j[s.begin + 2]} << 8 | j[s.begin + 3]);
-  gfx::InsertBytes(j, data, gfx::RepeatedBytes(pattern, bytes));
+  gfx::InsertBytes(j, gfx::JpegScanSpans(j).front().data, gfx::RepeatedBytes(pattern, bytes));
   return j;
 }
 

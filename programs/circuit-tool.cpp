@@ -40,7 +40,6 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
-#include "platform/io/program_image.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/ascii.h"
@@ -405,10 +404,7 @@ int Bind(const std::vector<std::string>& args) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";
     return 1;
   }
-  if (!io::WholeProgram(*player)) {
-    std::cerr << tool_messages::NotAWholeTemplate(player_path) << "\n";
-    return 1;
-  }
+  if (!tool_args::WholeTemplate(*player, player_path)) return 1;
   const std::vector<uint8_t> bound = circuit::BindCircuitPayload(
       *player, pictures, circuit::FuseSoundWav(), circuit::BellSoundWav(), text_bytes);
   if (bound.empty()) {

@@ -25,7 +25,6 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
-#include "platform/io/program_image.h"
 #include "platform/text/ascii.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
@@ -424,10 +423,7 @@ int Bind(const std::vector<std::string>& args) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";
     return 1;
   }
-  if (!io::WholeProgram(player)) {
-    std::cerr << tool_messages::NotAWholeTemplate(player_path) << "\n";
-    return 1;
-  }
+  if (!tool_args::WholeTemplate(player, player_path)) return 1;
   // The player refuses a payload larger than it reads: what it would refuse
   // is not bound. Each file is weighed by its size, unread.
   const std::string list = thermal::DirectoryListText(entries);

@@ -23,7 +23,6 @@
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
-#include "platform/io/program_image.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/size_argument.h"
@@ -287,10 +286,7 @@ int main(int argc, char** argv) {
       std::cerr << tool_messages::CannotRead(player_path) << "\n";
       return 1;
     }
-    if (!io::WholeProgram(*player)) {
-      std::cerr << tool_messages::NotAWholeTemplate(player_path) << "\n";
-      return 1;
-    }
+    if (!tool_args::WholeTemplate(*player, player_path)) return 1;
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.text.data()),
                                          text.text.size());
     std::string error;

@@ -20,7 +20,6 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
-#include "platform/io/program_image.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "platform/text/size_argument.h"
@@ -150,10 +149,7 @@ int main(int argc, char** argv) {
       std::cerr << tool_messages::CannotRead(player_path) << "\n";
       return 1;
     }
-    if (!io::WholeProgram(*player)) {
-      std::cerr << tool_messages::NotAWholeTemplate(player_path) << "\n";
-      return 1;
-    }
+    if (!tool_args::WholeTemplate(*player, player_path)) return 1;
     // What the bound player would refuse at start is refused here, in its words.
     const optics::BoundPlayer bound = optics::BindDocumentFile(*player, args[1]);
     if (!Told(bound.read)) return 1;

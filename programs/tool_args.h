@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/text/file_links.h"
 #include "platform/text/tool_messages.h"
 #include "platform/text/usage_options.h"
@@ -75,6 +76,17 @@ inline bool OutputIsNoInput(const std::string& output, const std::vector<std::st
   const std::optional<std::string> input = io::OutputIsAnInput(target.error ? output : target.path, inputs);
   if (input) std::cerr << io::OutputIsAnInputWords(output, *input) << "\n";
   return !input;
+}
+
+// Whether the player a bind copies (`player`, read from `path`) is a whole
+// program: one cut short would make a player that dies as it starts, so it
+// is refused on standard error, in compile's words, before anything is
+// written.
+template <class Program>
+bool WholeTemplate(const Program& player, const std::string& path) {
+  if (io::WholeProgram(player)) return true;
+  std::cerr << tool_messages::NotAWholeTemplate(path) << "\n";
+  return false;
 }
 
 // Whether `render LESSON PICTURE` (args[0] the command) may write its

@@ -86,12 +86,24 @@ void KeyObjectsWithoutPicture(Model& model) {
   }
 }
 
-std::string BackgroundBesidePath(const std::string& path) {
-  // Lessons come copied from disks that ignore letter case ("lab.exp" beside
-  // "lab.BMP"), and are opened through links to where they were copied.
+namespace {
+
+// The bitmap's name in the lesson's own spelling: its name with "bmp" for
+// the last three letters, beside where its links lead (lessons are opened
+// through links to where they were copied). Empty for a name too short.
+std::string OwnBitmapName(const std::string& path) {
   const std::string lesson = text::FollowLinks(path).path;
   if (io::NameOf(lesson).size() < 3) return {};
-  const std::string beside = lesson.substr(0, lesson.size() - 3) + "bmp";
+  return lesson.substr(0, lesson.size() - 3) + "bmp";
+}
+
+}  // namespace
+
+std::string BackgroundBesidePath(const std::string& path) {
+  // Lessons come copied from disks that ignore letter case ("lab.exp" beside
+  // "lab.BMP").
+  const std::string beside = OwnBitmapName(path);
+  if (beside.empty()) return {};
   return io::FindFileAnyCase(io::FolderOf(beside), io::NameOf(beside)).value_or("");
 }
 
@@ -132,9 +144,8 @@ std::optional<std::string> OldBackgroundRefusal(const std::string& path, const M
 
 OldBackground ReadOldBackground(const std::string& path, const Model& fresh) {
   OldBackground out;
-  const std::string lesson = text::FollowLinks(path).path;
-  if (io::NameOf(lesson).size() < 3) return out;
-  const std::string beside = lesson.substr(0, lesson.size() - 3) + "bmp";
+  const std::string beside = OwnBitmapName(path);
+  if (beside.empty()) return out;
   const std::string folder = io::FolderOf(beside);
   // A good copy in another letter case is taken over a damaged one in the
   // lesson's own: a folder copied from a disk that ignores case can hold

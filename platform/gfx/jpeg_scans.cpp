@@ -1,8 +1,9 @@
 #include "platform/gfx/jpeg_scans.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
+
+#include "platform/gfx/jpeg_source.h"
 
 namespace gfx::jpeg {
 
@@ -66,15 +67,6 @@ constexpr uint8_t kSof0 = 0xC0, kDht = 0xC4, kDac = 0xCC, kRst0 = 0xD0, kRst7 = 
                   kDqt = 0xDB, kDnl = 0xDC, kDri = 0xDD, kApp0 = 0xE0, kApp15 = 0xEF, kCom = 0xFE, kTem = 0x01;
 
 bool IsRestart(uint8_t m) { return m >= kRst0 && m <= kRst7; }
-
-// Where the first FF from `from` on lies, before `end`, or `end`. An FF
-// right at `from` (the next of a run of FF 00 or FF FF 00, which a file may
-// hold by the hundred million) is taken without a search.
-size_t NextFf(std::span<const uint8_t> b, size_t from, size_t end) {
-  if (from >= end || b[from] == 0xFF) return std::min(from, end);
-  const void* ff = std::memchr(b.data() + from, 0xFF, end - from);
-  return ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - b.data()) : end;
-}
 
 // A segment as libjpeg's marker reader takes it, its length field at
 // `pos` (within the bytes) after the marker `m`. Of a segment it passes

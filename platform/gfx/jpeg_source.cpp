@@ -4,7 +4,6 @@
 #include <jerror.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace gfx::jpeg {
 
@@ -34,13 +33,8 @@ size_t PieceEnd(FileSource* s, size_t from) {
   s->searched_from = from;
   s->run = stop;
   while (at < stop) {
-    // (An FF right here, the next of a run of stuffed FFs, is taken without
-    // a search.)
-    if (b[at] != 0xFF) {
-      const void* ff = std::memchr(b.data() + at, 0xFF, stop - at);
-      if (!ff) break;
-      at = static_cast<size_t>(static_cast<const uint8_t*>(ff) - b.data());
-    }
+    at = NextFf(b, at, stop);
+    if (at == stop) break;
     if (at + 1 < b.size() && b[at + 1] == 0xFF) {
       s->run = at;
       break;

@@ -26,10 +26,21 @@
 // (jpeglib.h needs size_t and FILE declared before it.)
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace gfx::jpeg {
+
+// Where the first FF from `from` on lies, before `end`, or `end`. An FF
+// right at `from` (the next of a run of FF 00 or FF FF 00, which a file may
+// hold by the hundred million) is taken without a search.
+inline size_t NextFf(std::span<const uint8_t> b, size_t from, size_t end) {
+  if (from >= end || b[from] == 0xFF) return std::min(from, end);
+  const void* ff = std::memchr(b.data() + from, 0xFF, end - from);
+  return ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - b.data()) : end;
+}
 
 struct FileSource {
   jpeg_source_mgr pub;  // first, so that cinfo->src leads here

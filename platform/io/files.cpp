@@ -53,7 +53,7 @@ std::string UnreadableReason(const std::string& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (!std::filesystem::exists(status)) return "文件不存在";
-  if (!std::filesystem::is_regular_file(status)) return "这不是一个普通文件";
+  if (!std::filesystem::is_regular_file(status)) return text::kNotARegularFile;
   return "没有读取它的权限，或读取时出错";
 }
 

@@ -18,14 +18,15 @@ std::atomic<int> failing_for_tests{0};
 bool Failed(int error, std::string* why) {
   // A link or special file here is refused on purpose (O_NOFOLLOW, the
   // type check), not a loop of links the user made.
-  if (why) *why = error == ELOOP || error == EISDIR || error == ENXIO ? "这不是一个普通文件" : text::FileErrorWords(error);
+  if (why)
+    *why = error == ELOOP || error == EISDIR || error == ENXIO ? text::kNotARegularFile
+                                                               : text::FileErrorWords(error);
   return false;
 }
 
 }  // namespace
 
 void FailScratchWritesForTests(int error) { failing_for_tests = error; }
-
 
 bool WriteScratchFile(const std::string& path, std::span<const uint8_t> bytes, std::string* why) {
   if (const int failing = failing_for_tests.load()) return Failed(failing, why);

@@ -10,6 +10,9 @@ namespace text {
 // ("磁盘已满，没有剩余的空间"); every value has words, an unusual one its
 // number.
 std::string FileErrorWords(int error);
+// Why a name that leads to a FIFO, a device, a folder or a link refused on
+// purpose is not read or written as a file.
+inline constexpr char kNotARegularFile[] = "这不是一个普通文件";
 // True when `reason` (words FileErrorWords gave) says the file, its folder
 // or its disk is read-only or may not be written: the one cause the programs'
 // old message ("……目标文件可能是只读属性。") is right about.

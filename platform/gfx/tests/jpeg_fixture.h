@@ -162,9 +162,11 @@ inline int JpegScanCount(const std::vector<uint8_t>& j) {
 }
 
 // Where each scan of a file lies: from its start-of-scan marker to the
-// marker after its coded data (restart markers belong to the data).
+// marker after its coded data (restart markers belong to the data), and
+// where that data begins, after the scan's header.
 struct JpegSpan {
   size_t begin = 0, end = 0;
+  size_t data = 0;
 };
 inline std::vector<JpegSpan> JpegScanSpans(const std::vector<uint8_t>& j) {
   std::vector<JpegSpan> spans;
@@ -185,7 +187,7 @@ inline std::vector<JpegSpan> JpegScanSpans(const std::vector<uint8_t>& j) {
     while (end + 1 < j.size() && !(j[end] == 0xFF && j[end + 1] != 0x00 && j[end + 1] != 0xFF &&
                                    (j[end + 1] < 0xD0 || j[end + 1] > 0xD7)))
       ++end;
-    spans.push_back({pos, end});
+    spans.push_back({pos, end, next});
     pos = end;
   }
   return spans;
@@ -567,9 +569,7 @@ std::vector<uint8_t> CoefficientJpeg(const CoefficientShape& shape, Fill&& fill)
 // coded data of a first pass is the same whatever the shift, so the values
 // decoded are those coded, each shifted left by `al` as it is stored.
 inline void SetPointTransform(std::vector<uint8_t>& j, size_t index, int al) {
-  const JpegSpan s = JpegScanSpans(j).at(index);
-  const size_t length = size_t{j[s.begin + 2]} << 8 | j[s.begin + 3];
-  uint8_t& ah_al = j[s.begin + 2 + length - 1];
+  uint8_t& ah_al = j[JpegScanSpans(j).at(index).data - 1];
   ah_al = static_cast<uint8_t>((ah_al & 0xF0) | al);
 }
 
@@ -578,8 +578,7 @@ inline void SetPointTransform(std::vector<uint8_t>& j, size_t index, int al) {
 inline void InsertBeforeFirstRestarts(std::vector<uint8_t>& j, const std::vector<uint8_t>& bytes) {
   const std::vector<JpegSpan> spans = JpegScanSpans(j);
   for (auto s = spans.rbegin(); s != spans.rend(); ++s) {
-    const size_t data = s->begin + 2 + (size_t{j[s->begin + 2]} << 8 | j[s->begin + 3]);
-    for (size_t at = data; at + 1 < s->end; ++at)
+    for (size_t at = s->data; at + 1 < s->end; ++at)
       if (j[at] == 0xFF && j[at + 1] >= 0xD0 && j[at + 1] <= 0xD7) {
         InsertBytes(j, at, bytes);
         break;
@@ -766,8 +765,7 @@ inline std::vector<uint8_t> WithFillBytes(const std::vector<uint8_t>& j, size_t 
     copied = at;
   };
   for (const JpegSpan& s : JpegScanSpans(j)) {
-    const size_t data = s.begin + 2 + (size_t{j[s.begin + 2]} << 8 | j[s.begin + 3]);
-    for (size_t at = data; at + 1 < s.end; ++at)
+    for (size_t at = s.data; at + 1 < s.end; ++at)
       if (j[at] == 0xFF) {
         if (j[at + 1] == 0x00 ? before_stuffing : before_markers) fill_before(at);
         ++at;

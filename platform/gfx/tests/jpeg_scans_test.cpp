@@ -17,8 +17,7 @@ void BeforeScan(std::vector<uint8_t>& j, size_t index, const std::vector<uint8_t
 // Bytes put into scan `index`'s coded data, `into` bytes after its header.
 void IntoScan(std::vector<uint8_t>& j, size_t index, size_t into, const std::vector<uint8_t>& bytes) {
   const JpegSpan s = JpegScanSpans(j).at(index);
-  const size_t data = s.begin + 2 + (size_t{j[s.begin + 2]} << 8 | j[s.begin + 3]);
-  InsertBytes(j, std::min(data + into, s.end), bytes);
+  InsertBytes(j, std::min(s.data + into, s.end), bytes);
 }
 
 // The header weighing reads the markers as the decoder reads them, so both
