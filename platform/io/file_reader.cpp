@@ -54,11 +54,17 @@ FileReader::~FileReader() {
   if (fd_ >= 0) close(fd_);
 }
 
+// How much one pread() takes. A signal handler runs only once the call
+// returns, and the kernel ends a read of a regular file early for nothing
+// short of SIGKILL: one call over a 500 MB lesson would hold a Ctrl+C for
+// the whole read, up to seconds on a busy machine.
+constexpr uint64_t kReadPiece = uint64_t(8) << 20;
+
 bool FileReader::ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const {
   uint64_t done = 0;
   while (done < count) {
-    const ssize_t n =
-        pread(fd_, into + done, static_cast<size_t>(count - done), static_cast<off_t>(offset + done));
+    const ssize_t n = pread(fd_, into + done, static_cast<size_t>(std::min(count - done, kReadPiece)),
+                            static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;  // an error, or the file was cut short meanwhile
     done += static_cast<uint64_t>(n);

@@ -173,9 +173,9 @@ void EndOnSignals() {
   std::call_once(once, [] {
     AddEndingStep({CloseFolderForGood, RemoveClosedFolder});
     // A save cut by the signal leaves neither its temporary nor a half
-    // made file: its rename came first and its file is whole, or the
-    // temporary goes.
-    AddEndingStep({ClosePendingSavesForGood, text::detail::RemovePendingSaves});
+    // made file: its rename came before the signal landed and its file is
+    // whole, or the temporary goes and the old file stays.
+    AddEndingStep({ClosePendingSavesForGood, text::detail::RemovePendingSaves, text::detail::BeginEnding});
     InstallProcessEnding();
     // Registered after the ending's own, so it runs before it.
     std::atexit(RemoveFolderAtExit);

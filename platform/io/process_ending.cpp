@@ -60,6 +60,9 @@ void OnSignal(int signo) {
   }
   int none = 0;
   ending_signal.compare_exchange_strong(none, signo);
+  const size_t count = step_count.load(std::memory_order_acquire);
+  for (size_t i = 0; i < count; ++i)
+    if (steps[i].begin) steps[i].begin();
   // Nothing else here is safe in a handler; a full pipe already has a byte waiting.
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = write(signal_pipe_write.load(std::memory_order_relaxed), &byte, 1);

@@ -23,9 +23,15 @@ inline constexpr int kSignalGraceMilliseconds = 500;
 // `finish` needs the program's other threads held (they might make again
 // what it removes). `finish` then removes; it makes system calls only and
 // allocates nothing, for a held thread may hold the allocator's lock.
+// `begin`, when given, runs in the signal handler itself, on whichever
+// thread the signal lands, the moment it lands: the ending has begun from
+// then on, whatever the ending thread is yet to do, and a step that must not
+// let anything be made or replaced after that (a save's rename) marks it
+// here. It only stores to a lock-free atomic.
 struct EndingStep {
   bool (*close)();
   void (*finish)();
+  void (*begin)() = nullptr;
 };
 
 // How many steps there is room for: more than the code adds.

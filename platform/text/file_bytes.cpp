@@ -40,8 +40,6 @@ std::atomic<void (*)(uint64_t)> piece_watch{nullptr};
 // goes in pieces, and a process ending is let go between two of them.
 constexpr size_t kWritePiece = size_t(1) << 20;
 
-constexpr const char* kEnding = "程序正在退出";
-
 // 0 when the bytes are all written; the write's errno, or ECANCELED when
 // the process began ending first.
 int WriteAll(int fd, const char* p, size_t size) {
@@ -76,21 +74,37 @@ mode_t Umask() {
   return mask;
 }
 
+// Gives the file `fd` the owner and group of the file it replaces, as far
+// as this process may: root gives a user's lesson back to its user, a user
+// keeps the group of a shared folder's file where they belong to it. 0, or
+// the errno of a failure other than not being allowed.
+int KeepOwner(const struct stat& old, int fd) {
+  struct stat made;
+  if (fstat(fd, &made) != 0) return errno;
+  if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return 0;
+  if (fchown(fd, old.st_uid, old.st_gid) == 0) return 0;
+  if (errno != EPERM && errno != EINVAL) return errno;
+  if (made.st_gid != old.st_gid && fchown(fd, uid_t(-1), old.st_gid) != 0 && errno != EPERM && errno != EINVAL)
+    return errno;
+  return 0;
+}
+
 // The mode a write gives its output: a replaced file keeps its permissions
-// (set-user-ID included: set after the bytes, for a write clears it); a new
-// one gets those asked for less the umask, as open() would give it (mkstemp
-// alone would leave it readable by its owner only). The set-user-ID and
-// set-group-ID bits are kept only for the owner and group they were given
-// for: the new file is ours, and another user's program must not become one
+// (set-user-ID included: set after the bytes and the owner, for both clear
+// it); a new one gets those asked for less the umask, as open() would give
+// it (mkstemp alone would leave it readable by its owner only). A program
+// (`new_mode` runs) that replaces a file may be started by whoever could
+// read it: a player written over a 0644 file that could not start is no
+// player. The set-user-ID and set-group-ID bits are kept only for the owner
+// and group they were given for: another user's program must not become one
 // that runs as us (or, written by root, as root).
-mode_t ModeOfOutput(const std::string& target, int fd, int new_mode) {
-  struct stat old, made;
-  if (stat(target.c_str(), &old) != 0) return mode_t(new_mode) & 0777 & ~Umask();
-  mode_t mode = old.st_mode & 07777;
-  if (fstat(fd, &made) == 0) {
-    if (old.st_uid != made.st_uid) mode &= ~mode_t(S_ISUID);
-    if (old.st_gid != made.st_gid) mode &= ~mode_t(S_ISGID);
-  }
+mode_t ModeOfOutput(const struct stat* old, int fd, int new_mode) {
+  if (!old) return mode_t(new_mode) & 0777 & ~Umask();
+  mode_t mode = old->st_mode & 07777;
+  if (new_mode & 0111) mode |= (mode & 0444) >> 2;
+  struct stat made;
+  if (fstat(fd, &made) != 0 || old->st_uid != made.st_uid) mode &= ~mode_t(S_ISUID);
+  if (fstat(fd, &made) != 0 || old->st_gid != made.st_gid) mode &= ~mode_t(S_ISGID);
   return mode;
 }
 
@@ -137,12 +151,12 @@ bool FailErrno(std::string* error, int reason = errno) { return Fail(error, File
 std::optional<std::string> SaveTarget(const std::string& path, std::string* error) {
   const FollowedPath followed = FollowLinks(path);
   if (followed.error) {
-    FailErrno(error, followed.error);
+    Fail(error, PathErrorWords(followed.error));
     return std::nullopt;
   }
   struct stat st;
   if (lstat(followed.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    Fail(error, S_ISDIR(st.st_mode) ? FileErrorWords(EISDIR) : "它不是一个普通文件");
+    Fail(error, S_ISDIR(st.st_mode) ? FileErrorWords(EISDIR) : kNotARegularFile);
     return std::nullopt;
   }
   return followed.path;
@@ -163,12 +177,18 @@ bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 // The NAME a temporary of `name` carries: the name itself, or as much of a
 // long one as leaves room in a file name for the rest (the longest process
 // id), so that an output whose name is near the longest a folder takes
-// can still be written. Two such outputs alike in their first 228 bytes
-// share it, and a write of either removes what a killed write of the
-// other left.
+// can still be written. A cut falls between two characters, never inside
+// one: NTFS and exFAT refuse a name that is not whole UTF-8. Two such
+// outputs alike up to the cut share it, and a write of either removes what
+// a killed write of the other left.
 std::string_view TemporaryStem(std::string_view name) {
   constexpr size_t kRoom = 255 - (1 + kTemporaryMark.size() + 10 + 1 + kRandomLetters);
-  return name.substr(0, kRoom);
+  if (name.size() <= kRoom) return name;
+  size_t cut = kRoom;
+  // Back over the continuation bytes (10xxxxxx) of the character the cut
+  // would split, at most the three a character has.
+  for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80; ++back) --cut;
+  return name.substr(0, cut);
 }
 
 // The name of a temporary of `folder` + `name` made by this process, its
@@ -225,10 +245,13 @@ void RemoveAbandoned(int dir, const char* name) {
   if (fd < 0) return;
   struct stat opened, now;
   // Still the file the name leads to, and no longer held by anyone.
-  if (fstat(fd, &opened) == 0 && SameInode(opened, seen) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameInode(now, seen))
-    unlinkat(dir, name, 0);
+  const bool abandoned = fstat(fd, &opened) == 0 && SameInode(opened, seen) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                         fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameInode(now, seen);
+  // Closed before it is removed: a FUSE disk (NTFS, exFAT) keeps a file
+  // removed while open under a hidden name of its own, which a full disk
+  // has no room for, and the removal then fails.
   close(fd);
+  if (abandoned && fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameInode(now, seen)) unlinkat(dir, name, 0);
 }
 
 // A write killed part-way with a named temporary leaves it behind: the next
@@ -254,6 +277,7 @@ struct PendingSaves {
   std::mutex mutex;
   bool closed = false;
   std::array<bool, 8> used{};
+  std::array<int, 8> fds{};
   std::array<std::array<char, PATH_MAX>, 8> paths{};
 };
 
@@ -272,12 +296,14 @@ struct Temporary {
   bool ending = false;
 };
 
-// Notes `path` (a temporary just made) in a free slot; the pending lock is held.
-int Track(PendingSaves& pending, const char* path) {
+// Notes `path` (a temporary just made, open as `fd`) in a free slot; the
+// pending lock is held.
+int Track(PendingSaves& pending, const char* path, int fd) {
   const size_t length = std::strlen(path);
   for (size_t slot = 0; slot < pending.used.size(); ++slot) {
     if (pending.used[slot] || length >= PATH_MAX) continue;
     std::memcpy(pending.paths[slot].data(), path, length + 1);
+    pending.fds[slot] = fd;
     pending.used[slot] = true;
     return int(slot);
   }
@@ -316,7 +342,10 @@ Temporary MakeTrackedTemporary(std::vector<char>& templ) {
         return fd >= 0;
       }))
     return {};
-  return {fd, Track(pending, templ.data()), false};
+  // Locked before anyone is handed it: a writer that cannot tell this
+  // process for a live one (another pid namespace) still sees the lock.
+  flock(fd, LOCK_EX);
+  return {fd, Track(pending, templ.data(), fd), false};
 }
 
 std::atomic<bool> named_temporaries_only{false};
@@ -335,22 +364,6 @@ int OpenUnnamed(const std::string& folder) {
   return fd;
 }
 
-// Gives the whole unnamed file `fd` a temporary's name beside the target
-// and notes it, both under the lock: the name lives only until the rename
-// that follows.
-Temporary NameUnnamed(int fd, std::vector<char>& templ) {
-  PendingSaves& pending = Pending();
-  std::lock_guard<std::mutex> lock(pending.mutex);
-  if (pending.closed) return {-1, -1, true};
-  char proc_path[40];
-  std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
-  if (!TakeFreshName(templ, [&proc_path](const char* path) {
-        return linkat(AT_FDCWD, proc_path, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
-      }))
-    return {};
-  return {fd, Track(pending, templ.data()), false};
-}
-
 std::atomic<RenameWatch> rename_watch{nullptr};
 
 void Untrack(int slot) {
@@ -362,7 +375,52 @@ void Untrack(int slot) {
   pending.used[size_t(slot)] = false;
 }
 
+// Gives the whole file `fd` its output's name `target`: an unnamed one
+// first a temporary's (`temp`, noted in `slot`), then the rename. All of it
+// under the pending lock, so that a process ending either comes first and
+// no rename follows (the old output stays, and the process says it was
+// ended), or comes after the rename (the new output is whole and in place);
+// the ending never falls between its check and the rename. 0, ECANCELED
+// when the ending began first, or the errno of what failed.
+int Commit(int fd, std::string& temp, std::vector<char>& templ, int& slot, const std::string& target) {
+  PendingSaves& pending = Pending();
+  std::lock_guard<std::mutex> lock(pending.mutex);
+  if (pending.closed || ending.load()) return ECANCELED;
+  if (temp.empty()) {
+    char proc_path[40];
+    std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
+    if (!TakeFreshName(templ, [&proc_path](const char* path) {
+          return linkat(AT_FDCWD, proc_path, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+        }))
+      return errno;
+    temp = templ.data();
+    slot = Track(pending, templ.data(), fd);
+  }
+  if (const RenameWatch watch = rename_watch.load(std::memory_order_relaxed)) watch(temp.c_str(), target.c_str());
+  if (rename(temp.c_str(), target.c_str()) != 0) return errno;
+  if (slot >= 0) pending.used[size_t(slot)] = false;
+  slot = -1;
+  return 0;
+}
+
+// Closes the temporary `fd` of a failed save, then removes it when it has a
+// name: closed first, for a FUSE disk (NTFS, exFAT) keeps a file removed
+// while open under a hidden name of its own, which a full disk has no room
+// for, so the file would stay, filling the disk.
+void Discard(int fd, const std::string& temp, int slot) {
+  if (slot >= 0 && !ending.load()) {
+    PendingSaves& pending = Pending();
+    std::lock_guard<std::mutex> lock(pending.mutex);
+    pending.fds[size_t(slot)] = -1;
+  }
+  close(fd);
+  if (!temp.empty()) unlink(temp.c_str());
+  Untrack(slot);
+}
+
 }  // namespace
+
+void BeginEnding() { ending.store(true); }
 
 void ClosePendingSaves() {
   // A write under way stops at its next piece.
@@ -378,8 +436,17 @@ void WatchPiecesForTests(PieceWatch watch) { piece_watch.store(watch); }
 
 void RemovePendingSaves() {
   PendingSaves& pending = Pending();
-  for (size_t slot = 0; slot < pending.used.size(); ++slot)
-    if (pending.used[slot]) unlink(pending.paths[slot].data());
+  // Each file is let go before its name is removed, as a failed save lets
+  // go of its own (see Discard); its descriptor is left pointing at
+  // /dev/null rather than closed, so that a held writer's number is never
+  // handed to another file.
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  for (size_t slot = 0; slot < pending.used.size(); ++slot) {
+    if (!pending.used[slot]) continue;
+    if (null >= 0 && pending.fds[slot] >= 0) dup3(null, pending.fds[slot], O_CLOEXEC);
+    unlink(pending.paths[slot].data());
+  }
+  if (null >= 0) close(null);
 }
 
 bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error,
@@ -410,46 +477,37 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
     made = MakeTrackedTemporary(templ);
     if (made.fd >= 0) temp = templ.data();
   }
-  if (made.ending) return Fail(error, kEnding);
+  if (made.ending) return FailErrno(error, ECANCELED);
   if (made.fd < 0) return FailErrno(error);
   const int fd = made.fd;
   // Held until the temporary is renamed: a later write tells a live one by
   // this lock as well as by its process (the kernel drops the lock with a
-  // killed process).
-  flock(fd, LOCK_EX);
+  // killed process). A named temporary took it before it was handed out.
+  if (temp.empty()) flock(fd, LOCK_EX);
 
+  // The first failure is the one said: a producer that goes on after a
+  // failed piece must not have a later piece's success hide it.
   int reason = 0;
   const WritePiece write = [fd, &reason](const void* data, size_t size) {
-    reason = WriteAll(fd, static_cast<const char*>(data), size);
+    if (!reason) reason = WriteAll(fd, static_cast<const char*>(data), size);
     return reason == 0;
   };
   if (!produce(write) && !reason) reason = EIO;
-  const mode_t mode = ModeOfOutput(*target, fd, new_mode);
-  if (!reason && fchmod(fd, mode) != 0) reason = errno;
+  struct stat old;
+  const bool replaces = stat(target->c_str(), &old) == 0;
+  if (!reason && replaces) reason = KeepOwner(old, fd);
+  if (!reason && fchmod(fd, ModeOfOutput(replaces ? &old : nullptr, fd, new_mode)) != 0) reason = errno;
   if (!reason && fsync(fd) != 0) reason = errno;
   int slot = made.slot;
-  if (!reason && temp.empty()) {
-    const Temporary named = NameUnnamed(fd, templ);
-    if (named.ending) {
-      close(fd);
-      return Fail(error, kEnding);
-    }
-    if (named.fd < 0) {
-      reason = errno;
-    } else {
-      temp = templ.data();
-      slot = named.slot;
-    }
+  if (!reason) reason = Commit(fd, temp, templ, slot, *target);
+  if (reason) {
+    Discard(fd, temp, slot);
+    if (reason == ECANCELED && ending.load()) return FailErrno(error, ECANCELED);
+    return FailErrno(error, reason);
   }
-  if (!reason) {
-    if (const RenameWatch watch = rename_watch.load(std::memory_order_relaxed)) watch(temp.c_str(), target->c_str());
-    if (rename(temp.c_str(), target->c_str()) != 0) reason = errno;
-  }
-  if (reason && !temp.empty()) unlink(temp.c_str());
-  Untrack(slot);
-  if (close(fd) != 0 && !reason) reason = errno;
-  if (reason == ECANCELED && ending.load()) return Fail(error, kEnding);
-  if (reason) return FailErrno(error, reason);
+  // The file is in place and was synced whole: a close that fails after
+  // an fsync that did not has lost nothing.
+  close(fd);
   // Make the rename itself durable; a failure here no longer loses data.
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

@@ -25,11 +25,15 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // through to where text::FollowLinks says it leads, a name that leads
 // nowhere refused;
 // a target that exists but is no regular file (a FIFO, a device, a folder)
-// is refused. The file keeps the mode of the one it replaces; a new one
-// gets `new_mode` less the umask, as open() gives it (0777 for a program).
-// Either way the temporary has its mode before it takes the target's name,
-// so the target never exists with the wrong one. A process ending
-// (ClosePendingSaves) stops a save under way at its next piece.
+// is refused. The file keeps the owner, group and mode of the one it
+// replaces, as far as the process may set them (set-ID bits only where
+// owner and group are kept), and a program (`new_mode` with execute bits)
+// may be run by whoever could read the file it replaced; a new one gets
+// `new_mode` less the umask, as open() gives it (0777 for a program).
+// Either way the temporary has them before it takes the target's name,
+// so the target never exists with the wrong ones. A process ending
+// (BeginEnding) stops a save under way at its next piece, and no save
+// takes its target's name once the ending has begun.
 bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
                           int new_mode = 0666);
 // What a save made a piece at a time hands each piece to; false when the
@@ -42,6 +46,10 @@ using WritePiece = std::function<bool(const void* data, size_t size)>;
 bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
                             std::string* error = nullptr, int new_mode = 0666);
 
+// Marks the process as ending: every save under way stops at its next
+// piece and none takes its target's name from then on. Only stores a flag:
+// safe in a signal handler, where the ending begins.
+void BeginEnding();
 // The temporaries of the saves under way, for a process ending on a signal:
 // ClosePendingSaves() makes every later save fail before it names a
 // temporary (an unnamed file it may still make goes with the process) and

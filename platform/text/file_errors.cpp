@@ -37,12 +37,42 @@ std::string FileErrorWords(int error) {
     case EBUSY:
     case ETXTBSY:
       return "文件正在使用中";
+    case EILSEQ:
+      return "文件名里有这个磁盘不接受的字符";
+    case EEXIST:
+      return "已经有同名的文件";
+    case ENOTEMPTY:
+      return "文件夹不是空的";
+    case EXDEV:
+      return "不能跨磁盘移动文件";
+    case EOPNOTSUPP:
+      return "这个磁盘不支持这样的操作";
+    case ENXIO:
+    case ENODEV:
+    case ENOTCONN:
+    case ESTALE:
+      return "磁盘已断开或不存在";
+    case EOVERFLOW:
+      return "文件太大，不能一次读写";
+    case EAGAIN:
+      return "文件被别的程序锁住了";
+    case EINVAL:
+      return "这个磁盘不接受这样的文件名或操作";
+    case ECANCELED:
+      return "程序正在退出";
+    case ETIMEDOUT:
+      return "磁盘没有响应";
     default: {
       std::string words = "系统错误（错误号 ";
       words += std::to_string(error);
       return words += "）";
     }
   }
+}
+
+std::string PathErrorWords(int error) {
+  if (error == EACCES || error == EPERM) return "没有进入路径中某个文件夹的权限";
+  return FileErrorWords(error);
 }
 
 bool SaysReadOnly(const std::string& reason) {

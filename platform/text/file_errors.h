@@ -10,6 +10,10 @@ namespace text {
 // ("磁盘已满，没有剩余的空间"); every value has words, an unusual one its
 // number.
 std::string FileErrorWords(int error);
+// The cause an errno value gives when it was met on the way to a file,
+// following its folders (text::FollowLinks): there EACCES means a folder
+// that may not be entered, not a file or folder that may not be written.
+std::string PathErrorWords(int error);
 // Why a name that leads to a FIFO, a device, a folder or a link refused on
 // purpose is not read or written as a file.
 inline constexpr char kNotARegularFile[] = "这不是一个普通文件";

@@ -251,7 +251,9 @@ TEST(BindOutput, RenderNeverWritesOverAPictureBesideTheLesson) {
 
 // Every lab's bind writes a player with the user's permissions: a new one
 // runnable by whom the umask lets run it (0700 under umask 077, where every
-// bind wrote 0755), one it replaces keeping its mode. Files beside the
+// bind wrote 0755), one it replaces keeping its mode, with execute added
+// wherever it gives read (over a 0644 file, every bind wrote a player that
+// could not start). Files beside the
 // player that a user or another program named like a temporary stay.
 TEST(BindOutput, APlayerHasTheUsersPermissions) {
   const std::string bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string();
@@ -262,7 +264,7 @@ TEST(BindOutput, APlayerHasTheUsersPermissions) {
     unsigned expected;
   } cases[] = {
       {"private", "077", -1, 0700}, {"shared", "022", -1, 0755}, {"kept", "022", 0700, 0700},
-      {"set-user", "077", 04755, 04755},
+      {"set-user", "077", 04755, 04755}, {"readable", "077", 0644, 0755},
   };
   const std::vector<std::string> beside = {".private.backup", ".private.Ab12Cd", ".kept.old001"};
   for (const Lab& lab : kLabs) {

@@ -458,7 +458,8 @@ TEST(ToolOutputs, CompileRefusesATemplateThatIsNoWholePlayer) {
 
 // A compiled player has the user's permissions, as every output does: a new
 // one runnable by whom the umask lets run it (under umask 077 it was 0755,
-// readable by everyone), one it replaces keeping its mode.
+// readable by everyone), one it replaces keeping its mode, with execute
+// added wherever it gives read: a player that cannot start is no player.
 TEST(ToolOutputs, CompileWritesAPlayerWithTheUsersPermissions) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string player = io::JoinPath(folder, "builder.dat");
@@ -471,7 +472,9 @@ TEST(ToolOutputs, CompileWritesAPlayerWithTheUsersPermissions) {
     unsigned expected;
   } cases[] = {
       {"private", 077, -1, 0700}, {"shared", 022, -1, 0755}, {"kept", 022, 0700, 0700},
-      {"owner-only", 022, 0600, 0600}, {"set-user", 077, 04755, 04755},
+      {"owner-only", 022, 0600, 0700}, {"set-user", 077, 04755, 04755},
+      // Written over a file anyone could read, it starts for anyone.
+      {"readable", 077, 0644, 0755},   {"group", 022, 0640, 0750},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
@@ -574,7 +577,7 @@ TEST(ToolOutputs, SpecialFilesAsInputAndOutput) {
   for (const std::string& out : {pipe, device}) {
     const Ran r = RunTool("resave " + Quoted(example) + " " + Quoted(out));
     EXPECT_EQ(r.status, 1) << out;
-    EXPECT_NE(r.err.find("保存失败：无法写入文件“" + out + "”（它不是一个普通文件）。"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("保存失败：无法写入文件“" + out + "”（这不是一个普通文件）。"), std::string::npos) << r.err;
   }
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   EXPECT_TRUE(std::filesystem::is_symlink(device));

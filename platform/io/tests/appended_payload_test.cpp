@@ -1,5 +1,6 @@
 #include "platform/io/appended_payload.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,7 +139,7 @@ void NoteModeAtRename(const char* temporary, const char*) {
 // A bound program has the user's permissions: a new one is runnable by
 // whom the umask lets run it, one it replaces keeps its mode (a private
 // 0700 player stays private, a set-user-ID one keeps the bit a write would
-// clear). Whoever finds it under its name finds it so from the first
+// clear) with execute added wherever it gives read. Whoever finds it under its name finds it so from the first
 // moment: the name is never visible on a file of another mode.
 TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesItsName) {
   io::testing::TempFolder folder;
@@ -151,8 +152,11 @@ TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesI
   } cases[] = {
       {"new", 022, -1, false, 0755},         {"private new", 077, -1, false, 0700},
       {"group new", 002, -1, false, 0775},   {"private", 022, 0700, false, 0700},
-      {"owner only", 022, 0600, false, 0600}, {"set-user-ID", 077, 04755, false, 04755},
-      {"linked", 022, 0750, true, 0750},
+      {"set-user-ID", 077, 04755, false, 04755}, {"linked", 022, 0750, true, 0750},
+      // A player written over a file anyone could read starts for whoever
+      // could read it.
+      {"readable by all", 077, 0644, false, 0755}, {"group readable", 022, 0640, false, 0750},
+      {"owner only", 022, 0600, false, 0700},     {"written only", 022, 0200, false, 0200},
   };
   text::detail::WatchRenamesForTests(NoteModeAtRename);
   for (const auto& c : cases) {
@@ -176,21 +180,49 @@ TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesI
   text::detail::WatchRenamesForTests(nullptr);
 }
 
-// A program of another user that a write replaces becomes ours: its
-// set-user-ID and set-group-ID bits would make it one that runs as us (as
-// root, when root writes it) for whoever starts it, so they are dropped;
-// the rest of its mode stays.
-TEST(AppendedPayload, AnotherUsersSetUserIdProgramReplacedLosesTheBits) {
+// A file of another user that root replaces stays that user's, with its
+// mode, set-ID bits included (they run as whom they ran as before): a
+// user's lesson resaved with sudo is still theirs to read. A user who may
+// not give the file back to its owner makes it theirs, and then a
+// set-user-ID program loses the bits that would make it run as them.
+TEST(AppendedPayload, AReplacedFileKeepsItsOwnerWhereTheWriterMaySetIt) {
   if (geteuid() != 0) GTEST_SKIP() << "making another user's file takes root";
   io::testing::TempFolder folder;
-  const std::string path = folder.Write("player", "old\n");
-  ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0);
-  ASSERT_EQ(chmod(path.c_str(), 06755), 0);
-  ASSERT_TRUE(io::WriteExecutable(path, Bytes("#!/bin/sh\n")));
-  struct stat st {};
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, mode_t(0755)) << std::oct << (st.st_mode & 07777);
-  EXPECT_EQ(st.st_uid, geteuid());
+  ASSERT_EQ(chmod(folder.path.c_str(), 0777), 0);
+  const struct {
+    const char* name;
+    mode_t old_mode;
+    bool program;
+    uid_t writer;  // 0: root itself
+    uid_t owner;
+    mode_t expected;
+  } cases[] = {
+      {"lesson.exp", 0600, false, 0, 12345, 0600},
+      {"player", 06755, true, 0, 12345, 06755},
+      {"theirs", 06755, true, 65534, 65534, 0755},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.Write(c.name, "old\n");
+    ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.old_mode), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.writer != 0 && (setgroups(0, nullptr) != 0 || setgid(c.writer) != 0 || setuid(c.writer) != 0)) _exit(3);
+      const bool written = c.program ? io::WriteExecutable(path, Bytes("#!/bin/sh\n"))
+                                     : io::WriteFileAtomic(path, std::string_view("lesson"));
+      _exit(written ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, c.writer ? c.writer : 12345u);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <fstream>
+#include <string>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +127,48 @@ TEST(FileReader, StampsTellAFileAndItsVersion) {
   std::filesystem::rename(folder.Write("new.nxp", "version one"), path);
   EXPECT_NE(io::FileReader(path).Stamp(), rewritten);
   EXPECT_EQ(io::FileReader((folder.path / "none").string()).Stamp(), io::FileStamp{});
+}
+
+// The bytes a thread has read so far, as the kernel counts them for it.
+uint64_t ThreadReadBytes(pid_t tid) {
+  std::ifstream io("/proc/self/task/" + std::to_string(tid) + "/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+// A large file is read by several calls, not one: a signal's handler runs
+// only when a call returns, and the kernel ends a read of a regular file
+// early for nothing short of SIGKILL, so one call over a 500 MB lesson held
+// a Ctrl+C for the whole read. Seen from outside, the reading thread's count
+// of bytes read stops part-way through a read.
+TEST(FileReader, ReadsALargeFileInCallsASignalCanComeBetween) {
+  io::testing::TempFolder folder;
+  constexpr uint64_t kSize = uint64_t(128) << 20;
+  const std::string path = folder.Write("large.exp", "x");
+  ASSERT_EQ(truncate(path.c_str(), off_t(kSize)), 0);
+  const io::FileReader file(path);
+  ASSERT_TRUE(file.IsOpen());
+  std::atomic<pid_t> reader{0};
+  std::atomic<bool> go{false}, part_way{false}, done{false};
+  std::thread reading([&] {
+    reader = gettid();
+    while (!go) std::this_thread::yield();
+    for (int round = 0; round < 40 && !part_way; ++round) EXPECT_TRUE(file.ReadShared(0, kSize).has_value());
+    done = true;
+  });
+  while (!reader) std::this_thread::yield();
+  // Read by this thread: the reader's count holds nothing but its reads.
+  const uint64_t base = ThreadReadBytes(reader);
+  go = true;
+  while (!done && !part_way) {
+    const uint64_t read = ThreadReadBytes(reader) - base;
+    if (read % kSize != 0) part_way = true;
+  }
+  reading.join();
+  EXPECT_TRUE(part_way) << "every read was one call";
 }
 
 }  // namespace

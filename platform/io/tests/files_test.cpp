@@ -17,6 +17,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,88 @@ pid_t EndedProcess() {
   return pid;
 }
 
+// The temporary of a long name is cut between two characters, never inside
+// one: NTFS and exFAT refuse a name that is no whole UTF-8, and every write
+// onto such a disk under a long Chinese name would fail. What a killed
+// write of the same name left is still found by the same cut.
+std::string renamed_from;
+void NoteTemporary(const char* temporary, const char*) { renamed_from = fs::path(temporary).filename(); }
+
+TEST_F(Files, ALongNameInAnyScriptHasATemporaryOfWholeCharacters) {
+  std::string ke, long_path;
+  for (int i = 0; i < 78; ++i) ke += "课";
+  std::string chapter = "第3章";
+  while (chapter.size() < 232) chapter += "牛顿第二定律";
+  std::string smiles;
+  for (int i = 0; i < 60; ++i) smiles += "\xF0\x9F\x98\x80";
+  const std::string names[] = {"a" + ke + ".exp", chapter + ".exp", "2024-" + ke + ".nxp", smiles + ".exp"};
+  text::detail::WatchRenamesForTests(NoteTemporary);
+  for (const bool named : {false, true}) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE((named ? "named, " : "unnamed, ") + std::to_string(name.size()) + " bytes");
+      ASSERT_LE(name.size(), 255u);
+      text::detail::UseNamedTemporariesForTests(named);
+      renamed_from.clear();
+      std::string error;
+      EXPECT_TRUE(io::WriteFileAtomic(Path(name), std::string_view("lesson"), &error)) << error;
+      text::detail::UseNamedTemporariesForTests(false);
+      ASSERT_LE(renamed_from.size(), 255u);
+      const size_t stem = renamed_from.rfind(".torvane-");
+      ASSERT_NE(stem, std::string::npos);
+      const std::string kept = renamed_from.substr(1, stem - 1);
+      EXPECT_TRUE(name.starts_with(kept));
+      // The next byte of the name begins a character.
+      if (kept.size() < name.size()) {
+        EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80);
+      }
+      EXPECT_GT(kept.size(), 220u);
+      // A leftover of a killed write of this name goes with the next one.
+      Write("." + kept + ".torvane-" + std::to_string(EndedProcess()) + "-Ab12Cd", "left");
+      EXPECT_TRUE(io::WriteFileAtomic(Path(name), std::string_view("again"), &error)) << error;
+      EXPECT_EQ(Names(), std::vector<std::string>{name});
+      fs::remove(Path(name));
+    }
+  }
+  text::detail::WatchRenamesForTests(nullptr);
+}
+
+// A temporary that goes is let go first, then removed: a FUSE disk (NTFS,
+// exFAT) keeps a file removed while open under a hidden name of its own,
+// which a full disk has no room for, and the file then stays, holding the
+// disk full. So for a failed write's own temporary and for the leftover of
+// a killed one, the folder sees the file closed before it is deleted.
+TEST_F(Files, ATemporaryIsClosedBeforeItIsRemoved) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder_.c_str(), IN_CLOSE | IN_DELETE), 0);
+  const std::string leftover = ".out.bin.torvane-" + std::to_string(EndedProcess()) + "-Ab12Cd";
+  Write(leftover, "left");
+  Write("out.bin", "old");
+  text::detail::UseNamedTemporariesForTests(true);
+  text::detail::FailWritesForTests(ENOSPC);
+  EXPECT_FALSE(io::WriteFileAtomic(Path("out.bin"), std::string_view("new")));
+  text::detail::FailWritesForTests(0);
+  text::detail::UseNamedTemporariesForTests(false);
+  EXPECT_EQ(Read("out.bin"), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"out.bin"});
+  // What happened to each name, in order: 'c' closed, 'd' deleted.
+  std::map<std::string, std::string> seen;
+  alignas(inotify_event) char events[16384];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+    for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+      if (const auto* e = reinterpret_cast<inotify_event*>(p); e->len > 0)
+        seen[e->name] += (e->mask & IN_DELETE) ? 'd' : 'c';
+  close(watch);
+  std::string temporaries;
+  for (const auto& [name, what] : seen) {
+    if (!name.starts_with(".out.bin.torvane-")) continue;
+    temporaries += name == leftover ? "leftover " : "own ";
+    EXPECT_TRUE(what.ends_with("cd")) << name << ": " << what;
+    EXPECT_EQ(what.find('d'), what.size() - 1) << name << ": " << what;
+  }
+  EXPECT_EQ(temporaries.size(), std::string("leftover own ").size()) << temporaries;
+}
+
 // An output whose name is as long as a folder takes is written as any
 // other: its temporary's name is shortened to fit, and what a killed write
 // of it left is found again by the same shortening.
@@ -415,8 +498,8 @@ TEST_F(Files, AtomicWriteFollowsLinksAndRefusesWhatIsNoRegularFile) {
       {"relative.lnk", true, ""},
       {"chain.lnk", true, ""},
       {"dangling.lnk", true, ""},
-      {"pipe", false, "它不是一个普通文件"},
-      {"device.lnk", false, "它不是一个普通文件"},
+      {"pipe", false, "这不是一个普通文件"},
+      {"device.lnk", false, "这不是一个普通文件"},
       {"folder", false, "它是一个文件夹"},
       {"loop.lnk", false, "符号链接太多或连成了环，找不到它指向的文件"},
       {"missing/x.exp", false, "路径中的文件夹不存在"},

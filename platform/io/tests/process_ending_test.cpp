@@ -24,6 +24,7 @@
 #include "platform/io/files.h"
 #include "platform/io/private_folders.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/text/file_bytes.h"
 
 namespace {
 
@@ -74,6 +75,51 @@ TEST(ProcessEnding, ASaveCutBySignalLeavesNoTemporaryAndNoHalfMadeProgram) {
     ASSERT_EQ(stat(out.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     EXPECT_EQ(size_t(st.st_size), kProgramSize);
+  }
+}
+
+// Run as a separate process by ProcessEnding.ASignalBeforeTheRenameLeavesTheOldFile:
+// saves TORVANE_SAVE_OUT, the signal landing on the saving thread once its
+// bytes are written, before it syncs and renames them (where a user's
+// Ctrl+C lands on a large lesson, the sync being the slow part).
+TEST(ProcessEndingChild, SavesWithASignalBeforeItsRename) {
+  const char* out = std::getenv("TORVANE_SAVE_OUT");
+  const char* named = std::getenv("TORVANE_NAMED");
+  if (!out || !named) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  // The ending thread is slow to come to the saves, as on a loaded
+  // machine: the save has long since synced by then.
+  io::AddEndingStep({[] {
+                       std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                       return false;
+                     },
+                     [] {}});
+  io::EndOnSignals();
+  text::detail::UseNamedTemporariesForTests(std::string(named) == "1");
+  text::detail::WatchPiecesForTests([](uint64_t) { raise(SIGTERM); });
+  const bool saved = io::WriteFileAtomic(out, std::string_view("new"));
+  // Ended by now, or soon: the status then says what was left.
+  std::this_thread::sleep_for(std::chrono::seconds(30));
+  std::exit(saved ? 0 : 1);
+}
+
+// Once the signal has landed, no rename follows: the process dies of the
+// signal and the old file is there, whole, with no temporary beside it. A
+// script that trusts the status is never told "ended" of a file replaced.
+TEST(ProcessEnding, ASignalBeforeTheRenameLeavesTheOldFile) {
+  io::testing::TempFolder base;
+  for (const char* named : {"0", "1"}) {
+    SCOPED_TRACE(std::string("named temporaries: ") + named);
+    const std::string out = base.Write("lesson.exp", "old");
+    const int status = io::testing::RunThisProgramAs(
+        "ProcessEndingChild.SavesWithASignalBeforeItsRename",
+        {{"TORVANE_SAVE_OUT", out}, {"TORVANE_NAMED", named}, {"TMPDIR", base.path.string()}}, 60);
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
+        << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(base.path)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"lesson.exp"});
   }
 }
 
