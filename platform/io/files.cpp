@@ -113,7 +113,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 std::optional<std::string> UnfollowableOutputWords(const std::string& output, int error) {
   // A missing folder is the write's to say, as each command words it.
   if (!error || error == ENOENT) return std::nullopt;
-  return "不能写在“" + output + "”上：" + text::FileErrorWords(error) + "。";
+  return "不能写在“" + output + "”上：" + text::PathErrorWords(error) + "。";
 }
 
 std::optional<std::string> OutputIsAnInput(const std::string& output, const std::vector<std::string>& inputs) {

@@ -76,17 +76,15 @@ mode_t Umask() {
 
 // Gives the file `fd` the owner and group of the file it replaces, as far
 // as this process may: root gives a user's lesson back to its user, a user
-// keeps the group of a shared folder's file where they belong to it. 0, or
-// the errno of a failure other than not being allowed.
-int KeepOwner(const struct stat& old, int fd) {
+// keeps the group of a shared folder's file where they belong to it. What
+// may not be kept (another user's file, a disk that has no owners) leaves
+// the file the writer's: the save goes on, and ModeOfOutput then drops the
+// set-ID bits that were given for another.
+void KeepOwner(const struct stat& old, int fd) {
   struct stat made;
-  if (fstat(fd, &made) != 0) return errno;
-  if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return 0;
-  if (fchown(fd, old.st_uid, old.st_gid) == 0) return 0;
-  if (errno != EPERM && errno != EINVAL) return errno;
-  if (made.st_gid != old.st_gid && fchown(fd, uid_t(-1), old.st_gid) != 0 && errno != EPERM && errno != EINVAL)
-    return errno;
-  return 0;
+  if (fstat(fd, &made) != 0 || (made.st_uid == old.st_uid && made.st_gid == old.st_gid)) return;
+  if (fchown(fd, old.st_uid, old.st_gid) == 0 || made.st_gid == old.st_gid) return;
+  [[maybe_unused]] const int group_kept = fchown(fd, uid_t(-1), old.st_gid);
 }
 
 // The mode a write gives its output: a replaced file keeps its permissions
@@ -495,7 +493,7 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
   if (!produce(write) && !reason) reason = EIO;
   struct stat old;
   const bool replaces = stat(target->c_str(), &old) == 0;
-  if (!reason && replaces) reason = KeepOwner(old, fd);
+  if (!reason && replaces) KeepOwner(old, fd);
   if (!reason && fchmod(fd, ModeOfOutput(replaces ? &old : nullptr, fd, new_mode)) != 0) reason = errno;
   if (!reason && fsync(fd) != 0) reason = errno;
   int slot = made.slot;
