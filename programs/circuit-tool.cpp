@@ -109,8 +109,10 @@ std::string_view TextOf(const std::vector<uint8_t>& bytes) {
 
 // Reads FILE (a text, or a bound player unpacked into the private folder)
 // into the session's scene; the boxes the reading showed go to `shown`.
-// Of a bound player only the payload at its end is read.
-bool Open(const std::string& path, Session& s, std::vector<std::string>& shown) {
+// Of a bound player only the payload at its end is read. Given `unwritten`,
+// a payload that could not be unpacked into the private folders is not
+// refused here but left to the caller, with the cause there.
+bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, std::string* unwritten = nullptr) {
   const io::FileReader file(path);
   const std::optional<std::vector<uint8_t>> start = file.Read(0, std::min<uint64_t>(file.Size(), 4));
   // The text is read where it lies: in the file's bytes, or in what the
@@ -124,6 +126,10 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown) 
     folder = io::JoinPath(io::TempFolder(), "temp_data");
     const circuit::UnpackedExperiment unpacked = circuit::UnpackCircuitProgram(file, io::TempFolder(), folder, path);
     if (!unpacked.ok) {
+      if (unwritten && !unpacked.unwritten.empty()) {
+        *unwritten = unpacked.unwritten;
+        return false;
+      }
       std::cerr << (unpacked.message.empty() ? circuit::kMsgNotAnExperiment : unpacked.message) << "\n";
       return false;
     }
@@ -308,8 +314,9 @@ int Render(const std::string& path, const std::string& out) {
   // The start-up computation and then at most 999 idle passes: 1000 in all,
   // as solve counts them.
   const gfx::Bitmap board = circuit::RenderSettledBoard(*s.manager, 999);
-  if (!gfx::SavePngFile(board, out)) {
-    std::cerr << tool_messages::CannotWrite(out) << "\n";
+  std::string why;
+  if (!gfx::SavePngFile(board, out, &why)) {
+    std::cerr << tool_messages::CannotWrite(out, why) << "\n";
     return 1;
   }
   return 0;
@@ -417,14 +424,17 @@ int Bind(const std::vector<std::string>& args) {
   {
     const std::string check = io::JoinPath(io::TempFolder(), "bound-check");
     std::string error;
+    // The check's copy is ours, gone when the tool ends: the file the user
+    // asked for is what cannot be written, for the check's cause.
     if (!io::WriteFileAtomic(check, bound, &error)) {
-      std::cerr << tool_messages::CannotWrite(check, error) << "\n";
+      std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
       return 1;
     }
     Session s;
     std::vector<std::string> shown;
-    const bool read_back = Open(check, s, shown);
+    const bool read_back = Open(check, s, shown, &error);
     io::RemoveFile(check);
+    if (!error.empty()) std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
     if (!read_back) return 1;
   }
   std::string error;

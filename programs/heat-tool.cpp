@@ -336,8 +336,9 @@ int Render(const std::string& file, const std::string& out) {
   gfx::Bitmap picture(static_cast<int>(std::min<int64_t>(right, 4096)), static_cast<int>(std::min<int64_t>(bottom, 4096)));
   picture.Fill(gfx::clWhite);
   manager.Draw(picture.Canvas());
-  if (!gfx::SavePngFile(picture, out)) {
-    std::cerr << tool_messages::CannotWrite(out) << "\n";
+  std::string why;
+  if (!gfx::SavePngFile(picture, out, &why)) {
+    std::cerr << tool_messages::CannotWrite(out, why) << "\n";
     return 1;
   }
   return 0;
@@ -458,6 +459,12 @@ int Bind(const std::vector<std::string>& args) {
     const thermal::DirectoryEntry& e = entries[*unused];
     const std::string picture = "图片" + thermal::QuotedName(e.kind + ":" + e.name + ".bmp");
     std::cerr << tool_messages::NotUsedByTheLesson(entry_files[*unused], picture) << "\n";
+    return 1;
+  }
+  // A private folder with no room leaves nothing to bind: the output is
+  // what cannot be written, and that is the cause.
+  if (!binding.unwritten.empty()) {
+    std::cerr << tool_messages::CannotWrite(args[2], binding.unwritten) << "\n";
     return 1;
   }
   bool loaded = false;

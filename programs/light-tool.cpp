@@ -263,8 +263,9 @@ int main(int argc, char** argv) {
     player.dynamic_run_down = true;
     player.Image1MouseMove(0, 0);
     player.Image1MouseMove(0, 0);
-    if (!gfx::SavePngFile(player.Picture(), args[2])) {
-      std::cerr << tool_messages::CannotWrite(args[2]) << "\n";
+    std::string why;
+    if (!gfx::SavePngFile(player.Picture(), args[2], &why)) {
+      std::cerr << tool_messages::CannotWrite(args[2], why) << "\n";
       return 1;
     }
     return 0;

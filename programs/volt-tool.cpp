@@ -149,8 +149,9 @@ bool IsProgram(const std::string& path) {
 bool Open(const std::string& path, Session& s) {
   s.bound = IsProgram(path);
   VoltPlayer::Start start = VoltPlayer::Start::kProgramUnreadable;
+  ProgramPayload program;
   if (s.bound) {
-    const ProgramPayload program = ReadProgramPayload(path);
+    program = ReadProgramPayload(path);
     if (program.status == ProgramPayload::Status::kNothingBound) {
       std::cerr << kMsgNothingBound << "\n";
       return false;
@@ -162,7 +163,7 @@ bool Open(const std::string& path, Session& s) {
     start = s.player.ReadTextFile(path);
   }
   if (start == VoltPlayer::Start::kProgramUnreadable) {
-    std::cerr << kMsgCannotOpenProgram << "\n";
+    std::cerr << UnreadableMessage(program, s.player) << "\n";
     return false;
   }
   if (start == VoltPlayer::Start::kExperimentRefused || start == VoltPlayer::Start::kPicturesTooLarge ||
@@ -475,8 +476,9 @@ int Render(const std::vector<std::string>& args) {
   s->host.surface.SetSize(extent.x, extent.y);
   s->player.FinishStart();
   sys::SetClockForTests(nullptr);
-  if (!gfx::SavePngFile(s->host.surface, args[2])) {
-    std::cerr << tool_messages::CannotWrite(args[2]) << "\n";
+  std::string why;
+  if (!gfx::SavePngFile(s->host.surface, args[2], &why)) {
+    std::cerr << tool_messages::CannotWrite(args[2], why) << "\n";
     return 1;
   }
   return 0;

@@ -242,10 +242,11 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
   return ReadLines(text::LineCursor(joined, text::LineEncoding::kUtf8), out);
 }
 
-std::string TextPastBoundMessage(uint64_t size) {
-  return std::string(kMsgNotAnExperiment) + "实验文件有 " + std::to_string(size) + " 字节，至多 " +
-         std::to_string(kMaxExperimentTextBytes) + " 字节。";
+std::string TextPastBoundWords(uint64_t size) {
+  return "实验文件有 " + std::to_string(size) + " 字节，至多 " + std::to_string(kMaxExperimentTextBytes) + " 字节。";
 }
+
+std::string TextPastBoundMessage(uint64_t size) { return kMsgNotAnExperiment + TextPastBoundWords(size); }
 
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
   if (bytes.size() > kMaxExperimentTextBytes) {

@@ -175,7 +175,9 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
 // kMaxExperimentTextBytes are refused without being looked at.
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out);
 // The refusal of a text of `size` bytes past kMaxExperimentTextBytes: its
-// size and the bound.
+// size and the bound. The words alone serve a player, which names itself as
+// what carries the text and has no other file to offer.
+std::string TextPastBoundWords(uint64_t size);
 std::string TextPastBoundMessage(uint64_t size);
 
 // One record each, appended as the text holds it.

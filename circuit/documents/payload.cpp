@@ -1,5 +1,7 @@
 #include "circuit/documents/payload.h"
 
+#include "circuit/documents/experiment_text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "platform/text/cp936.h"
 #include "platform/text/line_cursor.h"
 #include "platform/text/string_list.h"
+#include "platform/text/tool_messages.h"
 
 namespace circuit {
 
@@ -60,14 +63,28 @@ bool IsBoundPlayer(std::span<const uint8_t> bytes) {
   return bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
 }
 
-UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const std::string& temp_folder,
-                                        const std::string& folder) {
+namespace {
+
+// A file of the private folder that could not be written: which, and why,
+// in the words every writer uses. The player is not to blame for a full disk.
+UnpackedExperiment CannotWrite(const std::string& path, const std::string& why) {
+  UnpackedExperiment u = Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  u.message += "：" + tool_messages::CannotWrite(text::WellFormedUtf8(path), why);
+  u.unwritten = why;
+  return u;
+}
+
+// `program_name`, when known, names the player in a refusal of its text.
+UnpackedExperiment Unpack(std::span<const uint8_t> program, const std::string& temp_folder, const std::string& folder,
+                          const std::string& program_name) {
   std::optional<io::PayloadReader> payload = io::PayloadReader::Open(program);
   if (!payload) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
   const auto names_block = payload->Next();
   if (!names_block) return CutShort();
-  if (temp_folder.empty() || !io::WriteScratchFile(io::JoinPath(temp_folder, kPictureListFile), *names_block))
-    return Failed(kMsgTempFile1, "错误", sys::Icon::Error);
+  if (temp_folder.empty()) return Failed(kMsgTempFile1, "错误", sys::Icon::Error);
+  std::string why;
+  const std::string list_path = io::JoinPath(temp_folder, kPictureListFile);
+  if (!io::WriteScratchFile(list_path, *names_block, &why)) return CannotWrite(list_path, why);
   // Counted before any name is made, and each name weighed before it is
   // decoded: a block of millions of empty lines or one huge line costs
   // nothing but its bytes.
@@ -84,19 +101,39 @@ UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const 
   u.folder = folder;
   for (const std::string& name : names) {
     const auto block = payload->Next();
-    if (!block || !io::WriteScratchFile(io::JoinPath(folder, name + ".bmp"), *block)) return CutShort();
+    if (!block) return CutShort();
+    const std::string path = io::JoinPath(folder, name + ".bmp");
+    if (!io::WriteScratchFile(path, *block, &why)) return CannotWrite(path, why);
     u.pictures.push_back(name);
   }
   for (const char* sound : {kFuseSoundName, kBellSoundName}) {
     const auto block = payload->Next();
-    if (!block || !io::WriteScratchFile(io::JoinPath(folder, sound), *block)) return CutShort();
+    if (!block) return CutShort();
+    const std::string path = io::JoinPath(folder, sound);
+    if (!io::WriteScratchFile(path, *block, &why)) return CannotWrite(path, why);
   }
   const auto text = payload->Next();
+  if (!text) return CutShort();
+  // Refused by its size before it is copied, naming the player that carries
+  // it: the reader's own refusal could name no file.
+  if (text->size() > kMaxExperimentTextBytes) {
+    UnpackedExperiment past = Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+    past.message += "：" + (program_name.empty() ? std::string() : "“" + text::WellFormedUtf8(program_name) + "”末尾的") +
+                    TextPastBoundWords(text->size());
+    return past;
+  }
   u.text_path = io::JoinPath(temp_folder, kExperimentFile);
-  if (!text || !io::WriteScratchFile(u.text_path, *text)) return CutShort();
+  if (!io::WriteScratchFile(u.text_path, *text, &why)) return CannotWrite(u.text_path, why);
   u.text = std::string(Chars(*text));
   u.ok = true;
   return u;
+}
+
+}  // namespace
+
+UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const std::string& temp_folder,
+                                        const std::string& folder) {
+  return Unpack(program, temp_folder, folder, "");
 }
 
 UnpackedExperiment UnpackCircuitProgram(const std::string& program_path, const std::string& temp_folder,
@@ -119,14 +156,14 @@ UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std
   if (offset > INT32_MAX || offset > size - 4) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
   if (size - offset > kMaxPayloadBytes) {
     UnpackedExperiment past = Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
-    past.message += "：“" + text::WellFormedUtf8(io::NameOf(program_path)) + "”末尾的实验数据有 " +
-                    std::to_string(size - offset - 4) + " 字节，至多 " + std::to_string(kMaxPayloadBytes - 4) + " 字节";
+    past.message += "：" + tool_messages::PayloadPastBound(text::WellFormedUtf8(io::NameOf(program_path)),
+                                                          size - offset - 4, kMaxPayloadBytes - 4);
     return past;
   }
   std::optional<std::vector<uint8_t>> payload = program.Read(offset, size - offset);
   if (!payload) return Failed(kMsgCannotOpenProgram, "提示", sys::Icon::None, sys::Buttons::OkCancel);
   std::fill(payload->end() - 4, payload->end(), uint8_t{0});
-  return UnpackCircuitPayload(*payload, temp_folder, folder);
+  return Unpack(*payload, temp_folder, folder, io::NameOf(program_path));
 }
 
 std::vector<uint8_t> BindCircuitPayload(std::span<const uint8_t> player, const std::vector<NamedPicture>& pictures,

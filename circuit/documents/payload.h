@@ -53,6 +53,9 @@ struct UnpackedExperiment {
   std::string text_path;              // where they were written
   std::vector<std::string> pictures;  // picture names, in block order
   std::string folder;                 // where the pictures and sounds went
+  // Why a file of the private folders could not be written ("" when none
+  // failed).
+  std::string unwritten;
 };
 
 // Unpacks the payload of a program's bytes: the name list and the text into

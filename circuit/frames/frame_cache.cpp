@@ -7,6 +7,7 @@
 #include "platform/io/files.h"
 #include "platform/text/number.h"
 #include "platform/text/pixel_words.h"
+#include "platform/text/tool_messages.h"
 
 namespace circuit {
 
@@ -44,22 +45,30 @@ void AddFramePixelsWithinBound(const std::string& file, int width, int height, i
   pixels += frame;
 }
 
+// A frame is named as the payload names it ("电阻.bmp"), not by where it
+// was unpacked: the private folder is gone when the reader sees the words.
+std::string CannotOpenFrame(const std::string& name, const std::string& why) {
+  return "无法打开图片“" + name + ".bmp”（" + why + "）。";
+}
+std::string NotAFrameBitmap(const std::string& name) { return "图片" + tool_messages::NotABitmap(name + ".bmp"); }
+
 // One frame, weighed by the size its file claims before it is decoded;
 // `pixels` is what the frames read so far take.
 std::unique_ptr<gfx::Bitmap> ReadFrame(const FrameSource& source, const std::string& name, int64_t& pixels) {
   if (source.folder.empty()) {
     std::optional<gfx::Bitmap> built_in = BuiltInFrame(name);
-    if (!built_in) throw FrameLoadError("Cannot open file \"" + name + ".bmp\"");
+    if (!built_in) throw FrameLoadError(CannotOpenFrame(name, "没有这张内置图片"));
     AddFramePixelsWithinBound(name + ".bmp", built_in->Width(), built_in->Height(), pixels);
     return std::make_unique<gfx::Bitmap>(std::move(*built_in));
   }
   const std::string path = io::JoinPath(source.folder, name + ".bmp");
   const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-  const std::optional<gfx::BmpExtent> extent = bytes ? gfx::BmpFileExtent(*bytes) : std::nullopt;
-  if (!extent) throw FrameLoadError("Cannot open file \"" + path + "\"");
+  if (!bytes) throw FrameLoadError(CannotOpenFrame(name, io::UnreadableReason(path)));
+  const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(*bytes);
+  if (!extent) throw FrameLoadError(NotAFrameBitmap(name));
   AddFramePixelsWithinBound(name + ".bmp", extent->width, extent->height, pixels);
   auto frame = std::make_unique<gfx::Bitmap>();
-  if (!frame->LoadFromBmpBytes(*bytes)) throw FrameLoadError("Cannot open file \"" + path + "\"");
+  if (!frame->LoadFromBmpBytes(*bytes)) throw FrameLoadError(NotAFrameBitmap(name));
   return frame;
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "classic/optics/experiment_text.h"
+#include "platform/io/files.h"
+#include "platform/text/cp936.h"
 
 namespace light {
 
@@ -171,10 +173,21 @@ bool IsProgram(std::span<const uint8_t> head) {
 
 uint64_t TextOffsetOf(std::span<const uint8_t> file) { return OffsetFor(ElfImageEnd(file)); }
 
+namespace {
+
+// The text behind a player's image.
+ExperimentBytes AppendedTail(const File& f, const std::string& player_path) {
+  ExperimentBytes out = Tail(f, OffsetFor(ImageEnd(f.Size(), f.Reader())));
+  if (out.status == ExperimentBytes::Status::TooLong) out.player = player_path;
+  return out;
+}
+
+}  // namespace
+
 ExperimentBytes ReadAppendedText(const std::string& player_path) {
   const File f(player_path);
   if (!f.Open()) return {};
-  return Tail(f, OffsetFor(ImageEnd(f.Size(), f.Reader())));
+  return AppendedTail(f, player_path);
 }
 
 ExperimentBytes ReadExperimentFile(const std::string& path) {
@@ -183,7 +196,7 @@ ExperimentBytes ReadExperimentFile(const std::string& path) {
   uint8_t head[4] = {};
   const size_t n = static_cast<size_t>(std::min<uint64_t>(f.Size(), 4));
   if (!f.Read(0, n, head)) return {};
-  if (IsProgram(std::span<const uint8_t>(head, n))) return Tail(f, OffsetFor(ImageEnd(f.Size(), f.Reader())));
+  if (IsProgram(std::span<const uint8_t>(head, n))) return AppendedTail(f, path);
   return Tail(f, 0);
 }
 
@@ -200,8 +213,10 @@ LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
     case ExperimentBytes::Status::Unreadable:
       return RefuseText(t, kMsgTextUnreadable);
     case ExperimentBytes::Status::TooLong:
-      return RefuseText(
-          t, std::string(kMsgTextTooLong) + "（这个实验数据有 " + std::to_string(bytes.length) + " 字节）");
+      return RefuseText(t, std::string(kMsgTextTooLong) + "（" +
+                               (bytes.player.empty() ? std::string("这个")
+                                                     : "“" + text::WellFormedUtf8(io::NameOf(bytes.player)) + "”末尾的") +
+                               "实验数据有 " + std::to_string(bytes.length) + " 字节）");
     case ExperimentBytes::Status::Ok:
       break;
   }

@@ -37,6 +37,9 @@ struct ExperimentBytes {
   Status status = Status::Unreadable;
   std::string text;     // code page 936 bytes as stored
   uint64_t length = 0;  // of a text refused as too long
+  // The player a text too long came appended to ("" for a bare text): a
+  // class reads the refusal on the player's screen, which names it.
+  std::string player;
 };
 
 // The text of a file: the tail of a bound player, or a bare text file

@@ -17,9 +17,9 @@ std::vector<uint8_t> ToPngBytes(const Bitmap& bitmap) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-bool SavePngFile(const Bitmap& bitmap, const std::string& path) {
+bool SavePngFile(const Bitmap& bitmap, const std::string& path, std::string* why) {
   const std::vector<uint8_t> bytes = ToPngBytes(bitmap);
-  return !bytes.empty() && io::WriteFileAtomic(path, bytes);
+  return !bytes.empty() && io::WriteFileAtomic(path, bytes, why);
 }
 
 std::optional<Bitmap> LoadPngFile(const std::string& path) {

@@ -4,6 +4,7 @@
 // the teacher who binds a lesson reads them as the players' users would.
 // The labs' binding code, which reads what a tool is given as its player
 // will, says it in these words too.
+#include <cstdint>
 #include <string>
 
 namespace tool_messages {
@@ -11,7 +12,10 @@ namespace tool_messages {
 // A file's name as the messages quote it.
 inline std::string Quoted(const std::string& path) { return "“" + path + "”"; }
 
-inline std::string CannotRead(const std::string& path) { return "无法打开文件" + Quoted(path) + "。"; }
+// `reason` says why, when known (say, the file is missing).
+inline std::string CannotRead(const std::string& path, const std::string& reason = "") {
+  return "无法打开文件" + Quoted(path) + (reason.empty() ? "" : "（" + reason + "）") + "。";
+}
 
 // `reason` is the system's own (say, a full disk), when it gave one.
 inline std::string CannotWrite(const std::string& path, const std::string& reason = "") {
@@ -23,6 +27,13 @@ inline std::string CannotWrite(const std::string& path, const std::string& reaso
 // every bind refuse it in these words.
 inline constexpr char kNotAWholeTemplate[] = "播放器模板不是完整的播放器，不能编译：";
 inline std::string NotAWholeTemplate(const std::string& path) { return kNotAWholeTemplate + path; }
+
+// A bound player whose payload is larger than the player reads, named
+// (`player`, its file name), with the payload's size and the bound: what
+// every lab's player says on screen.
+inline std::string PayloadPastBound(const std::string& player, uint64_t size, uint64_t most) {
+  return Quoted(player) + "末尾的实验数据有 " + std::to_string(size) + " 字节，至多 " + std::to_string(most) + " 字节";
+}
 
 inline std::string TooLargeToBind(const std::string& path) { return "“" + path + "”太大，无法绑定。"; }
 

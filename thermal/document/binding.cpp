@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <map>
 #include <set>
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/text/file_errors.h"
 #include "thermal/document/pictures.h"
 
 namespace thermal {
@@ -55,15 +57,18 @@ UnpackResult UnpackHeads(const std::vector<DirectoryEntry>& entries, const std::
           file.file->Read(0, std::min(file.file->Size(), kPictureHeadBytes));
       if (!head) return Refused(r, CannotRead(file));
       // Written afresh, as unpacking writes each block.
-      if (!io::WriteFileAtomic(path, *head) || truncate(path.c_str(), static_cast<off_t>(file.file->Size())) != 0)
-        return Refused(r, CannotWriteUnpacked(folder, relative));
+      std::string why;
+      if (!io::WriteFileAtomic(path, *head, &why)) return CannotWriteUnpacked(r, path, why);
+      if (truncate(path.c_str(), static_cast<off_t>(file.file->Size())) != 0)
+        return CannotWriteUnpacked(r, path, text::FileErrorWords(errno));
       NoteUnpackedFile(r, path);
       r.pictures.push_back(path);
       r.carries_pictures = true;
     }
   }
   const std::string text = UnpackedDocumentPath(folder);
-  if (!io::WriteFileAtomic(text, document)) return Refused(r, CannotWriteUnpacked(io::FolderOf(text), io::NameOf(text)));
+  std::string why;
+  if (!io::WriteFileAtomic(text, document, &why)) return CannotWriteUnpacked(r, text, why);
   NoteUnpackedFile(r, text);
   r.document = text;
   r.ok = true;
@@ -81,15 +86,22 @@ bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked) {
     const uint64_t head = std::min(given.file->Size(), kPictureHeadBytes);
     // The hole behind the headers goes; what is appended is what is read.
     if (truncate(path.c_str(), static_cast<off_t>(head)) != 0) {
-      Refused(unpacked, CannotWriteUnpacked(io::FolderOf(path), io::NameOf(path)));
+      CannotWriteUnpacked(unpacked, path, text::FileErrorWords(errno));
       return false;
     }
     bool written = true;
+    int write_error = 0;
     const bool read = given.file->ReadInPieces(head, given.file->Size() - head, [&](std::span<const uint8_t> piece) {
-      return written = io::AppendFile(path, piece);
+      written = io::AppendFile(path, piece);
+      if (!written) write_error = errno;
+      return written;
     });
     if (!read) {
-      Refused(unpacked, written ? CannotRead(given) : CannotWriteUnpacked(io::FolderOf(path), io::NameOf(path)));
+      if (written) {
+        Refused(unpacked, CannotRead(given));
+      } else {
+        CannotWriteUnpacked(unpacked, path, text::FileErrorWords(write_error));
+      }
       return false;
     }
   }
@@ -121,6 +133,7 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
                             std::span<const uint8_t> document, const std::string& folder) {
   CheckedBinding out;
   const auto done = [&out]() -> CheckedBinding {
+    out.unwritten = out.check.unpacked.unwritten;
     RemoveUnpacked(out.check.unpacked);
     out.check.unpacked = {};
     return std::move(out);

@@ -45,6 +45,9 @@ struct CheckedBinding {
   std::optional<size_t> unused_entry;
   // Then: the directory list, the copies and the document, in block order.
   io::PayloadFileWriter payload;
+  // Why the check's copies could not be written into the folder ("" when
+  // they were): nothing can be bound then, for that cause.
+  std::string unwritten;
 };
 CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
                             std::span<const uint8_t> document, const std::string& folder);

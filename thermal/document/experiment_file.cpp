@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/io/file_reader.h"
+#include "platform/io/files.h"
+#include "platform/text/tool_messages.h"
 #include "platform/text/number.h"
 
 namespace thermal {
@@ -16,9 +18,14 @@ namespace {
 ExperimentFile Read(const std::string& path, bool program) {
   using Status = ExperimentFile::Status;
   ExperimentFile out;
+  out.own_program = program;
   out.reason = "无法读取" + QuotedName(path);
   const io::FileReader file(path);
-  if (!file.IsOpen()) return out;
+  if (!file.IsOpen()) {
+    const std::string why = io::UnreadableReason(path);
+    out.reason = program ? out.reason + "（" + why + "）" : tool_messages::CannotRead(path, why);
+    return out;
+  }
   const uint64_t size = file.Size();
   const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(size, 4));
   if (!head) return out;
@@ -87,7 +94,7 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
       break;
     case Status::kCannotOpen:
       out.cannot_open = true;
-      out.refusal = WithReason(kMsgCannotOpenProgram, file.reason);
+      out.refusal = file.own_program ? WithReason(kMsgCannotOpenProgram, file.reason) : file.reason;
       return out;
     case Status::kTooLarge:
       out.refusal = WithReason(kMsgTooLarge, file.reason);

@@ -26,6 +26,9 @@ struct ExperimentFile {
   enum class Status { kRead, kCannotOpen, kTooLarge, kBadOffset };
   Status status = Status::kCannotOpen;
   bool bound = false;  // a player with a payload, not a bare document
+  // Read as a player's own program: one that cannot be opened is the
+  // player's to blame, any other file is named as a file.
+  bool own_program = false;
   // The document; for a bound player its payload alone, followed by an
   // offset of 0, so that it unpacks as a player with no program bytes.
   std::vector<uint8_t> bytes;

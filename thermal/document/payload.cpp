@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
 #include "thermal/document/pictures.h"
@@ -65,8 +67,12 @@ std::vector<std::string> EntryFiles(const DirectoryEntry& entry) {
   return {};
 }
 
-std::string CannotWriteUnpacked(const std::string& folder, const std::string& file) {
-  return "无法写入" + QuotedName(io::JoinPath(folder, file));
+UnpackResult& CannotWriteUnpacked(UnpackResult& r, const std::string& path, const std::string& why) {
+  r.ok = false;
+  r.error = kMsgOpenError;
+  r.reason = "无法写入" + QuotedName(path) + "（" + why + "）";
+  r.unwritten = why;
+  return r;
 }
 
 std::string UnpackedDocumentPath(const std::string& folder) { return io::JoinPath(folder, kTextFile); }
@@ -76,7 +82,9 @@ bool MakePictureFolders(UnpackResult& r, const std::string& folder) {
     const std::string path = io::JoinPath(folder, f);
     if (!io::FolderExists(path)) {
       if (mkdir(path.c_str(), 0700) != 0) {
-        Refused(r, "无法建立文件夹" + QuotedName(path));
+        const std::string why = text::FileErrorWords(errno);
+        Refused(r, "无法建立文件夹" + QuotedName(path) + "（" + why + "）");
+        r.unwritten = why;
         return false;
       }
       r.folders.push_back(path);
@@ -94,15 +102,16 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
   r.error = kMsgOpenError;
   std::optional<io::PayloadReader> reader = io::PayloadReader::Open(program);
   if (!reader) return Refused(r, "程序末尾记的实验数据位置在文件之外");
+  std::string why;
   auto write = [&](const std::string& relative, std::span<const uint8_t> bytes) {
     const std::string path = io::JoinPath(folder, relative);
-    if (!io::WriteFileAtomic(path, bytes)) return false;
+    if (!io::WriteFileAtomic(path, bytes, &why)) return false;
     NoteUnpackedFile(r, path);
     return true;
   };
   const std::optional<std::span<const uint8_t>> list = reader->Next();
   if (!list) return Refused(r, "程序后没有图片目录表");
-  if (!write(kListFile, *list)) return Refused(r, CannotWriteUnpacked(folder, kListFile));
+  if (!write(kListFile, *list)) return CannotWriteUnpacked(r, io::JoinPath(folder, kListFile), why);
   const std::optional<std::vector<DirectoryEntry>> entries =
       ParseDirectoryList(std::string_view(reinterpret_cast<const char*>(list->data()), list->size()), &r.reason);
   if (!entries) return r;
@@ -115,14 +124,14 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
     for (const std::string& file : EntryFiles(e)) {
       const std::optional<std::span<const uint8_t>> block = reader->Next();
       if (!block) return Refused(r, "缺少图片" + QuotedName(e.kind + ":" + io::NameOf(file)) + "的数据，或它超出了文件");
-      if (!write(file, *block)) return Refused(r, CannotWriteUnpacked(folder, file));
+      if (!write(file, *block)) return CannotWriteUnpacked(r, io::JoinPath(folder, file), why);
       r.pictures.push_back(io::JoinPath(folder, file));
       r.carries_pictures = true;
     }
   }
   const std::optional<std::span<const uint8_t>> text = reader->Next();
   if (!text) return Refused(r, "图片之后缺少实验文档，或它超出了文件");
-  if (!write(kTextFile, *text)) return Refused(r, CannotWriteUnpacked(folder, kTextFile));
+  if (!write(kTextFile, *text)) return CannotWriteUnpacked(r, io::JoinPath(folder, kTextFile), why);
   r.document = UnpackedDocumentPath(folder);
   r.ok = true;
   r.error.clear();

@@ -41,6 +41,10 @@ struct UnpackResult {
   std::vector<std::string> folders;  // every folder made, innermost last
   bool carries_pictures = false;     // some entry brought a picture block
   std::vector<std::string> pictures;  // the picture files written, in block order
+  // Why a file or folder of the unpacking could not be written ("磁盘已满，
+  // 没有剩余的空间"); "" when none failed. Bind, which unpacks only to
+  // check, then says it cannot write its output, for this cause.
+  std::string unwritten;
 };
 
 // Unpacks a bound player's payload into `folder` (which the caller made
@@ -55,7 +59,9 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
 // where the document goes.
 bool MakePictureFolders(UnpackResult& unpacked, const std::string& folder);
 void NoteUnpackedFile(UnpackResult& unpacked, const std::string& path);
-std::string CannotWriteUnpacked(const std::string& folder, const std::string& file);
+// Refuses the unpacking: the file at `path` could not be written, for
+// `why` (words of text::FileErrorWords).
+UnpackResult& CannotWriteUnpacked(UnpackResult& unpacked, const std::string& path, const std::string& why);
 std::string UnpackedDocumentPath(const std::string& folder);
 // Deletes exactly what the unpacking wrote, then its folders where empty.
 void RemoveUnpacked(const UnpackResult& unpacked);

@@ -362,6 +362,18 @@ void RefuseMissingPistonPictures(Cursor& in, const PictureSource& pictures, cons
   in.Back(std::move(mark));
 }
 
+// The corner line a refusal of the cylinder's shape names (1-based): for a
+// slanted one, the far end of the pair of coordinates that differ the
+// less, the one a slip of the pen set apart (a cylinder from (100, 300) to
+// (600, 302) was meant to lie flat, and it is its last line that says 302);
+// otherwise its first corner line.
+size_t RefusedCornerLine(const VesselHead& h) {
+  const size_t x1_line = h.picture_line + 1;
+  if (h.x1 == h.x2 || h.y1 == h.y2) return x1_line;
+  const bool x_apart_less = std::llabs(int64_t{h.x2} - h.x1) < std::llabs(int64_t{h.y2} - h.y1);
+  return x1_line + (x_apart_less ? 2 : 3);
+}
+
 void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
                   PartitionCount& partitions, const VesselHead& h) {
   RefuseMissingPistonPictures(in, pictures, h);
@@ -380,7 +392,7 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     const std::string why = what.file.empty() && pictures.MayHave(PictureSource::Kind::kCylinder, h.picture)
                                 ? BuiltinCylinderRefusal(h.picture, h.x1, h.y1, h.x2, h.y2)
                                 : "";
-    if (!why.empty()) in.FailFor(h.Object(), h.picture_line + 1, why);
+    if (!why.empty()) in.FailFor(h.Object(), RefusedCornerLine(h), why);
     throw PictureMissing(pictures, PictureSource::Kind::kCylinder, h.picture, h.Object(), h.picture_line);
   }
   budget.Settle(in, *picture, taken, what);

@@ -336,7 +336,11 @@ TEST_F(CircuitTool, BoundPlayersAreReadFromTheirPayload) {
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   // Pictures it carries are what its components are drawn with: a player
   // without those its components show is refused.
-  EXPECT_EQ(RunTool("solve '" + folder_.Write("player", Bound({"电阻1", "电池2"}, text)) + "'", folder_).exit_code, 1);
+  // Said in Chinese, naming the picture as the payload names it, and why;
+  // not by where it would have been unpacked, gone when the tool ends.
+  const ToolRun missing = RunTool("solve '" + folder_.Write("player", Bound({"电阻1", "电池2"}, text)) + "'", folder_);
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.errors, "无法打开图片“干电池1.bmp”（文件不存在）。\n");
   EXPECT_NEAR(JointOf(run.lines[0], "电阻1")->i, -6.0 / 14.0, 1e-12);
 
   std::vector<uint8_t> lying = Bound({"a"}, text);

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/io/appended_payload.h"
+#include "circuit/documents/experiment_text.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/cp936.h"
 
@@ -150,7 +153,10 @@ TEST_F(Payload, HostilePayloadsAreRefusedAndWriteNothingOutside) {
   EXPECT_EQ(missing.buttons, sys::Buttons::OkCancel);
   // Folders that cannot be made.
   EXPECT_EQ(UnpackCircuitPayload(good, Temp(), "").message, kMsgTempFolder2);
-  EXPECT_EQ(UnpackCircuitPayload(good, Temp() + "/no/such/folder", Pictures()).message, kMsgTempFile1);
+  // A file that cannot be written is named, with the cause.
+  EXPECT_EQ(UnpackCircuitPayload(good, Temp() + "/no/such/folder", Pictures()).message,
+            std::string(kMsgPayloadOpenError) + "：无法写入文件“" + Temp() + "/no/such/folder/" + kPictureListFile +
+                "”（路径中的文件夹不存在）。");
   // Binding refuses names that are no plain file names.
   EXPECT_TRUE(Bind({{"../a", Bytes("BM")}}).empty());
   EXPECT_TRUE(Bind({{"a:b", Bytes("BM")}}).empty());
@@ -200,6 +206,45 @@ TEST_F(Payload, AProgramFileIsReadFromItsPayloadOnly) {
   EXPECT_EQ(refused.message, std::string(kMsgPayloadOpenError) + "：“zeros”末尾的实验数据有 " +
                                  std::to_string(80u << 20) + " 字节，至多 " + std::to_string(kMaxPayloadBytes - 4) +
                                  " 字节");
+}
+
+// A text past what the reader takes is refused by the player that carries
+// it, named, with the sizes: not as "not an experiment, or another version;
+// open another file", which a player cannot do.
+TEST_F(Payload, ATextPastTheBoundIsRefusedNamingThePlayer) {
+  const std::string text(kMaxExperimentTextBytes + 1, '\n');
+  const std::string path = folder_.Write("电路播放器", Bind({}, text));
+  const UnpackedExperiment refused = UnpackCircuitProgram(path, Temp(), Pictures());
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, std::string(kMsgPayloadOpenError) + "：“电路播放器”末尾的实验文件有 " +
+                                 std::to_string(kMaxExperimentTextBytes + 1) + " 字节，至多 " +
+                                 std::to_string(kMaxExperimentTextBytes) + " 字节。");
+  EXPECT_FALSE(io::FileExists(io::JoinPath(Temp(), kExperimentFile)));
+  const std::string at_bound = folder_.Write("at-bound", Bind({}, std::string(kMaxExperimentTextBytes, '\n')));
+  EXPECT_TRUE(UnpackCircuitProgram(at_bound, Temp(), Pictures()).ok);
+}
+
+// A private folder with no room: the file that could not be written is
+// named, with the cause, where "创建临时文件1失败" named neither, and a
+// picture or the text that could not be written said nothing at all.
+TEST_F(Payload, AFileItCannotUnpackIsNamedWithTheCause) {
+  const std::string path = folder_.Write("player", Bind({{"a", Bytes("BM")}}, "实验"));
+  io::FailScratchWritesForTests(ENOSPC);
+  const UnpackedExperiment full = UnpackCircuitProgram(path, Temp(), Pictures());
+  io::FailScratchWritesForTests(0);
+  EXPECT_FALSE(full.ok);
+  EXPECT_EQ(full.message, std::string(kMsgPayloadOpenError) + "：无法写入文件“" +
+                              io::JoinPath(Temp(), kPictureListFile) + "”（磁盘已满，没有剩余的空间）。");
+  EXPECT_EQ(full.unwritten, "磁盘已满，没有剩余的空间");
+  // The pictures' folder a folder can be made in but no file written:
+  // the picture is named.
+  std::filesystem::create_directories(Pictures() + "/a.bmp");
+  const UnpackedExperiment picture = UnpackCircuitProgram(path, Temp(), Pictures());
+  EXPECT_FALSE(picture.ok);
+  EXPECT_EQ(picture.message.rfind(std::string(kMsgPayloadOpenError) + "：无法写入文件“" + Pictures() + "/a.bmp”（", 0),
+            0u)
+      << picture.message;
+  EXPECT_FALSE(picture.unwritten.empty());
 }
 
 TEST(PayloadNames, ABoundPlayerIsTheBytesOfAProgram) {

@@ -57,10 +57,24 @@ TEST(FrameCache, ABoundExperimentsFramesComeFromItsFolderAndAMissingOneChangesNo
   ASSERT_TRUE(tiny.SaveToFile(io::JoinPath(folder, "二极管.bmp")));
   FrameCache cache;
   const text::StringList data = DataInfoLines();
-  EXPECT_THROW(LoadTypeFrames(cache, data, {folder}, 32, "csDiode"), FrameLoadError);  // "二极管1" is missing
+  // "二极管1" is missing: named as the payload names it, with the cause.
+  try {
+    LoadTypeFrames(cache, data, {folder}, 32, "csDiode");
+    ADD_FAILURE() << "a missing frame was taken";
+  } catch (const FrameLoadError& e) {
+    EXPECT_EQ(std::string(e.what()), "无法打开图片“二极管1.bmp”（文件不存在）。");
+  }
   EXPECT_TRUE(cache.loadedTypes.empty());
   EXPECT_TRUE(cache.pictureFrames.empty());
   EXPECT_TRUE(cache.pictureFirst.empty());
+  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "二极管1.bmp"), std::string_view("BM not a bitmap")));
+  try {
+    LoadTypeFrames(cache, data, {folder}, 32, "csDiode");
+    ADD_FAILURE() << "a frame that is no bitmap was taken";
+  } catch (const FrameLoadError& e) {
+    EXPECT_EQ(std::string(e.what()), "图片“二极管1.bmp”不是位图文件。");
+  }
+  EXPECT_TRUE(cache.loadedTypes.empty());
   ASSERT_TRUE(tiny.SaveToFile(io::JoinPath(folder, "二极管1.bmp")));
   LoadTypeFrames(cache, data, {folder}, 32, "csDiode");
   ASSERT_EQ(cache.PictureRange(32).size(), 1u);

@@ -371,7 +371,9 @@ TEST_F(ExperimentFile, TheFramesBindCountsAsReadAreTheOnesTheReadingReads) {
     std::filesystem::rename(folder.path / (frame + ".bmp"), aside);
     const LoadOutcome without = Read(bytes);
     EXPECT_FALSE(without.ok);
-    EXPECT_TRUE(!without.messages.empty() && without.messages[0].find("/" + frame + ".bmp") != std::string::npos);
+    // Named as the payload names it, not by the folder it was unpacked into.
+    ASSERT_FALSE(without.messages.empty());
+    EXPECT_EQ(without.messages[0], "无法打开图片“" + frame + ".bmp”（文件不存在）。");
     std::filesystem::rename(aside, folder.path / (frame + ".bmp"));
   }
   manager_->frameSource.folder.clear();

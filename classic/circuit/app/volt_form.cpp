@@ -103,7 +103,7 @@ void TForm1::FormShow() {
                                       ? player->StartFromProgram(blocks)
                                       : VoltPlayer::Start::kProgramUnreadable;
   if (start == VoltPlayer::Start::kProgramUnreadable) {
-    sys::Ui().MessageBox(kMsgCannotOpenProgram, "提示", sys::Buttons::OkCancel);
+    sys::Ui().MessageBox(UnreadableMessage(program, *player), "提示", sys::Buttons::OkCancel);
     Close();
     return;
   }

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/scratch_file.h"
 #include "platform/io/program_image.h"
+#include "platform/text/cp936.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/number.h"
+#include "platform/text/tool_messages.h"
 
 namespace volt {
 
@@ -187,7 +191,12 @@ ProgramPayload ReadProgramPayload(const std::string& path) {
   if (!tail) return out;
   const uint64_t offset = LittleEndian(tail->data(), 4);
   const uint64_t end = file->Size() - 4;
-  if (offset > end || end - offset > kMaxPayloadBytes) return out;
+  if (offset > end) return out;
+  if (end - offset > kMaxPayloadBytes) {
+    out.refusal = std::string(kMsgOpenError) + "：" +
+                  tool_messages::PayloadPastBound(text::WellFormedUtf8(io::NameOf(path)), end - offset, kMaxPayloadBytes);
+    return out;
+  }
   out.status = Status::kBound;
   out.file = std::move(file);
   out.offset = offset;
@@ -223,10 +232,10 @@ std::optional<PayloadBlocks::Place> MemoryPayloadBlocks::NextPlace() {
   return Place{*block};
 }
 
-bool MemoryPayloadBlocks::NextToFile(const std::string& path) {
+bool MemoryPayloadBlocks::NextToFile(const std::string& path, std::string* why) {
   if (!reader_) return false;
   const std::optional<std::span<const uint8_t>> block = reader_->Next();
-  return block && io::WriteScratchFile(path, *block);
+  return block && io::WriteScratchFile(path, *block, why);
 }
 
 std::optional<std::pair<uint64_t, uint64_t>> FilePayloadBlocks::NextExtent() {
@@ -270,11 +279,14 @@ std::optional<PayloadBlocks::Place> FilePayloadBlocks::NextPlace() {
   return Place{{}, file_.get(), block->first, block->second};
 }
 
-bool FilePayloadBlocks::NextToFile(const std::string& path) {
+bool FilePayloadBlocks::NextToFile(const std::string& path, std::string* why) {
   const auto block = NextExtent();
-  return block && io::WriteScratchFile(path, std::span<const uint8_t>()) &&
-         file_->ReadInPieces(block->first, block->second,
-                             [&](std::span<const uint8_t> piece) { return io::AppendFile(path, piece); });
+  if (!block || !io::WriteScratchFile(path, std::span<const uint8_t>(), why)) return false;
+  return file_->ReadInPieces(block->first, block->second, [&](std::span<const uint8_t> piece) {
+    if (io::AppendFile(path, piece)) return true;
+    if (why) *why = text::FileErrorWords(errno);
+    return false;
+  });
 }
 
 }  // namespace volt

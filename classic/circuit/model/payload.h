@@ -21,6 +21,7 @@
 namespace volt {
 
 inline constexpr const char* kMsgCannotOpenProgram = "不能打开这个程序文件 ,请检查您的文件系统。";
+inline constexpr const char* kMsgOpenError = "打开时出错";
 inline constexpr const char* kMsgNothingBound = "这个播放程序没有绑定实验，没有可以播放的内容。";
 inline constexpr const char* kExperimentTempName = "qmkemap.tmp";
 inline constexpr const char* kFuseSoundName = "爆断.wav";
@@ -84,6 +85,9 @@ struct ProgramPayload {
   Status status = Status::kCannotOpen;
   std::shared_ptr<const io::FileReader> file;
   uint64_t offset = 0, end = 0;
+  // For a payload too large, what the player says: the player, the
+  // payload's size and the bound ("" for any other damage).
+  std::string refusal;
 };
 ProgramPayload ReadProgramPayload(const std::string& path);
 
@@ -113,9 +117,10 @@ class PayloadBlocks {
   };
   virtual std::optional<Place> NextPlace() = 0;
   // The next block written to the file at `path`, which it replaces; false
-  // when there is none or the file cannot be written. A block in a program
-  // file goes a piece at a time, never held whole.
-  virtual bool NextToFile(const std::string& path) = 0;
+  // when there is none or the file cannot be written, and then `why` (when
+  // given) says why it could not be written, "" when there was no block. A
+  // block in a program file goes a piece at a time, never held whole.
+  virtual bool NextToFile(const std::string& path, std::string* why = nullptr) = 0;
 };
 
 // The blocks of a whole program held in memory.
@@ -128,7 +133,7 @@ class MemoryPayloadBlocks : public PayloadBlocks {
   std::optional<Head> NextHead(size_t most) override;
   std::unique_ptr<PayloadBlocks> Ahead() const override;
   std::optional<Place> NextPlace() override;
-  bool NextToFile(const std::string& path) override;
+  bool NextToFile(const std::string& path, std::string* why = nullptr) override;
 
  private:
   MemoryPayloadBlocks() = default;
@@ -144,7 +149,7 @@ class FilePayloadBlocks : public PayloadBlocks {
   std::optional<Head> NextHead(size_t most) override;
   std::unique_ptr<PayloadBlocks> Ahead() const override;
   std::optional<Place> NextPlace() override;
-  bool NextToFile(const std::string& path) override;
+  bool NextToFile(const std::string& path, std::string* why = nullptr) override;
 
  private:
   // Moves past the next block, whose bytes lie at [at, at + count): nothing

@@ -1,6 +1,7 @@
 #include "classic/circuit/model/player.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "classic/circuit/model/devices.h"
@@ -11,6 +12,8 @@
 #include "platform/io/scratch_file.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/file_errors.h"
+#include "platform/text/tool_messages.h"
 
 namespace volt {
 
@@ -87,15 +90,23 @@ VoltPlayer::Start VoltPlayer::UnpackProgram(std::span<const uint8_t> program) {
 VoltPlayer::Start VoltPlayer::UnpackProgram(PayloadBlocks& payload) { return Unpack(&payload); }
 
 VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
+  unreadable_why.clear();
+  // A file of the private folder that could not be written: the player is
+  // not to blame, and says which file and why.
+  std::string why;
+  const auto unwritten = [this, &why](const std::string& path) {
+    unreadable_why = std::string(kMsgOpenError) + "：" + tool_messages::CannotWrite(path, why);
+    return Start::kProgramUnreadable;
+  };
   unpack_folder = io::TempFolder();
   // The folder asked for could not be made: said once; a folder elsewhere
   // still serves.
   if (io::TempFolderMadeElsewhere()) sys::Ui().MessageBox(kMsgTempCreateFailed, "", sys::Buttons::Ok);
   if (!payload || unpack_folder.empty()) return Start::kProgramUnreadable;
   // Each unpacked file is deleted before it is written again.
-  const auto unpack = [payload](const std::string& path) {
+  const auto unpack = [payload, &why](const std::string& path) {
     io::RemoveFile(path);
-    return payload->NextToFile(path);
+    return payload->NextToFile(path, &why);
   };
   // The text is read where it lies, a piece at a time, as a bare text is,
   // and goes to its file as it is read: one refused by its first lines (a
@@ -104,10 +115,13 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
   const std::string text_path = io::JoinPath(unpack_folder, kExperimentTempName);
   const std::optional<PayloadBlocks::Place> text = payload->NextPlace();
   io::RemoveFile(text_path);
-  if (!text || !io::WriteScratchFile(text_path, std::span<const uint8_t>())) return Start::kProgramUnreadable;
+  if (!text) return Start::kProgramUnreadable;
+  if (!io::WriteScratchFile(text_path, std::span<const uint8_t>(), &why)) return unwritten(text_path);
   bool copied = true;
-  const auto copy = [&copied, &text_path](std::span<const uint8_t> piece) {
-    copied = copied && io::AppendFile(text_path, piece);
+  const auto copy = [&copied, &text_path, &why](std::span<const uint8_t> piece) {
+    if (!copied || io::AppendFile(text_path, piece)) return;
+    copied = false;
+    why = text::FileErrorWords(errno);
   };
   // The component pictures follow the two sounds; their headers weigh them
   // before the text's own pictures are decoded.
@@ -125,12 +139,12 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
     copy(text->bytes);
     AfterRead(ReadExperiment(*scene_, text->bytes, text_path, maker_, components));
   }
-  if (!copied) return Start::kProgramUnreadable;
+  if (!copied) return unwritten(text_path);
   if (last_read.header_ok && !last_read.complete) return Start::kExperimentRefused;
   fuse_sound_path = io::JoinPath(unpack_folder, kFuseSoundName);
   bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);
   for (const std::string& path : {fuse_sound_path, bell_sound_path})
-    if (!unpack(path)) return Start::kProgramUnreadable;
+    if (!unpack(path)) return why.empty() ? Start::kProgramUnreadable : unwritten(path);
   PayloadPictureBudget budget(*scene_, last_read.picture_pixels);
   int index = 0;
   for (const PayloadPicture& p : PayloadPictures(*scene_)) {
@@ -155,6 +169,12 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
     scene_->picture_slots[size_t(p.slot)] = std::move(picture);
   }
   return Start::kStarted;
+}
+
+std::string UnreadableMessage(const ProgramPayload& program, const VoltPlayer& player) {
+  if (!program.refusal.empty()) return program.refusal;
+  if (!player.unreadable_why.empty()) return player.unreadable_why;
+  return kMsgCannotOpenProgram;
 }
 
 ComponentPicturePixels VoltPlayer::BuiltInPicturePixels() {

@@ -91,6 +91,10 @@ class VoltPlayer {
   bool warning_visible = false;
   // The folder the payload is unpacked into and the two sounds there.
   std::string unpack_folder;
+  // Why the last start gave kProgramUnreadable when the payload was not to
+  // blame (a file of the private folder that could not be written, and
+  // why); "" when it was.
+  std::string unreadable_why;
   std::string fuse_sound_path, bell_sound_path;
   // What the last solve and the last read did.
   SolveOutcome last_solve;
@@ -188,5 +192,11 @@ class VoltPlayer {
   // steps of nested ticks show no further one.
   bool program_message_up_ = false;
 };
+
+// What a player or the tool says when `player` could not start from
+// `program` (kProgramUnreadable): a payload past its bound, a file of the
+// private folder that could not be written, each named; otherwise
+// kMsgCannotOpenProgram.
+std::string UnreadableMessage(const ProgramPayload& program, const VoltPlayer& player);
 
 }  // namespace volt

@@ -191,7 +191,16 @@ TEST_F(PlayerFiles, ReadsBareTextsAndRefusesWhatIsNoTextFile) {
             ExperimentBytes::Status::TooLong);
   auto long_bound = Elf64(kTextOffset, 1000, {});
   long_bound.resize(kTextOffset + kMaxTextBytes + 1, '1');
-  EXPECT_EQ(ReadAppendedText(Write("over-bound", long_bound)).status, ExperimentBytes::Status::TooLong);
+  const ExperimentBytes over_bound = ReadAppendedText(Write("over-bound", long_bound));
+  EXPECT_EQ(over_bound.status, ExperimentBytes::Status::TooLong);
+  // The player's screen names the player, read as its own or given to the
+  // tool; a bare text is "this" text.
+  for (const ExperimentBytes& bytes : {over_bound, ReadExperimentFile(Write("over-bound", long_bound))}) {
+    ObjectTables tables;
+    std::vector<std::string> lines;
+    EXPECT_EQ(LoadExperimentBytes(tables, bytes, lines).message,
+              std::string(kMsgTextTooLong) + "（“over-bound”末尾的实验数据有 100000 字节）");
+  }
   // A sparse gigabyte behind headers that claim 65,535 tables of 16 KB is
   // refused by its size, without reading what the headers claim.
   const std::string crafted = Write("crafted", Elf64Head(16384, 65535, 16384, 65535));

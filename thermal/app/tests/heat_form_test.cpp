@@ -175,7 +175,7 @@ TEST_F(HeatWindow, SaysWhyItCannotOpen) {
     std::string message;
   } cases[] = {
       {"no program file", {}, false,
-       "不能打开这个程序文件 ,请检查您的文件系统。：无法读取“" + io::JoinPath(folder_, "gone") + "”"},
+       "不能打开这个程序文件 ,请检查您的文件系统。：无法读取“" + io::JoinPath(folder_, "gone") + "”（文件不存在）"},
       {"no payload", std::vector<uint8_t>(100, 0xFF), true,
        "打开时出错：“" + io::JoinPath(folder_, "TorvaneHeatPlayer") +
            "”末尾记的实验数据位置 4294967295 在文件之外（文件 100 字节）"},

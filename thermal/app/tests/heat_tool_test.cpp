@@ -484,7 +484,8 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"bind '" + good + "' out Bottle:x.bmp", 2, "参数“Bottle:x.bmp”不是 KIND:FILE.bmp（KIND 是 Cylinder、GlassWare 或 quota）"},
       {"bind '" + good + "' out Cylinder:x.png", 2, "参数“Cylinder:x.png”不是 KIND:FILE.bmp"},
       {"bind '" + good + "' out x.bmp", 2, "参数“x.bmp”不是 KIND:FILE.bmp"},
-      {"info '" + dir_ + "/missing.scp'", 1, "无法读取“" + dir_ + "/missing.scp”"},
+      // A file named, not the tool blamed as a program that cannot open itself.
+      {"info '" + dir_ + "/missing.scp'", 1, "无法打开文件“" + dir_ + "/missing.scp”（文件不存在）。\n"},
       {"info '" + old + "'", 1, "无法打开旧版本的文件：格式 '1.5' 早于 2.0（第 1 行）"},
       {"run '" + old + "' --ticks 1", 1, "无法打开旧版本的文件：格式 '1.5' 早于 2.0（第 1 行）"},
       {"info '" + rubbish + "'", 1, "打开时出错：程序后没有图片目录表"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/io/files.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_bytes.h"
 #include "thermal/document/binding.h"
 #include "thermal/document/experiment_file.h"
 #include "thermal/document/tests/document_fixture.h"
@@ -64,6 +66,18 @@ TEST_F(Payload, AnEmptyListIsFollowedByTheText) {
   const UnpackResult r = UnpackPayload(BindPayload(kProgram, {}, {}, "text"), folder_);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(Read("qmkscp.tmp"), "text");
+}
+
+// A private folder with no room: the player names the file it could not
+// write, and why, where it named the file alone.
+TEST_F(Payload, AFileItCannotUnpackIsNamedWithTheCause) {
+  text::detail::FailWritesForTests(ENOSPC);
+  const UnpackResult r = UnpackPayload(BindPayload(kProgram, {}, {}, "text"), folder_);
+  text::detail::FailWritesForTests(0);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(WithReason(r.error, r.reason),
+            "打开时出错：无法写入“" + io::JoinPath(folder_, "qmkscpB.tmp") + "”（磁盘已满，没有剩余的空间）");
+  EXPECT_EQ(r.unwritten, "磁盘已满，没有剩余的空间");
 }
 
 TEST_F(Payload, AnythingThatDoesNotAddUpIsRefused) {
@@ -229,6 +243,17 @@ class Binding : public Payload {
   std::vector<std::string> paths_;
   std::vector<uint8_t> document_;
 };
+
+// A private folder with no room for the check's copies: nothing can be
+// bound, for that cause, which bind says of its output.
+TEST_F(Binding, ACopyItCannotWriteGivesTheCause) {
+  text::detail::FailWritesForTests(ENOSPC);
+  const CheckedBinding checked = Check(Open());
+  text::detail::FailWritesForTests(0);
+  EXPECT_FALSE(checked.check.Complete());
+  EXPECT_EQ(checked.unwritten, "磁盘已满，没有剩余的空间");
+  EXPECT_NE(checked.check.refusal.find("（磁盘已满，没有剩余的空间）"), std::string::npos) << checked.check.refusal;
+}
 
 // What bind checked is what it binds: a cylinder picture rewritten once it
 // was checked (its height made to claim 40,010 rows) was read again for the

@@ -160,8 +160,14 @@ TEST_F(Reader, ABuiltInPictureOutOfItsShapeIsRefusedNamingTheLine) {
     Doc doc;
     std::string error;
   } cases[] = {
+      // Slanted: named by the far end of the coordinates that differ the
+      // less (its corners stand on lines 8 to 11).
       {"a slanted cylinder", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 300, 600),
-       "内置的汽缸图片只能竖放或横放（汽缸“c”，第 8 行）"},
+       "内置的汽缸图片只能竖放或横放（汽缸“c”，第 10 行）"},
+      {"a flat cylinder slanted by its last corner", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 300, 600, 302),
+       "内置的汽缸图片只能竖放或横放（汽缸“c”，第 11 行）"},
+      {"an upright cylinder slanted by its third corner", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 99, 600),
+       "内置的汽缸图片只能竖放或横放（汽缸“c”，第 10 行）"},
       {"a cylinder 30 pixels long", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 100, 130),
        "内置的汽缸图片长 30 像素，不在 40 到 8192 之间（汽缸“c”，第 8 行）"},
       {"a cylinder reaching past an int", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 100, 2147483647),

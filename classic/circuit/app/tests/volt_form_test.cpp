@@ -361,7 +361,9 @@ TEST_F(VoltWindow, OversizedPayloadIsRefusedUnread) {
   TForm1 form;
   form.Show();
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, kMsgCannotOpenProgram);
+  // The player named, with the payload's size and the bound.
+  EXPECT_EQ(ui_.messages[0].text, "打开时出错：“oversized”末尾的实验数据有 " + std::to_string((uint64_t(1) << 30) - 4) +
+                                      " 字节，至多 " + std::to_string(kMaxPayloadBytes) + " 字节");
   EXPECT_FALSE(form.Visible());
   std::filesystem::remove(path);
 }
@@ -860,12 +862,18 @@ TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
   const std::string bound(player.begin(), player.end());
   struct Case {
     std::string path;
-    const char* message;
+    std::string message;
   };
+  // A player whose last bytes are zeros: a payload from its first byte,
+  // past the bound when it is larger (named, with its size and the bound).
+  const uint64_t huge_size = kMaxPayloadBytes + 5;
   const Case cases[] = {
       {grown("sparse.txt", "", uint64_t(1) << 30), kMsgTextTooLarge},
       {grown("junk.txt", SeriesText(), SeriesText().size() + (uint64_t(400) << 20)), kMsgTextTooLarge},
       {grown("junk_player", bound, bound.size() + (uint64_t(300) << 20)), kMsgCannotOpenProgram},
+      {grown("huge_player", bound, huge_size),
+       "打开时出错：“huge_player”末尾的实验数据有 " + std::to_string(huge_size - 4) + " 字节，至多 " +
+           std::to_string(kMaxPayloadBytes) + " 字节"},
       {Bin("TorvaneVoltPlayer"), kMsgNothingBound},
   };
   for (const Case& c : cases) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/io/testing/tiny_program.h"
 #include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/temp_folder.h"
@@ -91,6 +94,14 @@ class PlayerTest : public ::testing::Test {
     build(*s, b);
     ASSERT_EQ(player.StartFromText(Bytes(TextOf(*s)), "x"), VoltPlayer::Start::kStarted);
   }
+  // The payload of the program written as a file, to be read block by block.
+  static ProgramPayload WrittenProgram(const std::vector<uint8_t>& program) {
+    const std::string path = io::JoinPath(io::TempFolder(), "bound");
+    EXPECT_TRUE(io::WriteFileAtomic(path, program));
+    const ProgramPayload payload = ReadProgramPayload(path);
+    EXPECT_EQ(payload.status, ProgramPayload::Status::kBound);
+    return payload;
+  }
 };
 
 // ---- start-up from the payload ------------------------------------------------------
@@ -127,11 +138,7 @@ TEST_F(PlayerTest, BulbAndBatteryPayloadCarriesOnePictureBlock) {
   EXPECT_GT(scene.part_table[1].current, 0.4);
   EXPECT_EQ(host.draws, 1);
   // From the program file, block by block, the same.
-  const std::string path = io::JoinPath(io::TempFolder(), "bound");
-  ASSERT_TRUE(io::WriteFileAtomic(path, program));
-  const ProgramPayload payload = ReadProgramPayload(path);
-  ASSERT_EQ(payload.status, ProgramPayload::Status::kBound);
-  FilePayloadBlocks blocks(payload);
+  FilePayloadBlocks blocks(WrittenProgram(program));
   VoltPlayer from_file(host, maker);
   ASSERT_EQ(from_file.StartFromProgram(blocks), VoltPlayer::Start::kStarted);
   EXPECT_EQ(from_file.Scene().picture_slots[11]->Width(), 13);
@@ -141,6 +148,44 @@ TEST_F(PlayerTest, BulbAndBatteryPayloadCarriesOnePictureBlock) {
   VoltPlayer again(host, maker);
   EXPECT_EQ(again.StartFromProgram(Program({Bytes(TextOf(*s)), fuse, bell})),
             VoltPlayer::Start::kProgramUnreadable);
+}
+
+// A private folder with no room for what the payload unpacks: the player
+// names the file it could not write and why, where it blamed itself ("不能
+// 打开这个程序文件"). From memory onto a full disk, and from a program file
+// past what the process may write into a file.
+TEST_F(PlayerTest, AnUnpackingItCannotWriteNamesTheFileAndWhy) {
+  auto s = MakeScene();
+  SceneBuilder b(*s);
+  b.Part(kResistor, 10);
+  const std::string text = TextOf(*s);
+  ASSERT_GT(text.size(), 64u);
+  const auto program = Program({Bytes(text), Bytes("RIFF fuse"), Bytes("RIFF bell"), BmpOfSize(58, 20)});
+  const std::string text_file = io::JoinPath(io::TempFolder(), kExperimentTempName);
+  io::FailScratchWritesForTests(ENOSPC);
+  EXPECT_EQ(player.StartFromProgram(program), VoltPlayer::Start::kProgramUnreadable);
+  io::FailScratchWritesForTests(0);
+  EXPECT_EQ(UnreadableMessage(ProgramPayload{}, player),
+            "打开时出错：无法写入文件“" + text_file + "”（磁盘已满，没有剩余的空间）。");
+
+  const ProgramPayload payload = WrittenProgram(program);
+  FilePayloadBlocks blocks(payload);
+  VoltPlayer from_file(host, maker);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old_limit {};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const VoltPlayer::Start start = from_file.StartFromProgram(blocks);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(start, VoltPlayer::Start::kProgramUnreadable);
+  EXPECT_EQ(UnreadableMessage(payload, from_file), "打开时出错：无法写入文件“" + text_file + "”（文件太大）。");
+  // A payload that is damaged is still the payload's fault.
+  VoltPlayer damaged(host, maker);
+  EXPECT_EQ(damaged.StartFromProgram(Program({Bytes(text), {}, {}})), VoltPlayer::Start::kProgramUnreadable);
+  EXPECT_EQ(UnreadableMessage(ProgramPayload{}, damaged), kMsgCannotOpenProgram);
 }
 
 // Every resistor copies the resistor picture, so the payload's picture is
