@@ -17,6 +17,18 @@ uint64_t Little(std::span<const uint8_t> bytes, size_t at, size_t width) {
 
 }  // namespace
 
+std::optional<uint64_t> CheckedSum(uint64_t a, uint64_t b) {
+  uint64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+  return sum;
+}
+
+std::optional<uint64_t> TableEnd(uint64_t offset, uint64_t entry_size, uint64_t count) {
+  uint64_t length = 0;
+  if (__builtin_mul_overflow(entry_size, count, &length)) return std::nullopt;
+  return CheckedSum(offset, length);
+}
+
 std::optional<uint64_t> ElfImageSize(std::span<const uint8_t> header) {
   constexpr size_t kHeader64 = 64, kHeader32 = 52;
   if (header.size() < kHeader32 || header[0] != 0x7F || header[1] != 'E' || header[2] != 'L' || header[3] != 'F' ||
@@ -33,8 +45,10 @@ std::optional<uint64_t> ElfImageSize(std::span<const uint8_t> header) {
   const uint64_t phoff = Little(header, phoff_at, word), shoff = Little(header, shoff_at, word);
   const uint64_t phentsize = Little(header, sizes_at, 2), phnum = Little(header, sizes_at + 2, 2);
   const uint64_t shentsize = Little(header, sizes_at + 4, 2), shnum = Little(header, sizes_at + 6, 2);
-  // Every term is below 2^48, so nothing here overflows.
-  return std::max({uint64_t{wide ? kHeader64 : kHeader32}, phoff + phentsize * phnum, shoff + shentsize * shnum});
+  const std::optional<uint64_t> programs = TableEnd(phoff, phentsize, phnum);
+  const std::optional<uint64_t> sections = TableEnd(shoff, shentsize, shnum);
+  if (!programs || !sections) return std::nullopt;
+  return std::max({uint64_t{wide ? kHeader64 : kHeader32}, *programs, *sections});
 }
 
 std::optional<uint64_t> ElfImageSize(const FileReader& program) {
@@ -53,10 +67,18 @@ namespace {
 // when the program does not hold them.
 using ProgramBytes = std::function<std::optional<std::vector<uint8_t>>(uint64_t offset, uint64_t count)>;
 
-bool WholeProgram(uint64_t size, const ProgramBytes& read) {
-  const std::optional<std::vector<uint8_t>> header = read(0, std::min<uint64_t>(size, 64));
+// The program's ELF header, when its header tables lie within its `size`
+// bytes.
+std::optional<std::vector<uint8_t>> HeaderWithin(uint64_t size, const ProgramBytes& read) {
+  std::optional<std::vector<uint8_t>> header = read(0, std::min<uint64_t>(size, 64));
   const std::optional<uint64_t> image = header ? ElfImageSize(*header) : std::nullopt;
-  if (!image || *image > size) return false;
+  if (!image || *image > size) return std::nullopt;
+  return header;
+}
+
+bool WholeProgram(uint64_t size, const ProgramBytes& read) {
+  const std::optional<std::vector<uint8_t>> header = HeaderWithin(size, read);
+  if (!header) return false;
   const std::span<const uint8_t> h(*header);
   const bool wide = h[4] == 2;
   const uint64_t type = Little(h, 0x10, 2);
@@ -83,18 +105,22 @@ bool WholeProgram(uint64_t size, const ProgramBytes& read) {
   return loads;
 }
 
-}  // namespace
-
-bool WholeProgram(const FileReader& program) {
-  return WholeProgram(program.Size(), [&](uint64_t offset, uint64_t count) { return program.Read(offset, count); });
+ProgramBytes FileBytes(const FileReader& program) {
+  return [&program](uint64_t offset, uint64_t count) { return program.Read(offset, count); };
 }
 
-bool WholeProgram(std::span<const uint8_t> program) {
-  return WholeProgram(program.size(), [&](uint64_t offset, uint64_t count) -> std::optional<std::vector<uint8_t>> {
+ProgramBytes HeldBytes(std::span<const uint8_t> program) {
+  return [program](uint64_t offset, uint64_t count) -> std::optional<std::vector<uint8_t>> {
     if (offset > program.size() || count > program.size() - offset) return std::nullopt;
     const auto from = program.begin() + static_cast<std::ptrdiff_t>(offset);
     return std::vector<uint8_t>(from, from + static_cast<std::ptrdiff_t>(count));
-  });
+  };
 }
+
+}  // namespace
+
+bool WholeProgram(const FileReader& program) { return WholeProgram(program.Size(), FileBytes(program)); }
+
+bool WholeProgram(std::span<const uint8_t> program) { return WholeProgram(program.size(), HeldBytes(program)); }
 
 }  // namespace io

@@ -9,10 +9,20 @@
 
 namespace io {
 
+// The sums an ELF reader makes of a file's own offsets and sizes, each of
+// them up to 64 bits wide: a crafted offset near 2^64 must not wrap round to
+// an end inside the file.
+// a + b, or nothing when the sum does not fit 64 bits.
+std::optional<uint64_t> CheckedSum(uint64_t a, uint64_t b);
+// Where a table of `count` entries of `entry_size` bytes from `offset` ends,
+// or nothing when that does not fit 64 bits.
+std::optional<uint64_t> TableEnd(uint64_t offset, uint64_t entry_size, uint64_t count);
+
 // The length of the ELF image whose first bytes (at least its 64-byte
 // header) are given: the end of its section header table or of its program
 // header table, whichever lies further. Nothing when the bytes are not a
-// little-endian 32- or 64-bit ELF header.
+// little-endian 32- or 64-bit ELF header, or when a table's end does not fit
+// 64 bits (no file holds it).
 std::optional<uint64_t> ElfImageSize(std::span<const uint8_t> header);
 // The same, read from the start of an open program file.
 std::optional<uint64_t> ElfImageSize(const FileReader& program);

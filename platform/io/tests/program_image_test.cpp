@@ -52,6 +52,36 @@ TEST(ElfImageSize, EndsAtTheFurtherHeaderTable) {
   for (const Case& c : cases) EXPECT_EQ(ElfImageSize(c.header), c.size) << c.what;
 }
 
+// Offsets are 64 bits wide: a table placed near 2^64 ends past any file,
+// where its end wrapped round to a small number and a program cut short
+// was taken whole, or a bound one for a bare one.
+TEST(ElfImageSize, ATableEndingPast64BitsIsNoImage) {
+  constexpr uint64_t kTop = ~uint64_t{0};
+  std::vector<uint8_t> widest = Header(true, 64, 1, kTop - 0xFFFEull * 0xFFFF + 1000, 0xFFFF);
+  Put(widest, 0x3A, 0xFFFF, 2);  // the largest entries the header can claim, times the most entries
+  const struct {
+    const char* what;
+    std::vector<uint8_t> header;
+  } cases[] = {
+      {"section headers near 2^64", Header(true, 64, 1, kTop - 63, 3)},
+      {"program headers near 2^64", Header(true, kTop - 100, 2, 4000, 3)},
+      {"section headers ending exactly at 2^64", Header(true, 64, 1, kTop - 3 * 64 + 1, 3)},
+      {"entry size times count past 2^64", widest},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ElfImageSize(c.header), std::nullopt) << c.what;
+  // The last end that fits is an image (of no file).
+  EXPECT_EQ(ElfImageSize(Header(true, 64, 1, kTop - 3 * 64, 3)), kTop);
+  const struct {
+    uint64_t offset, entry_size, count;
+    std::optional<uint64_t> end;
+  } tables[] = {
+      {100, 64, 3, 292},         {kTop, 0, 5, kTop},          {kTop, 1, 1, std::nullopt},
+      {0, uint64_t{1} << 33, uint64_t{1} << 31, std::nullopt}, {0, uint64_t{1} << 32, uint64_t{1} << 31, uint64_t{1} << 63},
+  };
+  for (const auto& t : tables)
+    EXPECT_EQ(TableEnd(t.offset, t.entry_size, t.count), t.end) << t.offset << " " << t.entry_size << " " << t.count;
+}
+
 // This test program's own file: its image is the whole file.
 TEST(ElfImageSize, OfARealProgramIsItsFileSize) {
   const std::optional<std::vector<uint8_t>> self = ReadFile("/proc/self/exe");
@@ -130,6 +160,39 @@ TEST(WholeProgram, RefusesAProgramCutShortAnywhere) {
   ExpectOfEachFile(cases, WholeProgram);
   // Held whole, as a bind holds the player it copies, the same.
   for (const FileCase& c : cases) EXPECT_EQ(WholeProgram(std::span<const uint8_t>(c.bytes)), c.expected) << c.what;
+}
+
+// A program without section headers, of one loaded segment of `size` bytes
+// from its start: what a lab's mark is appended to.
+std::vector<uint8_t> Sectionless(size_t size = 4000) {
+  std::vector<uint8_t> b = Header(true, 64, 1, 0, 0);
+  b[0x10] = 2;  // an executable
+  b.resize(size, 0);
+  Put(b, 64, 1, 4);            // PT_LOAD
+  Put(b, 64 + 0x20, size, 8);  // p_filesz
+  return b;
+}
+
+// Offsets wrapping past 2^64 to within a file make no image of it: a
+// program whose section headers claim to lie near 2^64 is not whole, nor
+// taken for a bare player, though the wrapped end lands inside it or just
+// at its end.
+TEST(WholeProgram, RefusesHeaderTablesWrappingPast64Bits) {
+  constexpr uint64_t kTop = ~uint64_t{0};
+  // A table longer than `end` whose end wraps round to `end`.
+  const auto wrapping = [](uint64_t end, uint64_t entry_size, uint64_t count) {
+    std::vector<uint8_t> b = Sectionless();
+    Put(b, 0x28, kTop - (entry_size * count - end) + 1, 8);  // e_shoff
+    Put(b, 0x3A, entry_size, 2);
+    Put(b, 0x3C, count, 2);
+    return b;
+  };
+  const std::vector<FileCase> cases = {{"section headers ending inside it", wrapping(1000, 64, 100), false},
+                                       {"section headers ending at its end", wrapping(4000, 64, 100), false},
+                                       {"the largest table ending inside it", wrapping(1000, 0xFFFF, 0xFFFF), false}};
+  ExpectOfEachFile(cases, WholeProgram);
+  ExpectOfEachFile(cases, NothingAppended);
+  for (const FileCase& c : cases) EXPECT_FALSE(WholeProgram(std::span<const uint8_t>(c.bytes))) << c.what;
 }
 
 }  // namespace
