@@ -1,9 +1,12 @@
 #pragma once
 // Where a program file's own bytes end. A player with an experiment bound to
 // it carries the payload after that point; a bare player ends there.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/io/file_reader.h"
 
@@ -42,4 +45,39 @@ bool WholeProgram(const FileReader& program);
 // The same of a program's bytes held whole.
 bool WholeProgram(std::span<const uint8_t> program);
 
+// Each lab's player says which it is in a section of its own, named
+// kLabSection, holding its name (TORVANE_PLAYER_OF_LAB in its main): a bind
+// tells its lab's player by what the file is, not by what it is called. A
+// player made of another lab's would refuse its own payload as it starts.
+inline constexpr char kLabSection[] = ".torvane_lab";
+inline constexpr char kMechanicsLab[] = "TorvanePlayer";
+inline constexpr char kOpticsLab[] = "Lumora";
+inline constexpr char kCircuitLab[] = "TorvaneCircuitPlayer";
+inline constexpr char kVoltLab[] = "TorvaneVoltPlayer";
+inline constexpr char kHeatLab[] = "TorvaneHeatPlayer";
+inline constexpr char kLightLab[] = "TorvaneLightPlayer";
+inline constexpr std::array<std::string_view, 6> kLabs = {kMechanicsLab, kCircuitLab, kVoltLab,
+                                                          kHeatLab,      kLightLab,   kOpticsLab};
+
+// The lab whose player a program is, as its section kLabSection names it:
+// one of kLabs, or nothing (no such section, a name no lab has, header
+// tables that do not lie within the file, or no program). Reads the section
+// header table and two sections, each bounded whatever the headers claim.
+std::optional<std::string> PlayerLab(const FileReader& program);
+std::optional<std::string> PlayerLab(std::span<const uint8_t> program);
+
+// What a compile or bind says of the player template it was given (`program`,
+// read from `path`) to copy for `lab`'s player: nothing when it is that
+// lab's player whole; otherwise the refusal, in the common words, of a
+// template cut short or of one that is another program.
+std::optional<std::string> TemplateRefusal(const FileReader& program, const std::string& path,
+                                           std::string_view lab);
+std::optional<std::string> TemplateRefusal(std::span<const uint8_t> program, const std::string& path,
+                                           std::string_view lab);
+
 }  // namespace io
+
+// Marks the program whose main it stands beside as `lab`'s player (one of
+// io::kLabs). The section is loaded with the program, so stripping keeps it.
+#define TORVANE_PLAYER_OF_LAB(lab) \
+  [[gnu::section(".torvane_lab"), gnu::used]] constexpr auto torvane_player_lab = std::to_array(lab)

@@ -23,6 +23,12 @@ inline std::string CannotWrite(const std::string& path, const std::string& reaso
 // every bind refuse it in these words.
 inline constexpr char kNotAWholeTemplate[] = "播放器模板不是完整的播放器，不能编译：";
 inline std::string NotAWholeTemplate(const std::string& path) { return kNotAWholeTemplate + path; }
+// A whole program that is not the player of the lab that copies it
+// (`lab`): another lab's (`found`, when it says which) or none. A player
+// made of it would refuse its own payload as it starts.
+inline std::string NotTheLabsTemplate(const std::string& path, const std::string& lab, const std::string& found) {
+  return "播放器模板" + (found.empty() ? "" : "是" + found + "，") + "不是" + lab + "，不能编译：" + path;
+}
 
 inline std::string TooLargeToBind(const std::string& path) { return "“" + path + "”太大，无法绑定。"; }
 
