@@ -6,9 +6,13 @@
 
 #include "optics/app/lumora_form.h"
 #include "optics/dialogs/lumora_dialogs.h"
+#include "platform/io/program_image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
+
+// What a bind tells this lab's player by: the name it carries.
+TORVANE_PLAYER_OF_LAB(io::kOpticsLab);
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);

@@ -4,11 +4,15 @@
 #include <exception>
 #include <memory>
 
+#include "platform/io/program_image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
 #include "thermal/app/heat_form.h"
 #include "thermal/partitions/mercury.h"
+
+// What a bind tells this lab's player by: the name it carries.
+TORVANE_PLAYER_OF_LAB(io::kHeatLab);
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);

@@ -5,9 +5,13 @@
 #include <memory>
 
 #include "classic/circuit/app/volt_form.h"
+#include "platform/io/program_image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/quit_on_signals.h"
 #include "platform/ui/self_close.h"
+
+// What a bind tells this lab's player by: the name it carries.
+TORVANE_PLAYER_OF_LAB(io::kVoltLab);
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);

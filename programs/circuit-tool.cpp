@@ -411,7 +411,7 @@ int Bind(const std::vector<std::string>& args) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";
     return 1;
   }
-  if (!tool_args::WholeTemplate(*player, player_path)) return 1;
+  if (!tool_args::LabsTemplate(*player, player_path, io::kCircuitLab)) return 1;
   const std::vector<uint8_t> bound = circuit::BindCircuitPayload(
       *player, pictures, circuit::FuseSoundWav(), circuit::BellSoundWav(), text_bytes);
   if (bound.empty()) {

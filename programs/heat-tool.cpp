@@ -424,7 +424,7 @@ int Bind(const std::vector<std::string>& args) {
     std::cerr << tool_messages::CannotRead(player_path) << "\n";
     return 1;
   }
-  if (!tool_args::WholeTemplate(player, player_path)) return 1;
+  if (!tool_args::LabsTemplate(player, player_path, io::kHeatLab)) return 1;
   // The player refuses a payload larger than it reads: what it would refuse
   // is not bound. Each file is weighed by its size, unread.
   const std::string list = thermal::DirectoryListText(entries);

@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
       std::cerr << tool_messages::CannotRead(player_path) << "\n";
       return 1;
     }
-    if (!tool_args::WholeTemplate(*player, player_path)) return 1;
+    if (!tool_args::LabsTemplate(*player, player_path, io::kLightLab)) return 1;
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.text.data()),
                                          text.text.size());
     std::string error;

@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
       std::cerr << tool_messages::CannotRead(player_path) << "\n";
       return 1;
     }
-    if (!tool_args::WholeTemplate(*player, player_path)) return 1;
+    if (!tool_args::LabsTemplate(*player, player_path, io::kOpticsLab)) return 1;
     // What the bound player would refuse at start is refused here, in its words.
     const optics::BoundPlayer bound = optics::BindDocumentFile(*player, args[1]);
     if (!Told(bound.read)) return 1;

@@ -5,6 +5,7 @@
 // there is a slip of the hand: taken as a name, `resave a.exp --help` wrote a
 // file called "--help".
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -78,15 +79,15 @@ inline bool OutputIsNoInput(const std::string& output, const std::vector<std::st
   return !input;
 }
 
-// Whether the player a bind copies (`player`, read from `path`) is a whole
-// program: one cut short would make a player that dies as it starts, so it
-// is refused on standard error, in compile's words, before anything is
-// written.
+// Whether the player a bind copies (`player`, read from `path`) is `lab`'s
+// player whole: one cut short would make a player that dies as it starts,
+// and another lab's one that refuses its own payload, so either is refused
+// on standard error, in compile's words, before anything is written.
 template <class Program>
-bool WholeTemplate(const Program& player, const std::string& path) {
-  if (io::WholeProgram(player)) return true;
-  std::cerr << tool_messages::NotAWholeTemplate(path) << "\n";
-  return false;
+bool LabsTemplate(const Program& player, const std::string& path, std::string_view lab) {
+  const std::optional<std::string> refusal = io::TemplateRefusal(player, path, lab);
+  if (refusal) std::cerr << *refusal << "\n";
+  return !refusal;
 }
 
 // Whether `render LESSON PICTURE` (args[0] the command) may write its

@@ -10,6 +10,7 @@
 
 #include "classic/optics/experiment_text.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/text/cp936.h"
 
 namespace light {
@@ -33,12 +34,6 @@ uint64_t Field(const uint8_t* p, size_t bytes, bool big_endian) {
   return v;
 }
 
-// a + b, or nothing when the sum does not fit.
-std::optional<uint64_t> Add(uint64_t a, uint64_t b) {
-  if (a > UINT64_MAX - b) return std::nullopt;
-  return a + b;
-}
-
 uint64_t ImageEnd(uint64_t size, const ElfReader& read) {
   uint8_t h[64] = {};
   if (size < 52 || !read(0, 52, h) ||
@@ -59,7 +54,7 @@ uint64_t ImageEnd(uint64_t size, const ElfReader& read) {
   const uint64_t shentsize = at(0x2E, 0x3A, 2, 2), shnum = at(0x30, 0x3C, 2, 2);
   uint64_t end = std::min(ehsize, size);
   auto extend = [&](uint64_t offset, uint64_t length) {
-    const std::optional<uint64_t> e = Add(offset, length);
+    const std::optional<uint64_t> e = io::CheckedSum(offset, length);
     if (e && *e <= size) end = std::max(end, *e);
   };
   // One header table: counted when it lies in the file, and each of its
@@ -67,7 +62,7 @@ uint64_t ImageEnd(uint64_t size, const ElfReader& read) {
   auto table = [&](uint64_t offset, uint64_t entsize, uint64_t count, uint64_t class_entsize,
                    uint64_t max_count, const std::function<void(const uint8_t*)>& entry) {
     if (count == 0 || count > max_count || entsize != class_entsize) return;
-    const std::optional<uint64_t> table_end = Add(offset, entsize * count);
+    const std::optional<uint64_t> table_end = io::TableEnd(offset, entsize, count);
     if (!table_end || *table_end > size) return;
     end = std::max(end, *table_end);
     std::vector<uint8_t> bytes(static_cast<size_t>(entsize * count));

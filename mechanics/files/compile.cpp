@@ -83,14 +83,17 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
     return false;
   }
   // A template cut short (a copy stopped part-way, a save over it) makes a
-  // player that dies as it starts, and an empty one a file of the lesson's
-  // bytes marked executable: neither is written.
-  const auto refuse_template = [&template_path] {
-    sys::Ui().MessageBox(sys::Tr(9627, tool_messages::kNotAWholeTemplate) + template_path,
-                         sys::Tr(2, "提示"), sys::Buttons::Ok);
+  // player that dies as it starts, an empty one a file of the lesson's bytes
+  // marked executable, and another lab's player one that refuses the lesson
+  // as it starts: none is written.
+  const auto refuse_template = [](const std::string& words) {
+    sys::Ui().MessageBox(words, sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   };
-  if (!io::WholeProgram(player)) return refuse_template();
+  const std::string cut_template = sys::Tr(9627, tool_messages::kNotAWholeTemplate) + template_path;
+  if (!io::WholeProgram(player)) return refuse_template(cut_template);
+  if (const std::optional<std::string> refusal = io::TemplateRefusal(player, template_path, io::kMechanicsLab))
+    return refuse_template(*refusal);
   if (player.Size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();
   if (ReportMissingTargetFolder(exe_path)) return false;
   std::vector<CommandInput> inputs = LessonInputs(model, experiment_file);
@@ -130,7 +133,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
       },
       &reason, io::kProgramMode);
   // The template is what failed, not the target: said as a cut template is.
-  if (!written && template_cut) return refuse_template();
+  if (!written && template_cut) return refuse_template(cut_template);
   if (!written) return fail(reason);
   SayBackgroundNotTaken(media, "编译出的播放器");
 

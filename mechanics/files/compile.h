@@ -52,7 +52,8 @@ std::string PlayerTemplatePath();
 // Sounds come from the folder of experiment_file ("" = never saved: the
 // current folder). Shows "编译完成！" on success and the compile error when
 // the template cannot be read or the player cannot be written; a template
-// that is not a whole program (io::WholeProgram: cut short, empty) is
+// that is not a whole program (io::WholeProgram: cut short, empty), or not
+// TorvanePlayer (io::PlayerLab: another lab's player, no player), is
 // refused in words, nothing written.
 bool CompileExperiment(Model& model, const ExperimentMedia& media, const CompileOptions& options,
                        int32_t timer_mode, const std::string& template_path, const std::string& exe_path,

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/text/tool_messages.h"
+
 namespace io {
 
 namespace {
@@ -16,6 +18,18 @@ uint64_t Little(std::span<const uint8_t> bytes, size_t at, size_t width) {
 }
 
 }  // namespace
+
+std::optional<uint64_t> CheckedSum(uint64_t a, uint64_t b) {
+  uint64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+  return sum;
+}
+
+std::optional<uint64_t> TableEnd(uint64_t offset, uint64_t entry_size, uint64_t count) {
+  uint64_t length = 0;
+  if (__builtin_mul_overflow(entry_size, count, &length)) return std::nullopt;
+  return CheckedSum(offset, length);
+}
 
 std::optional<uint64_t> ElfImageSize(std::span<const uint8_t> header) {
   constexpr size_t kHeader64 = 64, kHeader32 = 52;
@@ -33,8 +47,10 @@ std::optional<uint64_t> ElfImageSize(std::span<const uint8_t> header) {
   const uint64_t phoff = Little(header, phoff_at, word), shoff = Little(header, shoff_at, word);
   const uint64_t phentsize = Little(header, sizes_at, 2), phnum = Little(header, sizes_at + 2, 2);
   const uint64_t shentsize = Little(header, sizes_at + 4, 2), shnum = Little(header, sizes_at + 6, 2);
-  // Every term is below 2^48, so nothing here overflows.
-  return std::max({uint64_t{wide ? kHeader64 : kHeader32}, phoff + phentsize * phnum, shoff + shentsize * shnum});
+  const std::optional<uint64_t> programs = TableEnd(phoff, phentsize, phnum);
+  const std::optional<uint64_t> sections = TableEnd(shoff, shentsize, shnum);
+  if (!programs || !sections) return std::nullopt;
+  return std::max({uint64_t{wide ? kHeader64 : kHeader32}, *programs, *sections});
 }
 
 std::optional<uint64_t> ElfImageSize(const FileReader& program) {
@@ -53,10 +69,18 @@ namespace {
 // when the program does not hold them.
 using ProgramBytes = std::function<std::optional<std::vector<uint8_t>>(uint64_t offset, uint64_t count)>;
 
-bool WholeProgram(uint64_t size, const ProgramBytes& read) {
-  const std::optional<std::vector<uint8_t>> header = read(0, std::min<uint64_t>(size, 64));
+// The program's ELF header, when its header tables lie within its `size`
+// bytes.
+std::optional<std::vector<uint8_t>> HeaderWithin(uint64_t size, const ProgramBytes& read) {
+  std::optional<std::vector<uint8_t>> header = read(0, std::min<uint64_t>(size, 64));
   const std::optional<uint64_t> image = header ? ElfImageSize(*header) : std::nullopt;
-  if (!image || *image > size) return false;
+  if (!image || *image > size) return std::nullopt;
+  return header;
+}
+
+bool WholeProgram(uint64_t size, const ProgramBytes& read) {
+  const std::optional<std::vector<uint8_t>> header = HeaderWithin(size, read);
+  if (!header) return false;
   const std::span<const uint8_t> h(*header);
   const bool wide = h[4] == 2;
   const uint64_t type = Little(h, 0x10, 2);
@@ -83,18 +107,104 @@ bool WholeProgram(uint64_t size, const ProgramBytes& read) {
   return loads;
 }
 
-}  // namespace
+// A player has a few dozen sections, their names a few hundred bytes, its
+// mark a name of a few words. Headers that claim more come from a damaged
+// or crafted file and are not read: such a file costs a few kilobytes.
+constexpr uint64_t kMostSections = 1024;
+constexpr uint64_t kMostSectionNameBytes = 64 * 1024;
+constexpr uint64_t kMostMarkBytes = 256;
 
-bool WholeProgram(const FileReader& program) {
-  return WholeProgram(program.Size(), [&](uint64_t offset, uint64_t count) { return program.Read(offset, count); });
+std::optional<std::string> PlayerLab(uint64_t size, const ProgramBytes& read) {
+  const std::optional<std::vector<uint8_t>> header = HeaderWithin(size, read);
+  if (!header) return std::nullopt;
+  const std::span<const uint8_t> h(*header);
+  const bool wide = h[4] == 2;
+  const size_t word = wide ? 8 : 4;
+  // e_shoff, then e_shentsize, e_shnum and e_shstrndx.
+  const uint64_t shoff = Little(h, wide ? 0x28 : 0x20, word);
+  const size_t sizes_at = wide ? 0x3A : 0x2E;
+  const uint64_t shentsize = Little(h, sizes_at, 2), shnum = Little(h, sizes_at + 2, 2);
+  const uint64_t names_index = Little(h, sizes_at + 4, 2);
+  if (shnum == 0 || shnum > kMostSections || shentsize != (wide ? 64u : 40u) || names_index >= shnum)
+    return std::nullopt;
+  // Within the file, as the image size says.
+  const std::optional<std::vector<uint8_t>> table = read(shoff, shentsize * shnum);
+  if (!table) return std::nullopt;
+  struct Section {
+    uint64_t name, type, offset, size;
+  };
+  const auto section = [&](uint64_t i) {
+    const std::span<const uint8_t> e = std::span<const uint8_t>(*table).subspan(i * shentsize, shentsize);
+    return Section{Little(e, 0, 4), Little(e, 4, 4), Little(e, wide ? 0x18 : 0x10, word),
+                   Little(e, wide ? 0x20 : 0x14, word)};
+  };
+  // Read only when the section lies in the file and is no larger than `most`.
+  const auto contents = [&](const Section& s, uint64_t most) -> std::optional<std::vector<uint8_t>> {
+    const std::optional<uint64_t> end = CheckedSum(s.offset, s.size);
+    if (!end || *end > size || s.size > most) return std::nullopt;
+    return read(s.offset, s.size);
+  };
+  constexpr uint64_t kProgramBits = 1, kStringTable = 3;
+  const Section names_section = section(names_index);
+  if (names_section.type != kStringTable) return std::nullopt;
+  const std::optional<std::vector<uint8_t>> names = contents(names_section, kMostSectionNameBytes);
+  if (!names) return std::nullopt;
+  const std::string_view wanted(kLabSection, sizeof kLabSection);  // with its NUL
+  for (uint64_t i = 0; i < shnum; ++i) {
+    const Section s = section(i);
+    if (s.name > names->size() || names->size() - s.name < wanted.size() ||
+        !std::equal(wanted.begin(), wanted.end(), names->begin() + static_cast<std::ptrdiff_t>(s.name)))
+      continue;
+    if (s.type != kProgramBits) return std::nullopt;
+    const std::optional<std::vector<uint8_t>> mark = contents(s, kMostMarkBytes);
+    if (!mark) return std::nullopt;
+    // The name up to its NUL; whatever pads the section after it is not the name's.
+    const std::string name(mark->begin(), std::find(mark->begin(), mark->end(), uint8_t{0}));
+    if (std::ranges::find(kLabs, name) == kLabs.end()) return std::nullopt;
+    return name;
+  }
+  return std::nullopt;
 }
 
-bool WholeProgram(std::span<const uint8_t> program) {
-  return WholeProgram(program.size(), [&](uint64_t offset, uint64_t count) -> std::optional<std::vector<uint8_t>> {
+std::optional<std::string> TemplateRefusal(uint64_t size, const ProgramBytes& read, const std::string& path,
+                                           std::string_view lab) {
+  if (!WholeProgram(size, read)) return tool_messages::NotAWholeTemplate(path);
+  const std::optional<std::string> found = PlayerLab(size, read);
+  if (found == lab) return std::nullopt;
+  return tool_messages::NotTheLabsTemplate(path, std::string(lab), found.value_or(""));
+}
+
+ProgramBytes FileBytes(const FileReader& program) {
+  return [&program](uint64_t offset, uint64_t count) { return program.Read(offset, count); };
+}
+
+ProgramBytes HeldBytes(std::span<const uint8_t> program) {
+  return [program](uint64_t offset, uint64_t count) -> std::optional<std::vector<uint8_t>> {
     if (offset > program.size() || count > program.size() - offset) return std::nullopt;
     const auto from = program.begin() + static_cast<std::ptrdiff_t>(offset);
     return std::vector<uint8_t>(from, from + static_cast<std::ptrdiff_t>(count));
-  });
+  };
+}
+
+}  // namespace
+
+bool WholeProgram(const FileReader& program) { return WholeProgram(program.Size(), FileBytes(program)); }
+
+bool WholeProgram(std::span<const uint8_t> program) { return WholeProgram(program.size(), HeldBytes(program)); }
+
+std::optional<std::string> PlayerLab(const FileReader& program) { return PlayerLab(program.Size(), FileBytes(program)); }
+
+std::optional<std::string> PlayerLab(std::span<const uint8_t> program) {
+  return PlayerLab(program.size(), HeldBytes(program));
+}
+
+std::optional<std::string> TemplateRefusal(const FileReader& program, const std::string& path, std::string_view lab) {
+  return TemplateRefusal(program.Size(), FileBytes(program), path, lab);
+}
+
+std::optional<std::string> TemplateRefusal(std::span<const uint8_t> program, const std::string& path,
+                                           std::string_view lab) {
+  return TemplateRefusal(program.size(), HeldBytes(program), path, lab);
 }
 
 }  // namespace io

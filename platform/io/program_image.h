@@ -1,18 +1,31 @@
 #pragma once
 // Where a program file's own bytes end. A player with an experiment bound to
 // it carries the payload after that point; a bare player ends there.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/io/file_reader.h"
 
 namespace io {
 
+// The sums an ELF reader makes of a file's own offsets and sizes, each of
+// them up to 64 bits wide: a crafted offset near 2^64 must not wrap round to
+// an end inside the file.
+// a + b, or nothing when the sum does not fit 64 bits.
+std::optional<uint64_t> CheckedSum(uint64_t a, uint64_t b);
+// Where a table of `count` entries of `entry_size` bytes from `offset` ends,
+// or nothing when that does not fit 64 bits.
+std::optional<uint64_t> TableEnd(uint64_t offset, uint64_t entry_size, uint64_t count);
+
 // The length of the ELF image whose first bytes (at least its 64-byte
 // header) are given: the end of its section header table or of its program
 // header table, whichever lies further. Nothing when the bytes are not a
-// little-endian 32- or 64-bit ELF header.
+// little-endian 32- or 64-bit ELF header, or when a table's end does not fit
+// 64 bits (no file holds it).
 std::optional<uint64_t> ElfImageSize(std::span<const uint8_t> header);
 // The same, read from the start of an open program file.
 std::optional<uint64_t> ElfImageSize(const FileReader& program);
@@ -32,4 +45,39 @@ bool WholeProgram(const FileReader& program);
 // The same of a program's bytes held whole.
 bool WholeProgram(std::span<const uint8_t> program);
 
+// Each lab's player says which it is in a section of its own, named
+// kLabSection, holding its name (TORVANE_PLAYER_OF_LAB in its main): a bind
+// tells its lab's player by what the file is, not by what it is called. A
+// player made of another lab's would refuse its own payload as it starts.
+inline constexpr char kLabSection[] = ".torvane_lab";
+inline constexpr char kMechanicsLab[] = "TorvanePlayer";
+inline constexpr char kOpticsLab[] = "Lumora";
+inline constexpr char kCircuitLab[] = "TorvaneCircuitPlayer";
+inline constexpr char kVoltLab[] = "TorvaneVoltPlayer";
+inline constexpr char kHeatLab[] = "TorvaneHeatPlayer";
+inline constexpr char kLightLab[] = "TorvaneLightPlayer";
+inline constexpr std::array<std::string_view, 6> kLabs = {kMechanicsLab, kCircuitLab, kVoltLab,
+                                                          kHeatLab,      kLightLab,   kOpticsLab};
+
+// The lab whose player a program is, as its section kLabSection names it:
+// one of kLabs, or nothing (no such section, a name no lab has, header
+// tables that do not lie within the file, or no program). Reads the section
+// header table and two sections, each bounded whatever the headers claim.
+std::optional<std::string> PlayerLab(const FileReader& program);
+std::optional<std::string> PlayerLab(std::span<const uint8_t> program);
+
+// What a compile or bind says of the player template it was given (`program`,
+// read from `path`) to copy for `lab`'s player: nothing when it is that
+// lab's player whole; otherwise the refusal, in the common words, of a
+// template cut short or of one that is another program.
+std::optional<std::string> TemplateRefusal(const FileReader& program, const std::string& path,
+                                           std::string_view lab);
+std::optional<std::string> TemplateRefusal(std::span<const uint8_t> program, const std::string& path,
+                                           std::string_view lab);
+
 }  // namespace io
+
+// Marks the program whose main it stands beside as `lab`'s player (one of
+// io::kLabs). The section is loaded with the program, so stripping keeps it.
+#define TORVANE_PLAYER_OF_LAB(lab) \
+  [[gnu::section(".torvane_lab"), gnu::used]] constexpr auto torvane_player_lab = std::to_array(lab)

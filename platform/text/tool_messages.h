@@ -27,6 +27,12 @@ inline std::string CannotWrite(const std::string& path, const std::string& reaso
 // every bind refuse it in these words.
 inline constexpr char kNotAWholeTemplate[] = "播放器模板不是完整的播放器，不能编译：";
 inline std::string NotAWholeTemplate(const std::string& path) { return kNotAWholeTemplate + path; }
+// A whole program that is not the player of the lab that copies it
+// (`lab`): another lab's (`found`, when it says which) or none. A player
+// made of it would refuse its own payload as it starts.
+inline std::string NotTheLabsTemplate(const std::string& path, const std::string& lab, const std::string& found) {
+  return "播放器模板" + (found.empty() ? "" : "是" + found + "，") + "不是" + lab + "，不能编译：" + path;
+}
 
 // A bound player whose payload is larger than the player reads, named
 // (`player`, its file name), with the payload's size and the bound: what

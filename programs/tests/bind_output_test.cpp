@@ -221,6 +221,64 @@ TEST(BindPlayer, APlayerCutShortIsNeverBound) {
   }
 }
 
+// A bind copies its own lab's player, told by the mark the player carries,
+// not by its name: beside another lab's whole player under its player's
+// name (a heat player called TorvaneVoltPlayer), or a program that is no
+// player, every bind and torvane-tool's compile wrote a player that refused
+// its own lesson as it started, exit 0. Each refuses it in the cut
+// template's words, naming what it found, and leaves the template and the
+// folder as they were.
+TEST(BindPlayer, AnotherLabsPlayerIsNeverBound) {
+  const fs::path bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin"));
+  // Each built player by the lab it names, the mechanics one as the build
+  // places it for compile; and a program that is no player.
+  const std::vector<std::pair<std::string, fs::path>> programs = {
+      {"TorvanePlayer", bin / "res/builder.dat"},
+      {"Lumora", bin / "Lumora"},
+      {"TorvaneCircuitPlayer", bin / "TorvaneCircuitPlayer"},
+      {"TorvaneVoltPlayer", bin / "TorvaneVoltPlayer"},
+      {"TorvaneHeatPlayer", bin / "TorvaneHeatPlayer"},
+      {"TorvaneLightPlayer", bin / "TorvaneLightPlayer"},
+      {"", bin / "TorvaneWeb"},
+  };
+  std::vector<Lab> binders(std::begin(kLabs), std::end(kLabs));
+  binders.push_back({"torvane-tool", "clock_pause.exp", {}, "TorvanePlayer"});
+  for (const Lab& lab : binders) {
+    SCOPED_TRACE(lab.tool);
+    const LabFolder made(lab);
+    const io::testing::TempFolder& folder = made.folder;
+    fs::copy_file(bin / lab.tool, folder.path / lab.tool);
+    const bool compile = std::string(lab.tool) == "torvane-tool";
+    // Where the tool takes its player from: beside it, or named to compile.
+    const fs::path player = folder.path / (compile ? "builder.dat" : lab.player);
+    const auto bind = [&] {
+      return RunCommand("cd " + ShellWord(folder.path.string()) + " && ASAN_OPTIONS=detect_leaks=0 ./" +
+                        ShellWord(lab.tool) + (compile ? " compile " : " bind ") + ShellWord(made.lesson) + " Bound" +
+                        made.pictures + (compile ? " --template builder.dat" : "") + " 2>&1");
+    };
+    for (const auto& [found, program] : programs) {
+      if (found == lab.player) continue;
+      SCOPED_TRACE(program.string());
+      fs::copy_file(program, player, fs::copy_options::overwrite_existing);
+      const std::string copied = Slurp(player);
+      const std::vector<std::string> before = FolderListing(folder.path);
+      const CommandOutcome run = bind();
+      ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+      EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+      const std::string named = compile ? "builder.dat" : player.string();
+      EXPECT_EQ(run.output, "播放器模板" + (found.empty() ? "" : "是" + found + "，") + "不是" + lab.player +
+                                "，不能编译：" + named + "\n");
+      EXPECT_EQ(FolderListing(folder.path), before);
+      EXPECT_TRUE(Slurp(player) == copied) << "the template changed";
+    }
+    // Its own lab's player binds.
+    fs::copy_file(compile ? bin / "res/builder.dat" : bin / lab.player, player, fs::copy_options::overwrite_existing);
+    const CommandOutcome bound = bind();
+    EXPECT_EQ(bound.status, 0) << bound.output;
+    EXPECT_GT(fs::file_size(folder.path / "Bound"), fs::file_size(player));
+  }
+}
+
 // A bare heat lesson reads its pictures from the folders beside it, and
 // render refuses to write over one of them as over the lesson: the next
 // opening would find a PNG where its picture was.

@@ -112,8 +112,8 @@ class Binder {
       Fail(Outcome::kCannotRead, program_path);
       return std::move(out_);
     }
-    if (!io::WholeProgram(program)) {
-      Refuse({tool_messages::NotAWholeTemplate(program_path)});
+    if (const std::optional<std::string> refusal = io::TemplateRefusal(program, program_path, io::kVoltLab)) {
+      Refuse({*refusal});
       return std::move(out_);
     }
     program_path_ = program_path;

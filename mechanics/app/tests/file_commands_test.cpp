@@ -560,6 +560,20 @@ TEST(FileCommands, CompileAndExportSayWhatIsMissingAndWhereTheFilesWent) {
               "播放器模板不是完整的播放器，不能编译：" + f.folder.path.string() + "/res/builder.dat");
     EXPECT_FALSE(f.folder.Exists("lab"));
   }
+  // Nor is another lab's whole player, or a program marked as none (the
+  // editor's), whose player would refuse the lesson as it started.
+  const std::string template_path = f.folder.path.string() + "/res/builder.dat";
+  for (const auto& [lab, said] :
+       {std::pair<std::string, std::string>{"TorvaneHeatPlayer", "播放器模板是TorvaneHeatPlayer，不是TorvanePlayer，不能编译："},
+        {"Torvane", "播放器模板不是TorvanePlayer，不能编译："}}) {
+    const std::string other = io::testing::StandInProgram("PLAYER-TEMPLATE", lab);
+    f.folder.Write("res/builder.dat", other);
+    compile((f.folder.path / "lab").string());
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text, said + template_path);
+    EXPECT_FALSE(f.folder.Exists("lab"));
+    EXPECT_EQ(ReadAll(template_path), other);
+  }
   f.folder.Write("res/builder.dat", io::testing::StandInProgram("PLAYER-TEMPLATE"));
   compile((f.folder.path / "no such folder" / "lab").string());
   ASSERT_EQ(f.scripted.messages.size(), 1u);

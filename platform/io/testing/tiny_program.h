@@ -1,16 +1,19 @@
 #pragma once
 // The smallest program file a bind takes for its player: a 64-bit ELF
-// executable header and one loaded segment that spans the whole file, filled
-// out to `size` bytes. It is never run; tests that bind into it need no
-// built player of megabytes.
+// executable header and one loaded segment filled out to `size` bytes, then
+// the mark of `lab`'s player. It is never run; tests that bind into it need
+// no built player of megabytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "platform/io/testing/lab_mark.h"
 
 namespace io::testing {
 
-inline std::string TinyProgram(size_t size = 333) {
+inline std::string TinyProgram(size_t size = 333, std::string_view lab = "TorvaneVoltPlayer") {
   constexpr size_t kHeader = 64, kSegmentEntry = 56;
   std::string b(size < kHeader + kSegmentEntry ? kHeader + kSegmentEntry : size, '\x90');
   const auto put = [&b](size_t at, uint64_t v, size_t width) {
@@ -22,10 +25,9 @@ inline std::string TinyProgram(size_t size = 333) {
   put(0x20, kHeader, 8);          // the program header table after the header
   put(0x36, kSegmentEntry, 2);    // one entry
   put(0x38, 1, 2);
-  put(0x3A, 64, 2);               // no section headers
   put(kHeader, 1, 4);             // PT_LOAD from offset 0
-  put(kHeader + 0x20, b.size(), 8);  // over the whole file
-  return b;
+  put(kHeader + 0x20, b.size(), 8);  // over the file to its mark
+  return WithLabMark(b, lab);
 }
 
 }  // namespace io::testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/io/files.h"
+#include "platform/io/testing/lab_mark.h"
 
 namespace io {
 namespace {
@@ -50,6 +51,36 @@ TEST(ElfImageSize, EndsAtTheFurtherHeaderTable) {
       {"cut short", cut, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ElfImageSize(c.header), c.size) << c.what;
+}
+
+// Offsets are 64 bits wide: a table placed near 2^64 ends past any file,
+// where its end wrapped round to a small number and a program cut short
+// was taken whole, or a bound one for a bare one.
+TEST(ElfImageSize, ATableEndingPast64BitsIsNoImage) {
+  constexpr uint64_t kTop = ~uint64_t{0};
+  std::vector<uint8_t> widest = Header(true, 64, 1, kTop - 0xFFFEull * 0xFFFF + 1000, 0xFFFF);
+  Put(widest, 0x3A, 0xFFFF, 2);  // the largest entries the header can claim, times the most entries
+  const struct {
+    const char* what;
+    std::vector<uint8_t> header;
+  } cases[] = {
+      {"section headers near 2^64", Header(true, 64, 1, kTop - 63, 3)},
+      {"program headers near 2^64", Header(true, kTop - 100, 2, 4000, 3)},
+      {"section headers ending exactly at 2^64", Header(true, 64, 1, kTop - 3 * 64 + 1, 3)},
+      {"entry size times count past 2^64", widest},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ElfImageSize(c.header), std::nullopt) << c.what;
+  // The last end that fits is an image (of no file).
+  EXPECT_EQ(ElfImageSize(Header(true, 64, 1, kTop - 3 * 64, 3)), kTop);
+  const struct {
+    uint64_t offset, entry_size, count;
+    std::optional<uint64_t> end;
+  } tables[] = {
+      {100, 64, 3, 292},         {kTop, 0, 5, kTop},          {kTop, 1, 1, std::nullopt},
+      {0, uint64_t{1} << 33, uint64_t{1} << 31, std::nullopt}, {0, uint64_t{1} << 32, uint64_t{1} << 31, uint64_t{1} << 63},
+  };
+  for (const auto& t : tables)
+    EXPECT_EQ(TableEnd(t.offset, t.entry_size, t.count), t.end) << t.offset << " " << t.entry_size << " " << t.count;
 }
 
 // This test program's own file: its image is the whole file.
@@ -130,6 +161,147 @@ TEST(WholeProgram, RefusesAProgramCutShortAnywhere) {
   ExpectOfEachFile(cases, WholeProgram);
   // Held whole, as a bind holds the player it copies, the same.
   for (const FileCase& c : cases) EXPECT_EQ(WholeProgram(std::span<const uint8_t>(c.bytes)), c.expected) << c.what;
+}
+
+// A program without section headers, of one loaded segment of `size` bytes
+// from its start: what a lab's mark is appended to.
+std::vector<uint8_t> Sectionless(size_t size = 4000) {
+  std::vector<uint8_t> b = Header(true, 64, 1, 0, 0);
+  b[0x10] = 2;  // an executable
+  b.resize(size, 0);
+  Put(b, 64, 1, 4);            // PT_LOAD
+  Put(b, 64 + 0x20, size, 8);  // p_filesz
+  return b;
+}
+
+// Offsets wrapping past 2^64 to within a file make no image of it: a
+// program whose section headers claim to lie near 2^64 is not whole, nor
+// taken for a bare player, though the wrapped end lands inside it or just
+// at its end.
+TEST(WholeProgram, RefusesHeaderTablesWrappingPast64Bits) {
+  constexpr uint64_t kTop = ~uint64_t{0};
+  // A table longer than `end` whose end wraps round to `end`.
+  const auto wrapping = [](uint64_t end, uint64_t entry_size, uint64_t count) {
+    std::vector<uint8_t> b = Sectionless();
+    Put(b, 0x28, kTop - (entry_size * count - end) + 1, 8);  // e_shoff
+    Put(b, 0x3A, entry_size, 2);
+    Put(b, 0x3C, count, 2);
+    return b;
+  };
+  const std::vector<FileCase> cases = {{"section headers ending inside it", wrapping(1000, 64, 100), false},
+                                       {"section headers ending at its end", wrapping(4000, 64, 100), false},
+                                       {"the largest table ending inside it", wrapping(1000, 0xFFFF, 0xFFFF), false}};
+  ExpectOfEachFile(cases, WholeProgram);
+  ExpectOfEachFile(cases, NothingAppended);
+  for (const FileCase& c : cases) EXPECT_FALSE(WholeProgram(std::span<const uint8_t>(c.bytes))) << c.what;
+}
+
+// A program carrying `lab`'s mark after `size` bytes, and the bytes of its
+// section header table's entries to damage.
+struct Marked {
+  std::vector<uint8_t> bytes;
+  explicit Marked(std::string_view lab, size_t size = 4000) {
+    const std::vector<uint8_t> program = Sectionless(size);
+    const std::string marked = io::testing::WithLabMark(std::string(program.begin(), program.end()), lab);
+    bytes.assign(marked.begin(), marked.end());
+  }
+  uint64_t Table() const {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) v |= uint64_t{bytes[0x28 + i]} << (8 * i);
+    return v;
+  }
+  // Section `i`'s field at `at` (0 name, 4 type, 0x18 offset, 0x20 size).
+  Marked& Entry(size_t i, size_t at, uint64_t v, size_t width) {
+    Put(bytes, Table() + i * 64 + at, v, width);
+    return *this;
+  }
+  Marked& Field(size_t at, uint64_t v, size_t width) {
+    Put(bytes, at, v, width);
+    return *this;
+  }
+  // The table read as `count` entries, the real three its last, and the
+  // names the last: a program of that many sections.
+  Marked& Sections(uint64_t count) {
+    const uint64_t table = Table();
+    return Field(0x28, table - (count - 3) * 64, 8).Field(0x3C, count, 2).Field(0x3E, count - 1, 2);
+  }
+  // The names section read from `before` bytes earlier, each name moved on
+  // by as much.
+  Marked& NamesFrom(uint64_t before) {
+    const uint64_t names = Table() - 24;
+    return Entry(2, 0x18, names - before, 8).Entry(2, 0x20, before + 24, 8).Entry(1, 0, before + 1, 4).Entry(2, 0, before + 14, 4);
+  }
+};
+
+// A player is told by the mark it carries, whatever it is called: each
+// lab's name is read back; a program without one, a name no lab has, or a
+// mark whose headers do not hold (out of the file, wrapping, of the wrong
+// kind, past the bounds) names no lab.
+TEST(PlayerLab, ReadsTheLabsMarkAndNothingElse) {
+  constexpr uint64_t kTop = ~uint64_t{0};
+  for (const std::string_view lab : kLabs) EXPECT_EQ(PlayerLab(Marked(lab).bytes), std::string(lab)) << lab;
+  const std::optional<std::vector<uint8_t>> self = ReadFile("/proc/self/exe");
+  ASSERT_TRUE(self.has_value());
+  std::vector<uint8_t> bound = Marked("TorvaneHeatPlayer").bytes;
+  bound.insert(bound.end(), 5000, 'x');
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::optional<std::string> lab;
+  } cases[] = {
+      {"with a lesson after it", bound, "TorvaneHeatPlayer"},
+      {"padded after its name", Marked("Lumora").Entry(1, 0x20, 16, 8).bytes, "Lumora"},
+      {"1024 sections", Marked("Lumora", 70000).Sections(1024).bytes, "Lumora"},
+      {"names of 64 KiB", Marked("Lumora", 70000).NamesFrom(65536 - 24).bytes, "Lumora"},
+      {"a program without it", *self, std::nullopt},
+      {"no program", std::vector<uint8_t>(5000, 'x'), std::nullopt},
+      {"a name no lab has", Marked("TorvaneOtherPlayer").bytes, std::nullopt},
+      {"a lab's name with a control byte", Marked("Lumora\x01").bytes, std::nullopt},
+      {"a lab's name cut", Marked("TorvaneVolt").bytes, std::nullopt},
+      {"taking no room in the file", Marked("Lumora").Entry(1, 4, 8, 4).bytes, std::nullopt},
+      {"past the file's end", Marked("Lumora").Entry(1, 0x18, 5000, 8).bytes, std::nullopt},
+      {"wrapping past 2^64", Marked("Lumora").Entry(1, 0x18, kTop - 2, 8).Entry(1, 0x20, 10, 8).bytes, std::nullopt},
+      {"longer than a mark", Marked("Lumora").Entry(1, 0x18, 0, 8).Entry(1, 0x20, 257, 8).bytes, std::nullopt},
+      {"names of another kind", Marked("Lumora").Entry(2, 4, 1, 4).bytes, std::nullopt},
+      {"its name past the names", Marked("Lumora").Entry(1, 0, 24, 4).bytes, std::nullopt},
+      {"names past the file's end", Marked("Lumora").Entry(2, 0x20, 1 << 20, 8).bytes, std::nullopt},
+      {"names index past the table", Marked("Lumora").Field(0x3E, 3, 2).bytes, std::nullopt},
+      {"entries of another size", Marked("Lumora").Field(0x3A, 40, 2).bytes, std::nullopt},
+      {"1025 sections", Marked("Lumora", 70000).Sections(1025).bytes, std::nullopt},
+      {"names past 64 KiB", Marked("Lumora", 70000).NamesFrom(65537 - 24).bytes, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlayerLab(c.bytes), c.lab) << c.what;
+  // From an open file, the same.
+  const std::string path = JoinPath(TempFolder(), "program_copy");
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteFileAtomic(path, c.bytes)) << c.what;
+    EXPECT_EQ(PlayerLab(FileReader(path)), c.lab) << c.what;
+  }
+}
+
+// What a bind says of the player it would copy: nothing of its own lab's
+// player, and the cut template's words of one cut short; another lab's
+// player, or a program that is none, refused in the same shape, naming it.
+TEST(TemplateRefusal, RefusesAllButTheLabsWholePlayer) {
+  const std::string path = JoinPath(TempFolder(), "TorvaneVoltPlayer");
+  const std::vector<uint8_t> volt = Marked("TorvaneVoltPlayer").bytes;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::optional<std::string> said;
+  } cases[] = {
+      {"the lab's player", volt, std::nullopt},
+      {"another lab's", Marked("TorvaneHeatPlayer").bytes,
+       "播放器模板是TorvaneHeatPlayer，不是TorvaneVoltPlayer，不能编译：" + path},
+      {"no lab's", Sectionless(), "播放器模板不是TorvaneVoltPlayer，不能编译：" + path},
+      {"the lab's player cut short", std::vector<uint8_t>(volt.begin(), volt.end() - 1),
+       "播放器模板不是完整的播放器，不能编译：" + path},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TemplateRefusal(std::span<const uint8_t>(c.bytes), path, kVoltLab), c.said) << c.what;
+    ASSERT_TRUE(WriteFileAtomic(path, c.bytes)) << c.what;
+    EXPECT_EQ(TemplateRefusal(FileReader(path), path, kVoltLab), c.said) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #pragma once
 // A stand-in for a player template in tests: the smallest file the compile
-// takes for a whole program (an ELF header and one loaded segment spanning
-// the file), with `body` after its headers, so a test can find the template
-// in what was written.
+// takes for a whole player (an ELF header, one loaded segment and the mark
+// of `lab`'s player), with `body` after its headers, so a test can find the
+// template in what was written.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/io/testing/lab_mark.h"
+
 namespace io::testing {
 
-inline std::string StandInProgram(std::string_view body) {
+inline std::string StandInProgram(std::string_view body, std::string_view lab = "TorvanePlayer") {
   constexpr size_t kHeader = 64, kProgramHeader = 56;
   std::string b(kHeader + kProgramHeader, '\0');
   const auto put = [&b](size_t at, uint64_t v, size_t width) {
@@ -27,7 +29,7 @@ inline std::string StandInProgram(std::string_view body) {
   put(kHeader, 1, 4);                  // PT_LOAD from the file's start
   put(kHeader + 0x20, b.size(), 8);    // p_filesz
   put(kHeader + 0x28, b.size(), 8);    // p_memsz
-  return b;
+  return WithLabMark(b, lab);
 }
 
 }  // namespace io::testing
