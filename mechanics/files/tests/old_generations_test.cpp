@@ -23,6 +23,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 
@@ -583,19 +584,22 @@ TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
   }
 }
 
-// A bitmap its reader may not read: said so (a test run as root reads it).
+// A bitmap its reader may not read: said so (root reads it, so a root run
+// reads the lesson as nobody).
 TEST(OldGenerations, Version200BitmapNotReadableIsSaid) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
   io::testing::TempFolder folder;
+  io::testing::HandToUnprivileged(folder.path);
   const std::string lesson = folder.Write("lab.exp", File200());
   const std::string bmp = folder.Write("lab.bmp", gfx::Bitmap(3, 2).ToBmpBytes());
   std::filesystem::permissions(bmp, std::filesystem::perms::none);
-  sys::ScriptedInteraction ui;
-  sys::ScopedUi scoped(&ui);
-  Loaded l;
-  l.result = OpenExperiment(lesson, l.model, l.media);
-  ASSERT_TRUE(l.result.Ok()) << l.result.detail;
-  EXPECT_EQ(l.media.background_not_taken, "底图“" + bmp + "”没有画出：没有读取它的权限，或读取时出错。");
+  io::testing::RunUnprivileged([&] {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    Loaded l;
+    l.result = OpenExperiment(lesson, l.model, l.media);
+    ASSERT_TRUE(l.result.Ok()) << l.result.detail;
+    EXPECT_EQ(l.media.background_not_taken, "底图“" + bmp + "”没有画出：没有读取它的权限，或读取时出错。");
+  });
 }
 
 TEST(OldConversion, KeyValueZeroEndsAKindAndTheVariableTableHasALimit) {

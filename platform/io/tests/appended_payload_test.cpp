@@ -10,6 +10,7 @@
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_bytes.h"
 
@@ -155,24 +156,31 @@ TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesI
       {"linked", 022, 0750, true, 0750},
   };
   text::detail::WatchRenamesForTests(NoteModeAtRename);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string path = (folder.path / c.name).string();
-    if (c.old_mode >= 0) {
-      const std::string file = folder.Write(std::string(c.name) + (c.through_link ? ".target" : ""), "old\n");
-      ASSERT_EQ(chmod(file.c_str(), mode_t(c.old_mode)), 0);
-      if (c.through_link) std::filesystem::create_symlink(file, path);
+  // A user's write clears the set-ID bits, root's does not, so the mode
+  // set after the bytes is seen only by a user: a root run is a user's too.
+  io::testing::HandToUnprivileged(folder.path);
+  io::testing::RunHereAndUnprivileged([&] {
+    const std::string own = std::to_string(geteuid()) + "/";
+    std::filesystem::create_directory(folder.path / own);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string path = (folder.path / own / c.name).string();
+      if (c.old_mode >= 0) {
+        const std::string file = folder.Write(own + c.name + (c.through_link ? ".target" : ""), "old\n");
+        ASSERT_EQ(chmod(file.c_str(), mode_t(c.old_mode)), 0);
+        if (c.through_link) std::filesystem::create_symlink(file, path);
+      }
+      mode_at_rename = -1;
+      const mode_t old_mask = umask(c.umask);
+      const bool written = io::WriteExecutable(path, Bytes("#!/bin/sh\n"));
+      umask(old_mask);
+      ASSERT_TRUE(written);
+      EXPECT_EQ(mode_at_rename, int(c.expected)) << std::oct << mode_at_rename;
+      struct stat st {};
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
     }
-    mode_at_rename = -1;
-    const mode_t old_mask = umask(c.umask);
-    const bool written = io::WriteExecutable(path, Bytes("#!/bin/sh\n"));
-    umask(old_mask);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(mode_at_rename, int(c.expected)) << std::oct << mode_at_rename;
-    struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
-  }
+  });
   text::detail::WatchRenamesForTests(nullptr);
 }
 
@@ -181,7 +189,8 @@ TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesI
 // root, when root writes it) for whoever starts it, so they are dropped;
 // the rest of its mode stays.
 TEST(AppendedPayload, AnotherUsersSetUserIdProgramReplacedLosesTheBits) {
-  if (geteuid() != 0) GTEST_SKIP() << "making another user's file takes root";
+  // Root-only: a user cannot become root, and only root gives a file to another user.
+  if (geteuid() != 0) GTEST_SKIP() << "root-only: making another user's file takes root";
   io::testing::TempFolder folder;
   const std::string path = folder.Write("player", "old\n");
   ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0);
