@@ -546,7 +546,7 @@ TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
          f.Write("lab.bmp", gfx::Bitmap(3, 2).ToBmpBytes());
          std::filesystem::resize_file(f.path / "lab.bmp", file_limits::kPictureAllowance + 1);
        },
-       "lab.bmp", "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。", false},
+       "lab.bmp", "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MiB）。", false},
       {"at the end of 41 links", chain(41), "lab.bmp",
        "它经过的符号链接太多（超过 40 层），找不到它所指的文件。", false},
       {"at the end of 40 links", chain(40), "", "", true},
