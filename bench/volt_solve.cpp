@@ -178,7 +178,7 @@ BENCHMARK(BM_StepWithRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // replacing the fields afresh gives.
 void BM_TickUnderNotes(benchmark::State& state) {
   uint32_t now = 1;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   ClassroomPlayer classroom;
   volt::VoltPlayer& player = classroom.player;
   volt::VoltScene& s = player.Scene();
@@ -206,7 +206,7 @@ void BM_TickUnderNotes(benchmark::State& state) {
   if (Check(state, drew == clock && fields_as_expanded && player.NeedsTicks() == clock, "what a tick draws")) {
     for (auto _ : state) benchmark::DoNotOptimize(tick());
   }
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 BENCHMARK(BM_TickUnderNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

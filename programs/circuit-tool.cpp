@@ -300,15 +300,12 @@ int Render(const std::string& path, const std::string& out) {
   // took to work them out, which a loaded machine stretches. The same board
   // draws the same picture every run.
   const circuit::TManager& scene = *s.manager;
-  sys::SetClockForTests([&scene] {
+  const sys::ScopedClockSource scene_time([&scene] {
     // Milliseconds wrap as the tick counter does, and a time step of any
     // size the text gives reads as some tick.
     const double ms = std::fmod(std::round(scene.ComputationCount() * scene.StepSeconds() * 1000), 4294967296.0);
     return static_cast<uint32_t>(1 + (std::isfinite(ms) ? static_cast<uint64_t>(ms) : 0));
   });
-  struct RealClockAfter {
-    ~RealClockAfter() { sys::SetClockForTests(nullptr); }
-  } real_clock_after;
   std::vector<std::string> shown;
   if (!Open(path, s, shown)) return 1;
   // The start-up computation and then at most 999 idle passes: 1000 in all,

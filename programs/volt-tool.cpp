@@ -435,7 +435,7 @@ int Solve(const std::vector<std::string>& args) {
   sys::ScopedUi scoped(&s->ui);
   // Step k happens at k * M milliseconds.
   int step = 1;
-  sys::SetClockForTests([&step, ms] { return uint32_t(int64_t(step) * ms); });
+  const sys::ScopedClockSource steps_time([&step, ms] { return uint32_t(int64_t(step) * ms); });
   if (!Open(args[1], *s)) return 1;
   ShownLog shown;
   s->player.shown = &shown;
@@ -459,7 +459,6 @@ int Solve(const std::vector<std::string>& args) {
     messages_from = s->ui.messages.size();
     if (s->host.quit) break;
   }
-  sys::SetClockForTests(nullptr);
   return 0;
 }
 
@@ -468,14 +467,15 @@ int Solve(const std::vector<std::string>& args) {
 int Render(const std::vector<std::string>& args) {
   auto s = std::make_unique<Session>();
   sys::ScopedUi scoped(&s->ui);
-  // Step 1 happens at 1 ms, as in solve.
-  sys::SetClockForTests([] { return uint32_t(1); });
-  if (!Open(args[1], *s)) return 1;
-  // The player's window is as large as the screen; the tool's canvas holds the scene.
-  const gfx::Point extent = SceneExtent(s->player.Scene());
-  s->host.surface.SetSize(extent.x, extent.y);
-  s->player.FinishStart();
-  sys::SetClockForTests(nullptr);
+  {
+    // Step 1 happens at 1 ms, as in solve.
+    const sys::ScopedClockSource first_step([] { return uint32_t(1); });
+    if (!Open(args[1], *s)) return 1;
+    // The player's window is as large as the screen; the tool's canvas holds the scene.
+    const gfx::Point extent = SceneExtent(s->player.Scene());
+    s->host.surface.SetSize(extent.x, extent.y);
+    s->player.FinishStart();
+  }
   std::string why;
   if (!gfx::SavePngFile(s->host.surface, args[2], &why)) {
     std::cerr << tool_messages::CannotWrite(args[2], why) << "\n";

@@ -46,7 +46,7 @@ std::string UndecodedJpegWords(gfx::JpegFailure failure) {
 std::string PictureFileSizeWords(uint64_t size) {
   constexpr uint64_t kBound = file_limits::kPictureAllowance;
   return "这个图片文件有 " + std::to_string(size) + " 字节，实验中的图片文件至多 " + std::to_string(kBound) +
-         " 字节（" + std::to_string(kBound >> 20) + " MB）。";
+         " 字节（" + std::to_string(kBound >> 20) + " MiB）。";
 }
 
 }  // namespace mech

@@ -183,7 +183,7 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
     // its pictures' rows, so no text of it is copied past them; a picture
     // box weighs its picture's bytes itself, before it copies any.
     const std::string other_words =
-        where + "：图片的像素以外的内容超过 " + std::to_string(kMaxDocumentOtherBytes >> 20) + " MB";
+        where + "：图片的像素以外的内容超过 " + std::to_string(kMaxDocumentOtherBytes >> 20) + " MiB";
     const auto too_large = [&] {
       if (other_bytes() <= kMaxDocumentOtherBytes) return false;
       result.messages.push_back(Because(kMsgDocumentTooLarge, other_words));
@@ -282,7 +282,7 @@ std::optional<std::string> TooLong(uint64_t length) {
                                static_cast<unsigned long long>(length),
                                static_cast<unsigned long long>(kMaxDocumentBytes)) +
                      text::PixelBoundWords(kMaxDocumentPicturePixels) +
-                     text::CFormat("、每像素至多 %llu 字节，其余至多 %llu MB",
+                     text::CFormat("、每像素至多 %llu 字节，其余至多 %llu MiB",
                                    static_cast<unsigned long long>(kMaxStoredBytesPerPixel),
                                    static_cast<unsigned long long>(kMaxDocumentOtherBytes >> 20)));
 }

@@ -12,7 +12,6 @@
 #include "platform/text/ascii.h"
 #include "platform/text/file_bytes.h"
 #include "platform/text/file_errors.h"
-#include "platform/text/file_links.h"
 
 namespace io {
 namespace {
@@ -93,21 +92,9 @@ bool FolderExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-namespace {
-
-// The file `path` leads to, as a write of it would find it: by the follower
-// the writer itself uses, never by stat(), whose lookup gives up on its own
-// terms where the writer's might go on.
-bool StatFollowed(const std::string& path, struct stat& st) {
-  const text::FollowedPath followed = text::FollowLinks(path);
-  return !followed.error && lstat(followed.path.c_str(), &st) == 0;
-}
-
-}  // namespace
-
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  return StatFollowed(a, sa) && StatFollowed(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::optional<std::string> UnfollowableOutputWords(const std::string& output, int error) {

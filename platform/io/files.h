@@ -61,8 +61,9 @@ bool FolderExists(const std::string& path);
 // (device and inode, through links, hard links, "..", other spellings), not
 // by how the names are written. A command that writes an output refuses one
 // that is any of its inputs, so a slip of the keyboard loses no lesson.
-// Each name is followed as a write follows it (text::FollowLinks), so what
-// is compared is the file a write of the name would replace.
+// Each name is looked up as an open looks it up: an output is given already
+// followed as its write follows it (text::FollowLinks), so what is compared
+// is the file the write would replace; an input, as it was read.
 bool SameFile(const std::string& a, const std::string& b);
 // What every command that writes a file says when `output` leads nowhere a
 // file could be written, `error` being what text::FollowLinks (the writer's

@@ -26,7 +26,7 @@ uint32_t Milliseconds() {
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-void SetClockForTests(std::function<uint32_t()> clock) { ClockOverride() = std::move(clock); }
+void SetClockSource(std::function<uint32_t()> source) { ClockOverride() = std::move(source); }
 
 int64_t CalendarSeconds() {
   if (const auto& calendar = CalendarOverride()) return calendar();

@@ -2,14 +2,26 @@
 // Time as the programs see it. Both sources can be replaced by tests.
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace sys {
 
 // Milliseconds since the process started, from a monotonic wall clock (not CPU
 // time); wraps around after about 49 days like the Windows tick counter.
 uint32_t Milliseconds();
-// Replaces Milliseconds() by the given source; an empty function restores the real clock.
-void SetClockForTests(std::function<uint32_t()> clock);
+// Makes Milliseconds() read `source` instead of the wall clock: the time a
+// run stands for where it must not hang on how long the machine takes (the
+// tools' runs without a window, which step the scene's own time, and
+// tests). An empty function puts the wall clock back.
+void SetClockSource(std::function<uint32_t()> source);
+// A clock source for as long as it lives; the wall clock is back when it goes.
+class ScopedClockSource {
+ public:
+  explicit ScopedClockSource(std::function<uint32_t()> source) { SetClockSource(std::move(source)); }
+  ~ScopedClockSource() { SetClockSource(nullptr); }
+  ScopedClockSource(const ScopedClockSource&) = delete;
+  ScopedClockSource& operator=(const ScopedClockSource&) = delete;
+};
 
 // Seconds since 1970-01-01 UTC (the calendar time the random generator is seeded from).
 int64_t CalendarSeconds();

@@ -121,12 +121,12 @@ TEST_F(CircuitWindow, TheExperimentsTimeStartsWhenTheBoardIsFirstShown) {
   // seconds that it skips instead of waiting them out.
   uint32_t skipped = 0;
   const auto began = std::chrono::steady_clock::now();
-  sys::SetClockForTests([&] {
+  sys::SetClockSource([&] {
     const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
     return static_cast<uint32_t>(1000 + skipped + real.count());
   });
   struct RealClockAgain {
-    ~RealClockAgain() { sys::SetClockForTests(nullptr); }
+    ~RealClockAgain() { sys::SetClockSource(nullptr); }
   } real_clock_again;
   TForm1 form;
   LoadCellAndResistor(form);

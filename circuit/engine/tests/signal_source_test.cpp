@@ -17,9 +17,9 @@ namespace {
 class SignalSource : public CircuitTest {
  protected:
   SignalSource() {
-    sys::SetClockForTests([this] { return now_; });
+    sys::SetClockSource([this] { return now_; });
   }
-  ~SignalSource() override { sys::SetClockForTests({}); }
+  ~SignalSource() override { sys::SetClockSource({}); }
 
   uint32_t now_ = 5000;  // milliseconds; a clock reading of 0 means "never started"
 };

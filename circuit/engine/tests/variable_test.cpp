@@ -81,7 +81,7 @@ TEST(Variable, AnElementTakesItsVariablesAlongAndLeavesItsPicture) {
 
 TEST(Variable, TimeFollowsItsClock) {
   uint32_t now = 5000;
-  sys::SetClockForTests([&] { return now; });
+  sys::SetClockSource([&] { return now; });
   TClock clock;
   Variable t(&clock);
   EXPECT_EQ(t.GetName(), "t");
@@ -98,7 +98,7 @@ TEST(Variable, TimeFollowsItsClock) {
   EXPECT_EQ(t.GetValue(), 0.0);  // stopped: 0, and not restarted
   clock.stopped = false;
   EXPECT_DOUBLE_EQ(t.GetValue(), 1.25);
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 
 TEST(Names, TrailingNumber) {

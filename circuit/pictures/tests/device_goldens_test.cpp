@@ -333,7 +333,7 @@ TEST_F(Goldens, MachinesAtAQuarterTurn) {
 // edge of a square wave as it flips, the lamp lit and the three values.
 TEST_F(Goldens, SignalSourceTraces) {
   uint32_t now = 10000;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   gfx::Bitmap face(190, 95);
   face.Fill(gfx::clWhite);
   {
@@ -372,7 +372,7 @@ TEST_F(Goldens, SignalSourceTraces) {
     now = k == 0 ? now + 300 : now + 350;
     sheet.Put(picture, 5 + 195 * k, 3);
   }
-  sys::SetClockForTests({});
+  sys::SetClockSource({});
   ExpectGolden(sheet.Bitmap(), "signal_source.png");
 }
 

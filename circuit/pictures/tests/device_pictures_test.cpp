@@ -308,9 +308,9 @@ TEST_F(Devices, SignalLampAndLightEmittingDiode) {
 class SignalSourcePicture : public Devices {
  protected:
   SignalSourcePicture() {
-    sys::SetClockForTests([this] { return now_; });
+    sys::SetClockSource([this] { return now_; });
   }
-  ~SignalSourcePicture() override { sys::SetClockForTests({}); }
+  ~SignalSourcePicture() override { sys::SetClockSource({}); }
   uint32_t now_ = 1000;
 };
 

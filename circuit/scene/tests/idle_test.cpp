@@ -142,7 +142,7 @@ TEST_F(IdleTest, PasteAndDeleteFollowTheCopyBufferAndTheSelection) {
 // curve's whole width before the charging settles.
 TEST_F(IdleTest, ACapacitorChargesInTheTimeItsTimeStepsStandFor) {
   uint32_t now_ms = 5000;
-  sys::SetClockForTests([&] { return now_ms; });
+  sys::SetClockSource([&] { return now_ms; });
   LoadExample("capacitor_charging");
   ASSERT_NEAR(manager_->StepSeconds(), 0.01, 1e-6);
   ASSERT_EQ(manager_->curves.size(), 1u);
@@ -186,7 +186,7 @@ TEST_F(IdleTest, ACapacitorChargesInTheTimeItsTimeStepsStandFor) {
   bool traced = false;
   for (int y = 0; y < picture.Height(); ++y) traced = traced || picture.Pixel(picture.Width() - 3, y) == gfx::clRed;
   EXPECT_TRUE(traced);
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 
 TEST_F(IdleTest, IdlePassesStopWhenTheCircuitRestsOrAtTheLimit) {

@@ -82,7 +82,8 @@ class Lines {
     if (!line) {
       if (AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number()))};
       throw ReadError{"实验文件第 " + std::to_string(Number()) + " 行：图片以外的内容合计超过 " +
-                      std::to_string(kMaxOtherTextBytes >> 20) + " MB。"};
+                      std::to_string(kMaxOtherTextBytes >> 20) + " MiB（" + std::to_string(kMaxOtherTextBytes) +
+                      " 字节）。"};
     }
     other_left_ -= line->size() + 1;
     Take();

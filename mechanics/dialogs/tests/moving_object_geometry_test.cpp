@@ -225,7 +225,7 @@ TEST(MovingObjectPicture, ReadByContentNotByName) {
                                                           })),
        "这个 JPEG 图片无法读取：它的数据解码所需的运算超过它的大小所允许的，是损坏的 JPEG 图片。"},
       {(folder.path / "missing.bmp").string(), "无法打开这个文件。"},
-      {huge, "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。"},
+      {huge, "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MiB）。"},
   };
   for (const auto& c : refused) {
     const ChosenPictureFile file = ReadChosenPictureFile(c.path);

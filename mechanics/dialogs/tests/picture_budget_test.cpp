@@ -145,7 +145,7 @@ TEST(MovingObjectPictureBudget, AChosenPictureIsWeighedAsTheFileWillStoreIt) {
   const std::string huge = HugeFile(doc.folder);
   EXPECT_FALSE(e->LoadPicture(huge, m));
   EXPECT_EQ(m.text, "无法使用这个图片文件：" + huge +
-                        "\n这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。");
+                        "\n这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MiB）。");
   EXPECT_TRUE(m.picture);
 }
 
@@ -272,7 +272,7 @@ TEST(BackgroundPictureBudget, ThePictureIsWeighedInPlaceOfTheOldOneBeforeItIsDec
   EXPECT_FALSE(ReadBackgroundPicture(huge, *doc.model, doc.media));
   ASSERT_EQ(doc.ui.messages.size(), 1u);
   EXPECT_EQ(doc.ui.messages[0].text, "不能放置这个图片文件：" + huge +
-                                         "\n这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。");
+                                         "\n这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MiB）。");
 }
 
 // What the others already hold is what the teacher placed: in an experiment

@@ -23,6 +23,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/bmp_fixture.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 
@@ -545,7 +546,7 @@ TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
          f.Write("lab.bmp", gfx::Bitmap(3, 2).ToBmpBytes());
          std::filesystem::resize_file(f.path / "lab.bmp", file_limits::kPictureAllowance + 1);
        },
-       "lab.bmp", "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MB）。", false},
+       "lab.bmp", "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MiB）。", false},
       {"at the end of 41 links", chain(41), "lab.bmp",
        "它经过的符号链接太多（超过 40 层），找不到它所指的文件。", false},
       {"at the end of 40 links", chain(40), "", "", true},
@@ -583,19 +584,22 @@ TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
   }
 }
 
-// A bitmap its reader may not read: said so (a test run as root reads it).
+// A bitmap its reader may not read: said so (root reads it, so a root run
+// reads the lesson as nobody).
 TEST(OldGenerations, Version200BitmapNotReadableIsSaid) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
   io::testing::TempFolder folder;
+  io::testing::HandToUnprivileged(folder.path);
   const std::string lesson = folder.Write("lab.exp", File200());
   const std::string bmp = folder.Write("lab.bmp", gfx::Bitmap(3, 2).ToBmpBytes());
   std::filesystem::permissions(bmp, std::filesystem::perms::none);
-  sys::ScriptedInteraction ui;
-  sys::ScopedUi scoped(&ui);
-  Loaded l;
-  l.result = OpenExperiment(lesson, l.model, l.media);
-  ASSERT_TRUE(l.result.Ok()) << l.result.detail;
-  EXPECT_EQ(l.media.background_not_taken, "底图“" + bmp + "”没有画出：没有读取它的权限，或读取时出错。");
+  io::testing::RunUnprivileged([&] {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    Loaded l;
+    l.result = OpenExperiment(lesson, l.model, l.media);
+    ASSERT_TRUE(l.result.Ok()) << l.result.detail;
+    EXPECT_EQ(l.media.background_not_taken, "底图“" + bmp + "”没有画出：没有读取它的权限，或读取时出错。");
+  });
 }
 
 TEST(OldConversion, KeyValueZeroEndsAKindAndTheVariableTableHasALimit) {

@@ -137,7 +137,7 @@ TEST(Evaluator, RandomDrawsFromTheInjectedGenerator) {
 TEST(Evaluator, ClockCountsFromTheRunStart) {
   ScriptFixture f;
   uint32_t now = 1000;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   struct Start : testing::RecordingContext {
     uint32_t RunStartClock() const override { return 400; }
   };
@@ -150,7 +150,7 @@ TEST(Evaluator, ClockCountsFromTheRunStart) {
   f.Running(false);
   ASSERT_EQ(script.evaluator().eval_expr("clock()", v), 1);
   EXPECT_EQ(v, 0);
-  sys::SetClockForTests({});
+  sys::SetClockSource({});
 }
 
 struct CondCase {

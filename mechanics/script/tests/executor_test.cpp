@@ -200,7 +200,7 @@ TEST(Executor, DesktopStatementsActOnlyDuringARun) {
 
   // Each run below comes long after the one before: the desktop's pace never holds one back.
   uint32_t now = 1000;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   ScriptFixture f;
   f.Program(0, {"playsnd(ding.wav)", "beep", "open(http://example.org/a?b=1)", "exit"});
   // Design state: nothing reaches the desktop, and an unsaved experiment is no error.
@@ -268,7 +268,7 @@ TEST(Executor, DesktopStatementsActOnlyDuringARun) {
   EXPECT_EQ(f.script().exec_cx(1), 1);
   EXPECT_TRUE(f.ui.shell_opens.empty());
   EXPECT_EQ(f.ui.messages.size(), before + 1);
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 
 // What the desktop would start or install rather than show, though its name
@@ -329,7 +329,7 @@ TEST(Executor, DesktopEntriesJavaStartFilesAndAttachmentsAreRefused) {
 // said once.
 TEST(Executor, ALoopOverManyAddressesAsksAboutAFew) {
   uint32_t now = 1000;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   ScriptFixture f;
   f.context.file_name = io::JoinPath(io::TempFolder(), "实验.exp");
   f.Running(true);
@@ -350,7 +350,7 @@ TEST(Executor, ALoopOverManyAddressesAsksAboutAFew) {
   EXPECT_GE(questions, size_t(sys::DesktopQuota::kPerRun));
   EXPECT_LE(questions, f.ui.shell_opens.size());
   EXPECT_EQ(told, 1u);
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 
 TEST(Executor, AnExperimentOpensInPlaceAfterTheProgram) {

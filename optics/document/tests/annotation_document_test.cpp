@@ -255,7 +255,7 @@ std::vector<uint8_t> DocumentOfBmps(const std::vector<std::vector<uint8_t>>& bmp
 // what a picture stores beyond four bytes a pixel) is held to 64 MB
 // together, refused as too large before a copy of it is made.
 TEST(AnnotatedDocument, BytesBesidesThePicturesRowsAreHeldTogether) {
-  const std::string where_text = "第 2 个物体 DrawString：图片的像素以外的内容超过 64 MB";
+  const std::string where_text = "第 2 个物体 DrawString：图片的像素以外的内容超过 64 MiB";
   OpticsScene texts(100, 100);
   FillNewDocumentHeader(texts.DocumentHeader, "2026-01-01 00:00:00");
   texts.Append(CreateObjectByClassName(texts, "FlatMirror"));

@@ -64,7 +64,7 @@ TEST(DocumentPath, ReadsTheDocumentAloneAndRefusesOneLargerThanAnyDocument) {
   const auto too_large = [](uint64_t length) {
     return Because(kMsgDocumentTooLarge, "文档有 " + std::to_string(length) + " 字节，光学文档至多 " +
                                              std::to_string(kMaxDocumentBytes) +
-                                             " 字节：图片合计 4000 万像素、每像素至多 4 字节，其余至多 64 MB");
+                                             " 字节：图片合计 4000 万像素、每像素至多 4 字节，其余至多 64 MiB");
   };
   struct Case {
     std::string path;

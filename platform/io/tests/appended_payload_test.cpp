@@ -1,6 +1,5 @@
 #include "platform/io/appended_payload.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_bytes.h"
 
@@ -159,24 +159,31 @@ TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesI
       {"owner only", 022, 0600, false, 0700},     {"written only", 022, 0200, false, 0200},
   };
   text::detail::WatchRenamesForTests(NoteModeAtRename);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string path = (folder.path / c.name).string();
-    if (c.old_mode >= 0) {
-      const std::string file = folder.Write(std::string(c.name) + (c.through_link ? ".target" : ""), "old\n");
-      ASSERT_EQ(chmod(file.c_str(), mode_t(c.old_mode)), 0);
-      if (c.through_link) std::filesystem::create_symlink(file, path);
+  // A user's write clears the set-ID bits, root's does not, so the mode
+  // set after the bytes is seen only by a user: a root run is a user's too.
+  io::testing::HandToUnprivileged(folder.path);
+  io::testing::RunHereAndUnprivileged([&] {
+    const std::string own = std::to_string(geteuid()) + "/";
+    std::filesystem::create_directory(folder.path / own);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string path = (folder.path / own / c.name).string();
+      if (c.old_mode >= 0) {
+        const std::string file = folder.Write(own + c.name + (c.through_link ? ".target" : ""), "old\n");
+        ASSERT_EQ(chmod(file.c_str(), mode_t(c.old_mode)), 0);
+        if (c.through_link) std::filesystem::create_symlink(file, path);
+      }
+      mode_at_rename = -1;
+      const mode_t old_mask = umask(c.umask);
+      const bool written = io::WriteExecutable(path, Bytes("#!/bin/sh\n"));
+      umask(old_mask);
+      ASSERT_TRUE(written);
+      EXPECT_EQ(mode_at_rename, int(c.expected)) << std::oct << mode_at_rename;
+      struct stat st {};
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
     }
-    mode_at_rename = -1;
-    const mode_t old_mask = umask(c.umask);
-    const bool written = io::WriteExecutable(path, Bytes("#!/bin/sh\n"));
-    umask(old_mask);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(mode_at_rename, int(c.expected)) << std::oct << mode_at_rename;
-    struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
-  }
+  });
   text::detail::WatchRenamesForTests(nullptr);
 }
 
@@ -186,37 +193,35 @@ TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesI
 // not give the file back to its owner makes it theirs, and then a
 // set-user-ID program loses the bits that would make it run as them.
 TEST(AppendedPayload, AReplacedFileKeepsItsOwnerWhereTheWriterMaySetIt) {
-  if (geteuid() != 0) GTEST_SKIP() << "making another user's file takes root";
+  // Root-only: a user cannot become root, and only root gives a file to another user.
+  if (geteuid() != 0) GTEST_SKIP() << "root-only: making another user's file takes root";
   io::testing::TempFolder folder;
   ASSERT_EQ(chmod(folder.path.c_str(), 0777), 0);
   const struct {
     const char* name;
     mode_t old_mode;
     bool program;
-    uid_t writer;  // 0: root itself
+    uid_t writer;  // 0: root itself, else nobody
     uid_t owner;
     mode_t expected;
   } cases[] = {
       {"lesson.exp", 0600, false, 0, 12345, 0600},
       {"player", 06755, true, 0, 12345, 06755},
-      {"theirs", 06755, true, 65534, 65534, 0755},
+      {"theirs", 06755, true, io::testing::kNobodyUser, io::testing::kNobodyUser, 0755},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.Write(c.name, "old\n");
     ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0);
     ASSERT_EQ(chmod(path.c_str(), c.old_mode), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (c.writer != 0 && (setgroups(0, nullptr) != 0 || setgid(c.writer) != 0 || setuid(c.writer) != 0)) _exit(3);
-      const bool written = c.program ? io::WriteExecutable(path, Bytes("#!/bin/sh\n"))
-                                     : io::WriteFileAtomic(path, std::string_view("lesson"));
-      _exit(written ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const auto write = [&] {
+      EXPECT_TRUE(c.program ? io::WriteExecutable(path, Bytes("#!/bin/sh\n"))
+                            : io::WriteFileAtomic(path, std::string_view("lesson")));
+    };
+    if (c.writer == 0)
+      write();
+    else
+      io::testing::RunUnprivileged(write);
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, c.owner);

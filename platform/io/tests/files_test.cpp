@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_bytes.h"
@@ -108,25 +109,10 @@ TEST_F(Files, FailedRenameLeavesNoTemporary) {
 TEST_F(Files, ReadOnlyFolderRefusesTheWrite) {
   Write("keep.bin", "old");
   chmod(folder_.c_str(), 0555);
-  bool written;
-  if (geteuid() != 0) {
-    written = io::WriteFileAtomic(Path("keep.bin"), std::string_view("new"));
-  } else {
-    // Permissions do not bind root: try it as an unprivileged user instead.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-      _exit(io::WriteFileAtomic(Path("keep.bin"), std::string_view("new")) ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become an unprivileged user";
-    written = WEXITSTATUS(status) == 1;
-  }
+  // Permissions do not bind root: a root run tries it as nobody.
+  io::testing::RunUnprivileged(
+      [&] { EXPECT_FALSE(io::WriteFileAtomic(Path("keep.bin"), std::string_view("new"))); });
   chmod(folder_.c_str(), 0755);
-  EXPECT_FALSE(written);
   EXPECT_EQ(Read("keep.bin"), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
 }

@@ -11,15 +11,11 @@ namespace sys::testing {
 
 class SteppedClock {
  public:
-  explicit SteppedClock(uint32_t step) {
-    SetClockForTests([this, step] { return now_ += step; });
-  }
-  ~SteppedClock() { SetClockForTests(nullptr); }
-  SteppedClock(const SteppedClock&) = delete;
-  SteppedClock& operator=(const SteppedClock&) = delete;
+  explicit SteppedClock(uint32_t step) : source_([this, step] { return now_ += step; }) {}
 
  private:
   uint32_t now_ = 0;
+  ScopedClockSource source_;
 };
 
 }  // namespace sys::testing

@@ -19,11 +19,18 @@ TEST(Clock, IsAWallClockThatCanBeReplaced) {
   EXPECT_GE(after - before, 25u);
 
   uint32_t now = 5;
-  sys::SetClockForTests([&] { return now; });
+  sys::SetClockSource([&] { return now; });
   EXPECT_EQ(sys::Milliseconds(), 5u);
   now = 4000000000u;
   EXPECT_EQ(sys::Milliseconds(), 4000000000u);
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
+  EXPECT_GE(sys::Milliseconds(), after);
+
+  // A scoped source holds while it lives, and the wall clock is back after.
+  {
+    const sys::ScopedClockSource fixed([] { return uint32_t(7); });
+    EXPECT_EQ(sys::Milliseconds(), 7u);
+  }
   EXPECT_GE(sys::Milliseconds(), after);
 }
 

@@ -12,9 +12,9 @@ namespace {
 class Quota : public ::testing::Test {
  protected:
   void SetUp() override {
-    sys::SetClockForTests([this] { return now; });
+    sys::SetClockSource([this] { return now; });
   }
-  void TearDown() override { sys::SetClockForTests(nullptr); }
+  void TearDown() override { sys::SetClockSource(nullptr); }
   // What one run of a program asking for `asks` different targets gets through.
   int Run(int asks) {
     quota.StartRun();

@@ -312,7 +312,7 @@ TEST_F(Examples, RodDrivesTheCurrentItsMotionInduces) {
 // after their end.
 TEST_F(Examples, RodMovesAtThePaceItsNoteGives) {
   uint32_t now = 50000;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   Open("rod_in_field");
   const PART_REC& rod = rig.S().part_table[0];
   const double start = rod.value[3];
@@ -327,7 +327,7 @@ TEST_F(Examples, RodMovesAtThePaceItsNoteGives) {
     rig.player.Timer1Timer();
   }
   EXPECT_LT(rod.value[3], start);
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 
 }  // namespace

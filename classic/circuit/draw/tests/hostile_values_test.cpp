@@ -159,7 +159,7 @@ TEST_P(HostileValues, EveryStoredNumberIsRefusedInWordsOrPlayed) {
   gfx::Bitmap surface;
   surface.SetSize(1100, 700);
   uint32_t now = 1;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   int numbers = 0;
   for (size_t n = 1; n < lines.size(); ++n) {
     double stored = 0;
@@ -218,7 +218,7 @@ TEST_P(HostileValues, EveryStoredNumberIsRefusedInWordsOrPlayed) {
       run.host.Painter().N2Click();
     }
   }
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
   EXPECT_GT(numbers, taken == Lines::kAll ? 100 : 40);
 }
 

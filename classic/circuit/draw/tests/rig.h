@@ -24,9 +24,9 @@ class Rig {
     surface.SetSize(width, height);
     host.AttachPainter(player, &surface);
     FillBuiltInPictures(S(), maker);
-    sys::SetClockForTests([this] { return now; });
+    sys::SetClockSource([this] { return now; });
   }
-  ~Rig() { sys::SetClockForTests(nullptr); }
+  ~Rig() { sys::SetClockSource(nullptr); }
 
   VoltScene& S() { return player.Scene(); }
   VoltPainter& P() { return host.Painter(); }

@@ -383,7 +383,7 @@ TEST_F(Desktop, OpenHandsOverAddressesAndTheExperimentsOwnDocumentsOnly) {
 // run and at most once a second; the budget still stops a loop that never ends.
 TEST_F(Desktop, ALoopDoesNotFloodTheDesktop) {
   uint32_t now = 5000;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   const std::vector<std::string> flood = {"循环1:(1<2)", "打开(https://example.invalid/x)", "播放声音(ring.wav)",
                                           "打开(讲义.htm)", "结束循环1"};
   EXPECT_FALSE(Run(flood));
@@ -405,7 +405,7 @@ TEST_F(Desktop, ALoopDoesNotFloodTheDesktop) {
   now += 5000;
   EXPECT_TRUE(Run({"打开(https://example.invalid/x)", "打开(https://example.invalid/x)"}));
   EXPECT_EQ(ui.shell_opens.size(), 4u);
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 
 // Hundreds of different addresses, in a loop that never ends and then at
@@ -413,7 +413,7 @@ TEST_F(Desktop, ALoopDoesNotFloodTheDesktop) {
 // desktop must be held to a few in all.
 TEST_F(Desktop, ManyDifferentAddressesReachTheDesktopAFewAtATime) {
   uint32_t now = 5000;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   std::vector<std::string> addresses;
   for (int n = 0; n < 200; ++n) addresses.push_back("打开(https://example.invalid/" + std::to_string(n) + ")");
   std::vector<std::string> loop = {"循环1:(1<2)"};
@@ -428,7 +428,7 @@ TEST_F(Desktop, ManyDifferentAddressesReachTheDesktopAFewAtATime) {
   EXPECT_NE(told.find("https://example.invalid/" + std::to_string(sys::DesktopQuota::kPerRun)), std::string::npos)
       << told;
   EXPECT_EQ(programs.TakeHeldBackMessage(), "");
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 
 TEST_F(Desktop, SoundsComeFromTheExperimentsFolder) {
@@ -441,7 +441,7 @@ TEST_F(Desktop, SoundsComeFromTheExperimentsFolder) {
 // second across runs, not once for every round the budget allows.
 TEST_F(Desktop, TheBeepSoundsOnceARunAndOnceASecond) {
   uint32_t now = 5000;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   EXPECT_FALSE(Run({"循环1:(1<2)", "简单发声", "结束循环1"}));
   EXPECT_EQ(programs.error_code, kProgramRunaway);
   EXPECT_EQ(ui.sounds, std::vector<std::string>{""});
@@ -451,14 +451,14 @@ TEST_F(Desktop, TheBeepSoundsOnceARunAndOnceASecond) {
   now += 1;
   EXPECT_TRUE(Run({"简单发声", "简单发声"}));
   EXPECT_EQ(ui.sounds, (std::vector<std::string>{"", ""}));
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 
 // What a run has done with a target it does not do again: a loop naming it
 // costs in every further round what a comment costs, whether the target was
 // handed out, held back or not found.
 TEST_F(Desktop, ARoundOfALoopLooksForNoTargetAgain) {
-  sys::SetClockForTests([] { return uint32_t(5000); });
+  sys::SetClockSource([] { return uint32_t(5000); });
   const auto rounds = [&](const std::string& line, int64_t budget) {
     const std::vector<std::string> loop = {"循环1:(1<2)", line, "结束循环1"};
     programs.statement_budget = budget;
@@ -472,7 +472,7 @@ TEST_F(Desktop, ARoundOfALoopLooksForNoTargetAgain) {
     EXPECT_EQ(extra(line), comment) << line;
   EXPECT_EQ(ui.shell_opens, (std::vector<std::string>{io::JoinPath(folder, "讲义.htm"), "https://example.invalid/page"}));
   EXPECT_EQ(ui.sounds, std::vector<std::string>{io::JoinPath(folder, "ring.wav")});
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 
 // ---- what a run costs -------------------------------------------------------------------

@@ -695,7 +695,7 @@ TEST_F(PlayerTest, GeneratorMakesEveryTickAStep) {
 
 TEST_F(PlayerTest, RodRedrawsWhenItMovesWithoutSolving) {
   uint32_t now = 10000;
-  sys::SetClockForTests([&now] { return now; });
+  sys::SetClockSource([&now] { return now; });
   StartWith([](VoltScene&, SceneBuilder& b) { b.Part(kRodOnRails, 2).value[3] = 100; });
   scene.part_table[0].current = 42;  // a solve would clear it
   player.Timer1Timer();
@@ -714,7 +714,7 @@ TEST_F(PlayerTest, RodRedrawsWhenItMovesWithoutSolving) {
   player.Timer1Timer();
   EXPECT_EQ(host.draws, 5);
   EXPECT_EQ(scene.part_table[0].current, 42);
-  sys::SetClockForTests(nullptr);
+  sys::SetClockSource(nullptr);
 }
 
 // What keeps a tick worth running, each on a settled series circuit.

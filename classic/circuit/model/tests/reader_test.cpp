@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Beside its pictures' digits a text holds what the old cap allowed;
         // a line beyond that is refused before it is held whole.
         Damage{"NoteLineOfMoreThanTheTextBesidePictures", [](auto& l) { l[kNoteLines0 + 1].assign(33 << 20, 'x'); },
-               "实验文件第 " + At(kNoteLines0 + 1) + " 行：图片以外的内容合计超过 32 MB。", 2}),
+               "实验文件第 " + At(kNoteLines0 + 1) + " 行：图片以外的内容合计超过 32 MiB（33554432 字节）。", 2}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The refusal says what the first line was, after the player's own words.
@@ -625,7 +625,7 @@ TEST(ExperimentReader, LinesBesidePicturesAreBoundedTogether) {
       continue;
     }
     ASSERT_EQ(r.messages.size(), 1u);
-    const size_t at = r.messages[0].find(" 行：图片以外的内容合计超过 32 MB。");
+    const size_t at = r.messages[0].find(" 行：图片以外的内容合计超过 32 MiB（33554432 字节）。");
     ASSERT_NE(at, std::string::npos) << r.messages[0];
     const size_t line = std::stoul(r.messages[0].substr(std::string("实验文件第 ").size()));
     EXPECT_EQ(w.lines[line - 1].size(), 4000u);  // a description

@@ -79,8 +79,8 @@ TEST_F(Fields, NumberForms) {
 
 class Update : public ::testing::Test {
  protected:
-  void SetUp() override { sys::SetClockForTests([this] { return now; }); }
-  void TearDown() override { sys::SetClockForTests(nullptr); }
+  void SetUp() override { sys::SetClockSource([this] { return now; }); }
+  void TearDown() override { sys::SetClockSource(nullptr); }
   void Bound(const std::string& name, const std::string& binding) {
     const auto v = s->allbl.bl.Edit(size_t(s->allbl.count++));
     v->name = name;
