@@ -117,6 +117,27 @@ TEST_F(Files, ReadOnlyFolderRefusesTheWrite) {
   EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
 }
 
+// A folder on the way that may not be entered is said as such, not as a
+// read-only file or folder: the teacher's fix is the folder's x bit, and
+// the read-only words would send them to the file's.
+TEST_F(Files, AFolderOnTheWayThatMayNotBeEnteredIsSaidSo) {
+  fs::create_directory(Path("closed"));
+  Write("closed/keep.exp", "old");
+  chmod(Path("closed").c_str(), 0666);
+  chmod(folder_.c_str(), 0777);
+  // Permissions do not bind root: a root run tries it as nobody.
+  io::testing::RunUnprivileged([&] {
+    std::string error;
+    EXPECT_FALSE(io::WriteFileAtomic(Path("closed/keep.exp"), std::string_view("new"), &error));
+    EXPECT_EQ(error, "没有进入路径中某个文件夹的权限");
+    const text::FollowedPath followed = text::FollowLinks(Path("closed/keep.exp"));
+    EXPECT_EQ(io::UnfollowableOutputWords("closed/keep.exp", followed.error),
+              "不能写在“closed/keep.exp”上：没有进入路径中某个文件夹的权限。");
+  });
+  chmod(Path("closed").c_str(), 0755);
+  EXPECT_EQ(Read("closed/keep.exp"), "old");
+}
+
 // A writer killed outright part-way: the file had no name yet, so nothing is
 // left; where the file system cannot make an unnamed file, its named
 // temporary is left, and the next write of the same file removes it, but
