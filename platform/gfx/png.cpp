@@ -17,10 +17,16 @@ std::vector<uint8_t> ToPngBytes(const Bitmap& bitmap) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-bool SavePngFile(const Bitmap& bitmap, const std::string& path) {
+bool SavePngFile(const Bitmap& bitmap, const std::string& path, std::string* error) {
   const std::vector<uint8_t> bytes = ToPngBytes(bitmap);
-  return !bytes.empty() && io::WriteFileAtomic(path, bytes);
+  if (bytes.empty()) {
+    if (error) *error = kNoPictureToWrite;
+    return false;
+  }
+  return io::WriteFileAtomic(path, bytes, error);
 }
+
+bool SavePngFile(const Bitmap& bitmap, const std::string& path) { return SavePngFile(bitmap, path, nullptr); }
 
 std::optional<Bitmap> LoadPngFile(const std::string& path) {
   const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);

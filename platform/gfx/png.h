@@ -11,7 +11,9 @@
 namespace gfx {
 
 std::vector<uint8_t> ToPngBytes(const Bitmap& bitmap);
-// Written atomically; false when the bitmap is empty or the file cannot be written.
+// Written atomically; false when the bitmap is empty or the file cannot be
+// written, and then why in `error` (text::FileErrorWords for the file's).
+bool SavePngFile(const Bitmap& bitmap, const std::string& path, std::string* error);
 bool SavePngFile(const Bitmap& bitmap, const std::string& path);
 // A PNG file as a 32-bit bitmap (golden pictures of tests); nothing when the
 // file is missing or is no PNG.
