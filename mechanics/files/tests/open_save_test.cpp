@@ -285,6 +285,27 @@ TEST(OpenExperiment, UnreadableAndUnknownFilesKeepTheOpenExperiment) {
   }
 }
 
+// A lesson cut while it is read (a copy still under way) is said to have
+// changed, naming it and both lengths, not to be missing; the experiment
+// that was open stays.
+TEST(OpenExperiment, ALessonCutWhileItIsReadIsSaidToHaveChanged) {
+  const std::string folder = testing::NewFolder("open_save_");
+  const std::string path = io::JoinPath(folder, "lesson.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(path, "       5.0" + std::string(4990, '\0')));
+  auto current = NewModel();
+  current->objects[0].name = "留下";
+  ExperimentMedia media;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  WatchLessonReadsForTests([](const std::string& read) { std::filesystem::resize_file(read, 10); });
+  const OpenResult result = OpenExperiment(path, current, media);
+  WatchLessonReadsForTests(nullptr);
+  EXPECT_EQ(result.status, OpenStatus::kCannotOpen);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "不能打开文件“" + path + "”：它在读取时变了（打开时有 5000 字节，现在有 10 字节）。");
+  EXPECT_EQ(current->objects[0].name, "留下");
+}
+
 TEST(OpenExperiment, ReplacesTheModelAndCarriesWhatAResetKeeps) {
   const std::string folder = testing::NewFolder("open_save_");
   const std::string path = io::JoinPath(folder, "rich.exp");
