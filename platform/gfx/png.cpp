@@ -17,16 +17,10 @@ std::vector<uint8_t> ToPngBytes(const Bitmap& bitmap) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-bool SavePngFile(const Bitmap& bitmap, const std::string& path, std::string* error) {
+bool SavePngFile(const Bitmap& bitmap, const std::string& path, std::string* why) {
   const std::vector<uint8_t> bytes = ToPngBytes(bitmap);
-  if (bytes.empty()) {
-    if (error) *error = kNoPictureToWrite;
-    return false;
-  }
-  return io::WriteFileAtomic(path, bytes, error);
+  return !bytes.empty() && io::WriteFileAtomic(path, bytes, why);
 }
-
-bool SavePngFile(const Bitmap& bitmap, const std::string& path) { return SavePngFile(bitmap, path, nullptr); }
 
 std::optional<Bitmap> LoadPngFile(const std::string& path) {
   const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);

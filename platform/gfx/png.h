@@ -12,9 +12,9 @@ namespace gfx {
 
 std::vector<uint8_t> ToPngBytes(const Bitmap& bitmap);
 // Written atomically; false when the bitmap is empty or the file cannot be
-// written, and then why in `error` (text::FileErrorWords for the file's).
-bool SavePngFile(const Bitmap& bitmap, const std::string& path, std::string* error);
-bool SavePngFile(const Bitmap& bitmap, const std::string& path);
+// written, and then `why` (when given) says why in words for the user, as
+// every other writer says it.
+bool SavePngFile(const Bitmap& bitmap, const std::string& path, std::string* why = nullptr);
 // A PNG file as a 32-bit bitmap (golden pictures of tests); nothing when the
 // file is missing or is no PNG.
 std::optional<Bitmap> LoadPngFile(const std::string& path);

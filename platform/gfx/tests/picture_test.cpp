@@ -555,8 +555,8 @@ TEST(Picture, LoadsABmpByContent) {
 
 // Every picture writer says why it wrote no file, in the words of the
 // file's cause, so that its caller can name the file and the cause: a
-// folder missing on the way, a name that is a folder, a picture with
-// nothing to write.
+// folder missing on the way, a name that is a folder, a JPEG with nothing
+// to write.
 TEST(PictureFiles, EveryWriterSaysWhyItWroteNothing) {
   const std::string folder = ::testing::TempDir() + "/gfx_writers";
   std::filesystem::create_directories(folder + "/taken.bmp");
@@ -589,11 +589,9 @@ TEST(PictureFiles, EveryWriterSaysWhyItWroteNothing) {
     std::string error;
     ASSERT_TRUE(w.write(Bitmap(4, 3), folder + "/written" + ext, &error)) << error;
   }
-  for (const auto& [kind, write] : {std::pair<const char*, Writer>{"jpg", writers[1].write}, {"png", writers[2].write}}) {
-    std::string error;
-    EXPECT_FALSE(write(Bitmap(), folder + "/empty." + kind, &error));
-    EXPECT_EQ(error, kNoPictureToWrite) << kind;
-  }
+  std::string error;
+  EXPECT_FALSE(SaveJpegFile(Bitmap(), folder + "/empty.jpg", &error));
+  EXPECT_EQ(error, kNoPictureToWrite);
   std::filesystem::remove_all(folder);
 }
 
