@@ -90,6 +90,9 @@ void KeyObjectsWithoutPicture(Model& model) {
 
 namespace {
 
+// Why a file its reader may not open, or reach, is not read.
+constexpr char kMayNotRead[] = "没有读取它的权限，或读取时出错";
+
 // The bitmap's name in the lesson's own spelling: its name with "bmp" for
 // the last three letters, beside where its links lead (lessons are opened
 // through links to where they were copied). Empty for a name too short.
@@ -124,7 +127,7 @@ std::optional<std::string> OldBackgroundRefusal(const std::string& path, const M
   if (error.value() == ELOOP) return text::FileErrorWords(ELOOP) + "。";
   if (error.value() == ENOENT || error.value() == ENOTDIR) return std::nullopt;
   // A link into a folder its reader may not enter.
-  if (error) return "没有读取它的权限，或读取时出错。";
+  if (error) return std::string(kMayNotRead) + "。";
   if (!std::filesystem::is_regular_file(status)) return io::UnreadableReason(path) + "。";
   io::LimitedFile file = io::ReadFileAtMost(path, file_limits::kPictureAllowance);
   if (file.status == io::LimitedRead::kTooLarge) return PictureFileSizeWords(file.size);
@@ -222,10 +225,15 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
                           ExperimentMedia& media) {
   const io::FileReader file(path);
   if (!file.IsOpen()) {
-    const std::string why = io::UnreadableReason(path);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    const int code = error.value();
     // A missing file keeps the program's own sentence, which says just that.
-    std::error_code there;
-    return std::filesystem::exists(path, there) ? CannotRead(path, why) : OpenResult{};
+    if (code == ENOENT || code == ENOTDIR || (!error && !std::filesystem::exists(status))) return OpenResult{};
+    // Not reached: a folder on the way it may not enter, links that loop.
+    if (code == EACCES) return CannotRead(path, kMayNotRead);
+    if (error) return CannotRead(path, text::FileErrorWords(code));
+    return CannotRead(path, io::UnreadableReason(path));
   }
   if (file.Size() > kMaxExperimentFileBytes) return TooLarge(path, file.Size());
   if (lesson_read_watch) lesson_read_watch(path);
