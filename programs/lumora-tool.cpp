@@ -38,21 +38,31 @@ int Usage(std::ostream& out = std::cerr) {
   return 2;
 }
 
-// The reader's messages on stderr; false when the file was refused, could
-// not be read or its reading said anything.
-bool Told(const optics::ReadResult& result) {
+// What a command that reads FILE says of a file that holds no document:
+// the reader words it as a player does of its own program ("生成EXE有错误"),
+// which a file given to be read is not, so it is headed as an open that
+// failed, the cause kept.
+std::string AsFailedOpen(const std::string& message) {
+  const std::string_view player_words = optics::kMsgBadExe;
+  if (!optics::MessageIs(message, player_words)) return message;
+  return optics::kMsgOpenFailed + message.substr(player_words.size());
+}
+
+// The reader's messages on stderr (`reword` applied); false when the file
+// was refused, could not be read or its reading said anything.
+bool Told(const optics::ReadResult& result, std::string (*reword)(const std::string&) = nullptr) {
   if (result.unreadable) {
     std::cerr << optics::Because(optics::kMsgOpenFailed, result.unreadable_reason) << "\n";
     return false;
   }
-  for (const std::string& m : result.messages) std::cerr << m << "\n";
+  for (const std::string& m : result.messages) std::cerr << (reword ? reword(m) : m) << "\n";
   return result.opened && result.messages.empty();
 }
 
 // Opens FILE into the scene; false (with the messages on stderr) when the
 // file is refused or its reading stopped early.
 bool Open(const std::string& path, optics::OpticsScene& scene) {
-  return Told(optics::OpenDocumentPath(scene, path, false));
+  return Told(optics::OpenDocumentPath(scene, path, false), AsFailedOpen);
 }
 
 std::string InfoJson(const optics::OpticsScene& scene) {
@@ -135,8 +145,9 @@ int main(int argc, char** argv) {
     scene.RedrawScene();
     optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page);
     optics::TraceScene(scene, out);
-    if (!gfx::SavePngFile(scene.drawing, args[2])) {
-      std::cerr << "cannot write " << args[2] << "\n";
+    std::string error;
+    if (!gfx::SavePngFile(scene.drawing, args[2], &error)) {
+      std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
       return 1;
     }
     return 0;

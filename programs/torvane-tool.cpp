@@ -18,12 +18,14 @@
 //
 // Exit status: 0 success, 1 the file was refused (the message on stderr),
 // 2 usage error.
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +49,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/json.h"
 #include "programs/tool_args.h"
 
@@ -704,6 +707,9 @@ int main(int argc, char** argv) {
   // system error) ends the command with a message, never with an abort.
   try {
     return Main(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    // Past what the process may have (a limit, a machine short of memory).
+    std::cerr << "torvane-tool: " << text::FileErrorWords(ENOMEM) << "\n";
   } catch (const std::exception& e) {
     std::cerr << "torvane-tool: " << e.what() << "\n";
   } catch (...) {

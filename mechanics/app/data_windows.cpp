@@ -230,8 +230,10 @@ void TDatatxt::BitBtn1Click() {
   dialog.settings.initial_dir = folder_;
   if (!dialog.Execute()) return;
   if (ReportRefusedOutput({dialog.FileName()}, inputs_)) return;
-  if (!text::StringList(lines_).SaveToFile(dialog.FileName()))
-    sys::Ui().MessageBox(sys::Tr(108, "保存失败。请检查文件是否为只读属性。"), "", sys::Buttons::Ok);
+  // Which file and why: a full disk is not a read-only file.
+  std::string reason;
+  if (!text::StringList(lines_).SaveToFile(dialog.FileName(), &reason))
+    sys::Ui().MessageBox(SaveFailureWords(dialog.FileName(), reason), sys::Tr(2, "提示"), sys::Buttons::Ok);
 }
 
 // ---- curve objects -----------------------------------------------------------
@@ -462,8 +464,10 @@ void TForm29::BitBtn4Click() {
   ui::SaveDialog dialog("生成实验曲线图象", "(图象 *.Bmp)|*.bmp", "bmp");
   if (!dialog.Execute()) return;
   if (ReportRefusedOutput({dialog.FileName()}, inputs_)) return;
-  if (!picture.SaveToFile(dialog.FileName()))
-    sys::Ui().MessageBox(sys::Tr(9605, "不能保存图片：") + dialog.FileName(), sys::Tr(201, "提示"), sys::Buttons::Ok);
+  std::string reason;
+  if (!picture.SaveToFile(dialog.FileName(), &reason))
+    sys::Ui().MessageBox(PictureSaveFailureWords(dialog.FileName(), reason), sys::Tr(201, "提示"),
+                         sys::Buttons::Ok);
 }
 
 void TForm29::Button1Click() {

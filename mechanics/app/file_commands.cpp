@@ -9,6 +9,7 @@
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/lesson_inputs.h"
+#include "mechanics/files/output_checks.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/scene_media.h"
 #include "platform/gfx/picture.h"
@@ -17,6 +18,7 @@
 #include "platform/sys/shell_open.h"
 #include "platform/sys/tr.h"
 #include "platform/text/ascii.h"
+#include "platform/text/cp936.h"
 #include "platform/ui/form_placement.h"
 
 namespace mech {
@@ -120,10 +122,12 @@ void TForm1::N2Click() {
   ApplyCommandAvailability(Phase());
 }
 
-bool TForm1::AutoOpen() {
+bool TForm1::AutoOpen(OpenResult* refused) {
   OpenResult result = LoadExperiment(file_name, model.get(), model, media);
-  // A file that cannot be read says nothing here; the caller decides.
-  if (result.status != OpenStatus::kCannotOpen) ShowOpenFailure(result);
+  // A file that cannot be read says nothing here; the caller decides. A
+  // refused one is named, as the command line's is.
+  if (result.status != OpenStatus::kCannotOpen) ShowOpenFailure(result, text::WellFormedUtf8(file_name));
+  if (refused) *refused = result;
   if (!result.Ok()) return false;
   BindModel();
   EnableSceneCommands();
@@ -148,9 +152,10 @@ void TForm1::N3Click() {
   // later save cannot write over a file that was refused.
   const std::string kept = file_name;
   file_name = OpenDialog1.FileName();
-  if (!AutoOpen()) {
-    if (LoadExperiment(file_name, model.get(), model, media).status == OpenStatus::kCannotOpen)
-      ShowOpenFailure(OpenResult{});
+  OpenResult result;
+  if (!AutoOpen(&result)) {
+    // Said once, from the one read: why it was not read, naming it.
+    if (result.status == OpenStatus::kCannotOpen) ShowOpenFailure(result);
     file_name = kept;
     return;
   }
@@ -287,10 +292,10 @@ void TForm1::N86Click() {
     sys::Ui().MessageBox(sys::Tr(9603, "只能保存为 .bmp 或 .jpg 格式的图片。"), sys::Tr(2, "提示"), sys::Buttons::Ok);
     return;
   }
-  const bool saved =
-      ext == ".bmp" ? surfaces.back_buffer.SaveToFile(path) : gfx::SaveJpegFile(surfaces.back_buffer, path);
-  if (!saved)
-    sys::Ui().MessageBox(sys::Tr(9605, "不能保存图片：") + path, sys::Tr(2, "提示"), sys::Buttons::Ok);
+  std::string reason;
+  const bool saved = ext == ".bmp" ? surfaces.back_buffer.SaveToFile(path, &reason)
+                                   : gfx::SaveJpegFile(surfaces.back_buffer, path, &reason);
+  if (!saved) sys::Ui().MessageBox(PictureSaveFailureWords(path, reason), sys::Tr(2, "提示"), sys::Buttons::Ok);
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
+#include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 
 namespace mech {
@@ -694,18 +695,24 @@ void TForm1::FormActivate() {
     // anything (a picture, a document), and saving asks for a name instead.
     if (result.status == OpenStatus::kCannotOpen) {
       file_name.clear();
-      sys::Ui().MessageBox("Can not open this file ,please check you system.", "warning",
-                           sys::Buttons::OkCancel);
+      // A file that is there and was not read is named, with why.
+      if (!result.reason.empty())
+        sys::Ui().MessageBox(result.reason, sys::Tr(2, "提示"), sys::Buttons::OkCancel);
+      else
+        sys::Ui().MessageBox("Can not open this file ,please check you system.", "warning",
+                             sys::Buttons::OkCancel);
       return;
     }
     EnableSceneCommands();
     model->edit.toolbox_shown = 1;
     N94.SetChecked(true);
     if (!result.Ok()) {
+      // Named: the file given may be another lab's (a circuit player).
+      const std::string refused = text::WellFormedUtf8(file_name);
       file_name.clear();
       model->ResetExperiment();
       ShowComponentBox();
-      sys::Ui().MessageBox(OpenFailureWords(sys::Tr(18, "这是一个无效的实验文件，或版本不同。"), result),
+      sys::Ui().MessageBox(OpenFailureWords(sys::Tr(18, "这是一个无效的实验文件，或版本不同。"), result, refused),
                            sys::Tr(2, "提示"), sys::Buttons::Ok);
       MarkSaved();
       return;

@@ -52,6 +52,7 @@ inline constexpr char kMainCaption[] = "Torvane   Ver 5.0 专业版\\网络版";
 inline constexpr char kHelpFile[] = "Torvane.html";
 
 struct PlayerParts;
+struct OpenResult;
 struct PlayerToolLayout;
 
 class TForm1 : public ui::Form {
@@ -289,8 +290,9 @@ class TForm1 : public ui::Form {
   void N46Click();
   void N28Click();
   void StretchBltBitmap(ui::Printer& printer, int x, const gfx::Bitmap& bitmap, int height, int width, int y);
-  // Loads file_name; false when it was refused (the experiment stays).
-  bool AutoOpen();
+  // Loads file_name; false when it was refused (the experiment stays), how
+  // in `refused` when given.
+  bool AutoOpen(OpenResult* refused = nullptr);
   bool Save_Write(const std::string& path);
   // Unsaved changes: the experiment differs from what was last opened,
   // saved or started empty. Asking offers to save; false means the user

@@ -245,6 +245,7 @@ void TForm1::PlayerActivate() {
   // its tail gives it, as Torvane refuses such a file by its size, before
   // any of it is read, and a tail past what a lesson and its sounds can be
   // by its own length; the program is named, its lesson having no file.
+  const std::string lesson_words = "“" + text::WellFormedUtf8(io::NameOf(file_name)) + "”中的实验";
   if (payload->payload_past_bound != 0) {
     ShowOpenFailure({.status = OpenStatus::kPastBound,
                      .reason = "“" + text::WellFormedUtf8(io::NameOf(file_name)) + "”末尾的实验和声音有 " +
@@ -254,8 +255,7 @@ void TForm1::PlayerActivate() {
     return;
   }
   if (payload->lesson_past_bound != 0) {
-    ShowOpenFailure(ExperimentPastFileBound("“" + text::WellFormedUtf8(io::NameOf(file_name)) + "”中的实验",
-                                            payload->lesson_past_bound));
+    ShowOpenFailure(ExperimentPastFileBound(lesson_words, payload->lesson_past_bound));
     DrawGroundPicture();
     return;
   }
@@ -282,7 +282,9 @@ void TForm1::PlayerActivate() {
     const ui::Application* app = ui::Application::Instance();
     sys::Ui().MessageBox(unpack_failure, app ? app->Title() : "Torvane", sys::Buttons::Ok);
   } else {
-    ShowOpenFailure(result);
+    // A lesson refused (a value no lesson holds) names the program and its
+    // lesson, as a lesson past the bound does.
+    ShowOpenFailure(result, lesson_words);
   }
   Host().timer_mode = payload->timer_mode;
   SyncRunTimer();

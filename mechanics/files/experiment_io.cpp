@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 
 #include "mechanics/files/file_limits.h"
 #include "mechanics/files/old_conversion.h"
+#include "mechanics/files/output_checks.h"
 #include "mechanics/files/picture_budget.h"
 #include "mechanics/files/picture_words.h"
 #include "mechanics/model/integrator.h"
@@ -20,8 +22,8 @@
 #include "platform/sys/tr.h"
 #include "platform/text/ascii.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
-#include "platform/text/tool_messages.h"
 
 namespace mech {
 
@@ -88,6 +90,9 @@ void KeyObjectsWithoutPicture(Model& model) {
 
 namespace {
 
+// Why a file its reader may not open, or reach, is not read.
+constexpr char kMayNotRead[] = "没有读取它的权限，或读取时出错";
+
 // The bitmap's name in the lesson's own spelling: its name with "bmp" for
 // the last three letters, beside where its links lead (lessons are opened
 // through links to where they were copied). Empty for a name too short.
@@ -118,10 +123,11 @@ std::optional<std::string> OldBackgroundRefusal(const std::string& path, const M
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return std::nullopt;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   // Told by its type, never opened: a FIFO named so would hold the open.
-  if (error.value() == ELOOP) return "它经过的符号链接太多（超过 40 层），找不到它所指的文件。";
+  // In the common words: a loop of two links is no chain of forty.
+  if (error.value() == ELOOP) return text::FileErrorWords(ELOOP) + "。";
   if (error.value() == ENOENT || error.value() == ENOTDIR) return std::nullopt;
   // A link into a folder its reader may not enter.
-  if (error) return "没有读取它的权限，或读取时出错。";
+  if (error) return std::string(kMayNotRead) + "。";
   if (!std::filesystem::is_regular_file(status)) return io::UnreadableReason(path) + "。";
   io::LimitedFile file = io::ReadFileAtMost(path, file_limits::kPictureAllowance);
   if (file.status == io::LimitedRead::kTooLarge) return PictureFileSizeWords(file.size);
@@ -194,14 +200,56 @@ OpenResult TooLarge(const std::string& path, uint64_t size) {
   return ExperimentPastFileBound("文件“" + text::WellFormedUtf8(io::NameOf(path)) + "”", size);
 }
 
+// A file that is there but could not be read, named, with why: a FIFO or a
+// folder is not a missing file, and the user would look for it in vain.
+OpenResult CannotRead(const std::string& path, const std::string& why) {
+  OpenResult result;
+  result.detail = "cannot be read";
+  result.reason = "不能打开文件“" + text::WellFormedUtf8(path) + "”：" + why + "。";
+  return result;
+}
+
+// A lesson of `size` bytes that the memory the process may have does not
+// hold: whole and readable, so neither missing nor damaged.
+OpenResult NoRoomToRead(const std::string& path, uint64_t size) {
+  return CannotRead(path, text::FileErrorWords(ENOMEM) + "，读不下它的 " + std::to_string(size) + " 字节");
+}
+
+void (*lesson_read_watch)(const std::string& path) = nullptr;
+
 }  // namespace
+
+void WatchLessonReadsForTests(void (*watch)(const std::string& path)) { lesson_read_watch = watch; }
 
 OpenResult LoadExperiment(const std::string& path, const Model* previous, std::unique_ptr<Model>& model,
                           ExperimentMedia& media) {
-  const io::LimitedSharedFile file = io::ReadSharedFileAtMost(path, kMaxExperimentFileBytes);
-  if (file.status == io::LimitedRead::kCannotOpen) return OpenResult{};
-  if (file.status == io::LimitedRead::kTooLarge) return TooLarge(path, file.size);
-  return LoadExperiment(file.bytes, path, previous, model, media);
+  const io::FileReader file(path);
+  if (!file.IsOpen()) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    const int code = error.value();
+    // A missing file keeps the program's own sentence, which says just that.
+    if (code == ENOENT || code == ENOTDIR || (!error && !std::filesystem::exists(status))) return OpenResult{};
+    // Not reached: a folder on the way it may not enter, links that loop.
+    if (code == EACCES) return CannotRead(path, kMayNotRead);
+    if (error) return CannotRead(path, text::FileErrorWords(code));
+    return CannotRead(path, io::UnreadableReason(path));
+  }
+  if (file.Size() > kMaxExperimentFileBytes) return TooLarge(path, file.Size());
+  if (lesson_read_watch) lesson_read_watch(path);
+  std::optional<io::SharedBytes> bytes;
+  try {
+    bytes = file.ReadShared(0, file.Size());
+  } catch (const std::bad_alloc&) {
+    return NoRoomToRead(path, file.Size());
+  }
+  if (!bytes) {
+    // Cut or rewritten under the read (a copy still under way), or the
+    // disk failed it.
+    const std::string changed = io::ChangedLengthReason(path, file.Size());
+    return CannotRead(path, changed.empty() ? text::FileErrorWords(EIO) : "它在读取时变了（" + changed + "）");
+  }
+  return LoadExperiment(*bytes, path, previous, model, media);
 }
 
 OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, const Model* previous,
@@ -246,6 +294,10 @@ OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, 
     result.status = OpenStatus::kPastBound;
     result.detail = result.reason = e.what();
     return result;
+  } catch (const std::bad_alloc&) {
+    // What the lesson unpacks into took more than the process may have:
+    // the lesson is not damaged for that.
+    return NoRoomToRead(path, held.size());
   } catch (const std::exception& e) {  // io::ReadError, FormatError
     result.status = OpenStatus::kInvalidFile;
     result.detail = e.what();
@@ -257,26 +309,29 @@ OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, 
   return result;
 }
 
-std::string OpenFailureWords(const std::string& invalid, const OpenResult& result) {
-  if (result.status == OpenStatus::kPastBound) return PastBoundWords(result.reason);
-  return result.reason.empty() ? invalid : invalid + "\n" + result.reason;
+std::string OpenFailureWords(const std::string& invalid, const OpenResult& result, const std::string& what) {
+  const std::string named = what.empty() ? "" : "（" + what + "）";
+  if (result.status == OpenStatus::kPastBound) return PastBoundWords(result.reason) + named;
+  return result.reason.empty() ? invalid + named : invalid + named + "\n" + result.reason;
 }
 
 std::string PastBoundWords(const std::string& reason) { return reason + "\n因此不能打开这个实验。"; }
 
-void ShowOpenFailure(const OpenResult& result) {
+void ShowOpenFailure(const OpenResult& result, const std::string& what) {
   switch (result.status) {
     case OpenStatus::kOpened:
       return;
     case OpenStatus::kCannotOpen:
-      sys::Ui().MessageBox(sys::Tr(4, "不能打开这个文件,请检查这个文件是否存在."), sys::Tr(2, "提示"),
-                           sys::Buttons::OkCancel);
+      // A missing file in the program's own sentence; one that is there,
+      // named with why it was not read.
+      sys::Ui().MessageBox(result.reason.empty() ? sys::Tr(4, "不能打开这个文件,请检查这个文件是否存在.") : result.reason,
+                           sys::Tr(2, "提示"), sys::Buttons::OkCancel);
       return;
     case OpenStatus::kUnknownGeneration:
     case OpenStatus::kInvalidFile:
     case OpenStatus::kPastBound:
       sys::Ui().MessageBox(
-          OpenFailureWords(sys::Tr(1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."), result),
+          OpenFailureWords(sys::Tr(1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."), result, what),
           sys::Tr(2, "提示"), sys::Buttons::Ok);
       return;
   }
@@ -320,8 +375,7 @@ bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::strin
   }
   // Which file and why, so the user can act on it: a full disk is not a
   // read-only file, and the system's English reason is no message.
-  sys::Ui().MessageBox(sys::Tr(9642, "保存失败：") + tool_messages::CannotWrite(path, reason), sys::Tr(2, "提示"),
-                       sys::Buttons::OkCancel);
+  sys::Ui().MessageBox(SaveFailureWords(path, reason), sys::Tr(2, "提示"), sys::Buttons::OkCancel);
   return false;
 }
 

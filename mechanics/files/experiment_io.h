@@ -18,7 +18,7 @@ class Model;
 
 enum class OpenStatus {
   kOpened,
-  kCannotOpen,         // the file cannot be read
+  kCannotOpen,         // the file is missing, or is there and cannot be read (`reason` says why)
   kUnknownGeneration,  // the header names no generation this program reads
   kInvalidFile,        // the file ends early or a count, length, index or size is out of range
   kPastBound,          // the file holds more than an experiment may (its size, its pictures, a note, a setting)
@@ -31,7 +31,9 @@ struct OpenResult {
   std::string detail;  // what was wrong, for tools and logs
   // In words for the user: for kPastBound, which bound the file passes and
   // by how much; for kInvalidFile, a value no lesson holds (empty for any
-  // other damage).
+  // other damage); for kCannotOpen, the whole sentence naming the file and
+  // why it was not read (a FIFO or a folder, a file that changed while it
+  // was read, too little memory to hold it), empty for a missing file.
   std::string reason;
   bool Ok() const { return status == OpenStatus::kOpened; }
 };
@@ -55,7 +57,9 @@ struct OldBackground {
 OldBackground ReadOldBackground(const std::string& path, const Model& fresh);
 
 // Reads the file into a new model, showing nothing. A file larger than
-// kMaxExperimentFileBytes is refused by its size before it is read. The new model starts as
+// kMaxExperimentFileBytes is refused by its size before it is read, and one
+// the process has too little memory for is refused as such
+// (kCannotOpen). The new model starts as
 // a reset of `previous` (the settings a reset keeps carry over, as they do
 // when a model is reset in place); previous may be null. Older generations
 // are converted. On failure `model` and `media` are left untouched.
@@ -105,13 +109,19 @@ void CentreDrawnBalls(Model& model);
 // on (every reader's last step, as the openers of the format do it).
 void KeyObjectsWithoutPicture(Model& model);
 
-// Messages, as the user sees them.
-void ShowOpenFailure(const OpenResult& result);
+// For tests: `watch` is called with the lesson's path once LoadExperiment
+// has opened it and before it reads it (a test changes the file there);
+// nullptr for none.
+void WatchLessonReadsForTests(void (*watch)(const std::string& path));
+
+// Messages, as the user sees them; `what` names what was opened where the
+// refusal does not ("“播放器”中的实验"), in brackets after its first words.
+void ShowOpenFailure(const OpenResult& result, const std::string& what = {});
 // What a refusal says: for a file past a bound, the bound and then that the
 // file cannot be opened (PastBoundWords); for any other, `invalid`, the
 // caller's message for a damaged or foreign file, with the reason on the
-// line after it when there is one.
-std::string OpenFailureWords(const std::string& invalid, const OpenResult& result);
+// line after it when there is one. `what` as for ShowOpenFailure.
+std::string OpenFailureWords(const std::string& invalid, const OpenResult& result, const std::string& what = {});
 // The refusal of a whole file past a bound of what a lesson holds: `reason`
 // (which bound, and by how much) first, then that it is not opened.
 std::string PastBoundWords(const std::string& reason);

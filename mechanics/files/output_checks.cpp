@@ -62,4 +62,12 @@ std::string WriteFailureWords(const std::string& read_only_words, const std::str
   return head + tool_messages::CannotWrite(path, reason);
 }
 
+std::string SaveFailureWords(const std::string& path, const std::string& reason) {
+  return sys::Tr(9642, "保存失败：") + tool_messages::CannotWrite(path, reason);
+}
+
+std::string PictureSaveFailureWords(const std::string& path, const std::string& reason) {
+  return sys::Tr(9605, "不能保存图片：") + tool_messages::CannotWrite(path, reason);
+}
+
 }  // namespace mech

@@ -37,5 +37,11 @@ bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vec
 // for a read-only file that is not there.
 std::string WriteFailureWords(const std::string& read_only_words, const std::string& head, const std::string& path,
                               const std::string& reason);
+// What every save says when it could not write `path` for `reason` (the
+// writer's words): the file and the cause, whatever the cause
+// ("保存失败：无法写入文件“PATH”（磁盘已满，没有剩余的空间）。").
+std::string SaveFailureWords(const std::string& path, const std::string& reason);
+// The same for a picture of the scene or of a curve.
+std::string PictureSaveFailureWords(const std::string& path, const std::string& reason);
 
 }  // namespace mech

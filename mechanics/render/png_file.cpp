@@ -81,9 +81,9 @@ std::vector<uint8_t> EncodePng(const gfx::Bitmap& bitmap) {
   return out;
 }
 
-bool SavePng(const gfx::Bitmap& bitmap, const std::string& path) {
+bool SavePng(const gfx::Bitmap& bitmap, const std::string& path, std::string* error) {
   std::vector<uint8_t> bytes = EncodePng(bitmap);
-  return io::WriteFileAtomic(path, std::span<const uint8_t>(bytes.data(), bytes.size()));
+  return io::WriteFileAtomic(path, std::span<const uint8_t>(bytes.data(), bytes.size()), error);
 }
 
 }  // namespace mech

@@ -10,6 +10,8 @@
 namespace mech {
 
 std::vector<uint8_t> EncodePng(const gfx::Bitmap& bitmap);
-bool SavePng(const gfx::Bitmap& bitmap, const std::string& path);
+// Written atomically; false when it cannot be, why in `error`
+// (text::FileErrorWords).
+bool SavePng(const gfx::Bitmap& bitmap, const std::string& path, std::string* error = nullptr);
 
 }  // namespace mech

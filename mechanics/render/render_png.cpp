@@ -1,4 +1,5 @@
 // Headless rendering of an experiment into a PNG file (torvane-tool render).
+#include "mechanics/files/output_checks.h"
 #include "mechanics/model/run_control.h"
 #include "mechanics/render/engine_scene_host.h"
 #include "mechanics/render/png_file.h"
@@ -30,8 +31,10 @@ bool RenderExperimentPng(Model& model, const ExperimentMedia& media, const std::
     for (int k = 0; k < ticks && model.engine.engine_running == 1; ++k) Timing(model, host);
     if (model.engine.engine_running != 1) host.Renderer().redraw();
   }
-  if (!SavePng(surfaces.back_buffer, out_png)) {
-    if (error) *error = "cannot write " + out_png;
+  std::string reason;
+  if (!SavePng(surfaces.back_buffer, out_png, &reason)) {
+    // In the words every save says a failed write in: the file and why.
+    if (error) *error = SaveFailureWords(out_png, reason);
     return false;
   }
   return true;

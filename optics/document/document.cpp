@@ -102,6 +102,25 @@ void WritePageRecord(io::Writer& w, const TNewPage& page) {
   w.WriteBytes(page.PageSpareBlock);
 }
 
+namespace {
+
+// The bytes a damaged or crafted file holds where a class's name belongs
+// may be any: a NUL or another control byte would cut or garble the line
+// that shows them, so each is shown as "\xNN".
+std::string ShownClassName(std::string_view name) {
+  std::string shown;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F)
+      shown += text::CFormat("\\x%02X", c);
+    else
+      shown += ch;
+  }
+  return shown;
+}
+
+}  // namespace
+
 std::string Because(std::string_view message, std::string_view reason) {
   return std::string(message) + "（" + std::string(reason) + "）";
 }
@@ -168,7 +187,7 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result) {
         result.messages.push_back(Because(kMsgDamaged, text::CFormat("未知控件超过 %d 个", kMaxUnknownClasses)));
         return;
       }
-      result.messages.push_back(std::string(kMsgUnknownClass) + name);
+      result.messages.push_back(std::string(kMsgUnknownClass) + ShownClassName(name));
       continue;
     }
     const std::string where = text::CFormat("第 %d 个物体 %s", index, name.c_str());

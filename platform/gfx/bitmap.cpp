@@ -521,9 +521,11 @@ std::vector<uint8_t> Bitmap::ToBmpBytes() const {
   return out;
 }
 
-bool Bitmap::SaveToFile(const std::string& path) const {
+bool Bitmap::SaveToFile(const std::string& path) const { return SaveToFile(path, nullptr); }
+
+bool Bitmap::SaveToFile(const std::string& path, std::string* error) const {
   const std::vector<uint8_t> bytes = ToBmpBytes();
-  return io::WriteFileAtomic(path, std::span<const uint8_t>(bytes));
+  return io::WriteFileAtomic(path, std::span<const uint8_t>(bytes), error);
 }
 
 QImage& QtImage(Bitmap& bitmap) {

@@ -19,6 +19,10 @@ namespace gfx {
 class Canvas;
 struct BitmapData;
 
+// Why a picture writer wrote no file when the picture gave it no bytes (an
+// empty one, or one its coder refused), in the words of a write's cause.
+inline constexpr char kNoPictureToWrite[] = "图片是空的或无法编码";
+
 class Bitmap {
  public:
   Bitmap();  // 0 x 0, 32 bits
@@ -91,6 +95,8 @@ class Bitmap {
   // file's header sees, for weighing a picture without writing its rows.
   std::vector<uint8_t> BmpHeaderBytes() const;
   bool SaveToFile(const std::string& path) const;
+  // The same, why it failed in `error` (text::FileErrorWords for the file's).
+  bool SaveToFile(const std::string& path, std::string* error) const;
 
   BitmapData& Data() { return *data_; }
   const BitmapData& Data() const { return *data_; }

@@ -715,8 +715,16 @@ std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {
 }
 
 bool SaveJpegFile(const Bitmap& bitmap, const std::string& path, int quality) {
+  return SaveJpegFile(bitmap, path, nullptr, quality);
+}
+
+bool SaveJpegFile(const Bitmap& bitmap, const std::string& path, std::string* error, int quality) {
   const std::vector<uint8_t> bytes = EncodeJpeg(bitmap, quality);
-  return !bytes.empty() && io::WriteFileAtomic(path, std::span<const uint8_t>(bytes));
+  if (bytes.empty()) {
+    if (error) *error = kNoPictureToWrite;
+    return false;
+  }
+  return io::WriteFileAtomic(path, std::span<const uint8_t>(bytes), error);
 }
 
 std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes) {

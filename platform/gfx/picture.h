@@ -193,6 +193,8 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes);
 // Baseline JPEG, quality 1..100 (clamped). Empty bitmaps give no bytes.
 std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality = 90);
 bool SaveJpegFile(const Bitmap& bitmap, const std::string& path, int quality = 90);
+// The same, why it failed in `error` (text::FileErrorWords for the file's).
+bool SaveJpegFile(const Bitmap& bitmap, const std::string& path, std::string* error, int quality = 90);
 
 // The pixels a picture file claims, from its headers alone, read by the
 // decoder's own header reading: libjpeg's marker parser (every fill byte,

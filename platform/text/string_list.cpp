@@ -14,9 +14,11 @@ bool StringList::LoadFromFile(const std::string& path) {
   return true;
 }
 
-bool StringList::SaveToFile(const std::string& path) const {
+bool StringList::SaveToFile(const std::string& path) const { return SaveToFile(path, nullptr); }
+
+bool StringList::SaveToFile(const std::string& path, std::string* error) const {
   const std::string bytes = ToCp936(Text());
-  return detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size());
+  return detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error);
 }
 
 std::string StringList::Text() const {

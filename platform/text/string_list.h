@@ -17,6 +17,8 @@ class StringList {
   bool LoadFromFile(const std::string& path);
   // Writes every line followed by CRLF, atomically; false on failure.
   bool SaveToFile(const std::string& path) const;
+  // The same, why it failed in `error` (text::FileErrorWords for the file's).
+  bool SaveToFile(const std::string& path, std::string* error) const;
 
   // Lines joined with CRLF, each line followed by one (as stored text files hold them).
   std::string Text() const;

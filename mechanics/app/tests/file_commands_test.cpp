@@ -1,6 +1,7 @@
 // The 文件 menu driven as a user would, through the scripted interaction
 // object: dialogs answered from queues, questions recorded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,8 @@
 #include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/sys/shell_open.h"
+#include "platform/text/file_bytes.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/number.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/testing/shown_whole.h"
@@ -172,13 +175,21 @@ TEST(FileCommands, AFailedOpenKeepsTheExperimentAndItsName) {
   const std::vector<uint8_t> before = Image(w);
   const std::string bad = f.folder.Write("bad.exp", "       5.0 cut short");
   const std::string foreign = f.folder.Write("foreign.exp", "not an experiment at all");
+  // A FIFO and a folder are there: said for what they are, named, not
+  // called missing (and the FIFO is not waited on).
+  const std::string pipe = (f.folder.path / "pipe.exp").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = (f.folder.path / "lessons.exp").string();
+  std::filesystem::create_directory(folder);
   struct Case {
     std::string path;
-    const char* message;
+    std::string message;
   };
-  for (const Case& c : {Case{bad, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
-                        Case{foreign, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
-                        Case{f.folder.path.string() + "/missing.exp", "不能打开这个文件,请检查这个文件是否存在."}}) {
+  for (const Case& c : {Case{bad, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.（" + bad + "）"},
+                        Case{foreign, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.（" + foreign + "）"},
+                        Case{f.folder.path.string() + "/missing.exp", "不能打开这个文件,请检查这个文件是否存在."},
+                        Case{pipe, "不能打开文件“" + pipe + "”：这不是一个普通文件。"},
+                        Case{folder, "不能打开文件“" + folder + "”：这不是一个普通文件。"}}) {
     SCOPED_TRACE(c.path);
     f.scripted.messages.clear();
     f.Open(c.path);
@@ -189,6 +200,36 @@ TEST(FileCommands, AFailedOpenKeepsTheExperimentAndItsName) {
     EXPECT_EQ(Image(w), before);
     EXPECT_EQ(w.model->edit.scene_ready, 1);
   }
+}
+
+// A disk with no room: 保存为图片 (a bitmap or a JPEG) and the data windows'
+// 另存为 and 生成实验曲线图象 each name the file and the cause, as every save
+// does, not "不能保存图片：PATH" nor a read-only file that is not there.
+TEST(FileCommands, PictureAndDataSavesOnAFullDiskNameTheFileAndTheCause) {
+  FileFixture f;
+  f.Open(f.example);
+  const std::string full = text::FileErrorWords(ENOSPC);
+  const std::string bmp = (f.folder.path / "scene.bmp").string(), jpg = (f.folder.path / "scene.jpg").string();
+  const std::string data = (f.folder.path / "data.txt").string();
+  text::detail::FailWritesForTests(ENOSPC);
+  std::vector<sys::ScriptedInteraction::Message> said;
+  for (const std::string& picture : {bmp, jpg}) {
+    f.scripted.messages.clear();
+    f.scripted.file_answers = {picture};
+    f.w->N86Click();  // 保存为图片
+    said.insert(said.end(), f.scripted.messages.begin(), f.scripted.messages.end());
+  }
+  const std::vector<std::string> data_said = f.DataWindowsSay(data);
+  const auto data_boxes = f.scripted.messages;
+  text::detail::FailWritesForTests(0);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].text, "不能保存图片：无法写入文件“" + bmp + "”（" + full + "）。");
+  EXPECT_EQ(said[1].text, "不能保存图片：无法写入文件“" + jpg + "”（" + full + "）。");
+  EXPECT_EQ(data_said, (std::vector<std::string>{"保存失败：无法写入文件“" + data + "”（" + full + "）。",
+                                                 "不能保存图片：无法写入文件“" + data + "”（" + full + "）。"}));
+  ASSERT_EQ(data_boxes.size(), 2u);
+  EXPECT_EQ(data_boxes[0].title, "提示");
+  EXPECT_FALSE(f.folder.Exists("scene.bmp") || f.folder.Exists("scene.jpg") || f.folder.Exists("data.txt"));
 }
 
 TEST(FileCommands, UnsavedChangesAreAskedAboutExactlyWhenThereAreSome) {

@@ -1,6 +1,7 @@
 #include "mechanics/app/main_form.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app_fixture.h"
 #include "mechanics/app/component_box.h"
@@ -120,8 +121,11 @@ TEST(AppMainWindow, UnreadableCommandLineFileWarnsAndLeavesNoScene) {
     std::string path = name[0] == '/' ? name : (f.folder.path / name).string();
     mech::TForm1& w = f.Start(path);
     ASSERT_EQ(f.scripted.messages.size(), 1u) << name;
-    EXPECT_EQ(f.scripted.messages[0].text, "Can not open this file ,please check you system.");
-    EXPECT_EQ(f.scripted.messages[0].title, "warning");
+    // A folder is there: said for what it is, naming it.
+    const bool missing = name[0] == '/';
+    EXPECT_EQ(f.scripted.messages[0].text, missing ? "Can not open this file ,please check you system."
+                                                   : "不能打开文件“" + path + "”：这不是一个普通文件。");
+    EXPECT_EQ(f.scripted.messages[0].title, missing ? "warning" : "提示");
     EXPECT_EQ(f.scripted.messages[0].buttons, sys::Buttons::OkCancel);
     EXPECT_EQ(w.model->edit.scene_ready, 0);
     EXPECT_FALSE(w.N7.Enabled());
@@ -142,12 +146,28 @@ TEST(AppMainWindow, ForeignOrCutCommandLineFileIsRefusedWithCommandsEnabled) {
     }
     mech::TForm1& w = f.Start(path);
     ASSERT_EQ(f.scripted.messages.size(), 1u) << cut;
-    EXPECT_EQ(f.scripted.messages[0].text, "这是一个无效的实验文件，或版本不同。");
+    // Named: it may be another lab's file given by mistake.
+    EXPECT_EQ(f.scripted.messages[0].text, "这是一个无效的实验文件，或版本不同。（" + path + "）");
     EXPECT_EQ(f.scripted.messages[0].title, "提示");
     EXPECT_EQ(w.model->edit.scene_ready, 0);
     EXPECT_EQ(w.model->MovingObjectCount(), 0);
     EXPECT_TRUE(w.N7.Enabled());
   }
+}
+
+// A command-line name that is there but is no file (a FIFO, a folder) is
+// said for what it is, naming it, where a missing one keeps the program's
+// own words.
+TEST(AppMainWindow, ACommandLineNameThatIsNoFileIsSaidForWhatItIs) {
+  MainWindowFixture f;
+  const std::string pipe = (f.folder.path / "pipe.exp").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const mech::TForm1& w = f.Start(pipe);
+  ASSERT_EQ(f.scripted.messages.size(), 1u);
+  EXPECT_EQ(f.scripted.messages[0].text, "不能打开文件“" + pipe + "”：这不是一个普通文件。");
+  EXPECT_EQ(f.scripted.messages[0].title, "提示");
+  EXPECT_EQ(w.model->edit.scene_ready, 0);
+  EXPECT_TRUE(w.file_name.empty());
 }
 
 // A file that was refused at start is never the one 保存 writes: the save

@@ -164,9 +164,10 @@ TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
   };
   {
     MainWindowFixture f;
-    TForm1& w = f.Start(write(f.folder));
+    const std::string path = write(f.folder);
+    TForm1& w = f.Start(path);
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text, reason + "\n因此不能打开这个实验。");
+    EXPECT_EQ(f.scripted.messages[0].text, reason + "\n因此不能打开这个实验。（" + path + "）");
     EXPECT_EQ(f.scripted.messages[0].title, "提示");
     EXPECT_EQ(w.model->edit.scene_ready, 0);
   }
@@ -174,10 +175,11 @@ TEST(PictureRefusedOnOpen, TheMessageNamesThePictureAndTheBound) {
     MainWindowFixture f;
     TForm1& w = f.Start(SaveMovingBall(f.folder));
     f.scripted.messages.clear();
-    f.scripted.file_answers.push_back(write(f.folder));
+    const std::string path = write(f.folder);
+    f.scripted.file_answers.push_back(path);
     w.N3.Click();
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text, reason + "\n因此不能打开这个实验。");
+    EXPECT_EQ(f.scripted.messages[0].text, reason + "\n因此不能打开这个实验。（" + path + "）");
     EXPECT_EQ(f.scripted.messages[0].title, "提示");
     EXPECT_EQ(w.model->objects[0].name, "ball");
   }

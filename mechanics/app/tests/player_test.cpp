@@ -321,7 +321,29 @@ TEST(PlayerWindow, RefusesHostileTailsWithItsMessage) {
     t.experiment = "       5.0 and then nothing that holds";
     mech::TForm1& w = f.Start(BuildPlayerFile(t));
     ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.");
+    // Named by the program that carries it: the lesson has no file.
+    EXPECT_EQ(f.scripted.messages[0].text,
+              "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.（“Kinematics.exe”中的实验）");
+    EXPECT_EQ(w.model->objects[0].kind, 0);
+  }
+  // A lesson with a value no lesson holds: the value and its range, then
+  // the program and its lesson, as the web host names its courseware.
+  const struct {
+    void (*adjust)(mech::Model&);
+    std::string why;
+  } values[] = {
+      {[](mech::Model& m) { m.settings.substeps = 0; },
+       "每脉扫描次数为 0，应在 1 到 " + std::to_string(mech::kMaxSubsteps) + " 之间。"},
+      {[](mech::Model& m) { m.settings.line_width = -1; },
+       "线宽为 -1，应在 0 到 " + std::to_string(mech::kMaxLineWidth) + " 之间。"},
+  };
+  for (const auto& v : values) {
+    PlayerFixture f;
+    TailSpec t;
+    t.experiment = PlayerFixture::ReadAll(SaveMovingBall(f.folder, "odd.exp", v.adjust));
+    mech::TForm1& w = f.Start(BuildPlayerFile(t), "牛顿第二定律.exe");
+    ASSERT_EQ(f.scripted.messages.size(), 1u) << v.why;
+    EXPECT_EQ(f.scripted.messages[0].text, v.why + "\n因此不能打开这个实验。（“牛顿第二定律.exe”中的实验）");
     EXPECT_EQ(w.model->objects[0].kind, 0);
   }
 }

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "mechanics/files/element_variables.h"
 #include "mechanics/files/experiment_io.h"
@@ -26,6 +28,7 @@
 #include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/file_errors.h"
 
 namespace mech {
 namespace {
@@ -547,8 +550,15 @@ TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
          std::filesystem::resize_file(f.path / "lab.bmp", file_limits::kPictureAllowance + 1);
        },
        "lab.bmp", "这个图片文件有 268435457 字节，实验中的图片文件至多 268435456 字节（256 MiB）。", false},
-      {"at the end of 41 links", chain(41), "lab.bmp",
-       "它经过的符号链接太多（超过 40 层），找不到它所指的文件。", false},
+      {"at the end of 41 links", chain(41), "lab.bmp", text::FileErrorWords(ELOOP) + "。", false},
+      // Two links that lead to each other are no chain of forty: said in
+      // the same words as any loop.
+      {"a loop of two links",
+       [](const auto& f) {
+         std::filesystem::create_symlink("other.bmp", f.path / "lab.bmp");
+         std::filesystem::create_symlink("lab.bmp", f.path / "other.bmp");
+       },
+       "lab.bmp", text::FileErrorWords(ELOOP) + "。", false},
       {"at the end of 40 links", chain(40), "", "", true},
       {"a good one in another case beside a damaged one",
        [&](const auto& f) {
@@ -584,22 +594,48 @@ TEST(OldGenerations, Version200BitmapThereButNotTakenIsSaid) {
   }
 }
 
-// A bitmap its reader may not read: said so (root reads it, so a root run
-// reads the lesson as nobody).
+// A bitmap its reader may not read, itself of mode 0 or behind a folder of
+// mode 0 its link leads into: said so, naming it, and the lesson opens
+// without it. Seen as a user sees it (a run as root checks as nobody).
 TEST(OldGenerations, Version200BitmapNotReadableIsSaid) {
-  io::testing::TempFolder folder;
-  io::testing::HandToUnprivileged(folder.path);
-  const std::string lesson = folder.Write("lab.exp", File200());
-  const std::string bmp = folder.Write("lab.bmp", gfx::Bitmap(3, 2).ToBmpBytes());
-  std::filesystem::permissions(bmp, std::filesystem::perms::none);
-  io::testing::RunUnprivileged([&] {
-    sys::ScriptedInteraction ui;
-    sys::ScopedUi scoped(&ui);
-    Loaded l;
-    l.result = OpenExperiment(lesson, l.model, l.media);
-    ASSERT_TRUE(l.result.Ok()) << l.result.detail;
-    EXPECT_EQ(l.media.background_not_taken, "底图“" + bmp + "”没有画出：没有读取它的权限，或读取时出错。");
-  });
+  const auto bmp = gfx::Bitmap(3, 2).ToBmpBytes();
+  const struct {
+    const char* what;
+    std::function<void(const io::testing::TempFolder&)> make;
+  } cases[] = {
+      {"of mode 0",
+       [&](const auto& f) {
+         std::filesystem::permissions(f.Write("lab.bmp", bmp), std::filesystem::perms::none);
+       }},
+      {"behind a folder of mode 0",
+       [&](const auto& f) {
+         f.Write("locked/lab.bmp", bmp);
+         std::filesystem::create_symlink("locked/lab.bmp", f.path / "lab.bmp");
+         std::filesystem::permissions(f.path / "locked", std::filesystem::perms::none);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    io::testing::TempFolder folder;
+    // Searchable by the user the check runs as.
+    std::filesystem::permissions(folder.path, std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    const std::string lesson = folder.Write("lab.exp", File200());
+    std::filesystem::permissions(lesson, std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+    c.make(folder);
+    io::testing::RunUnprivileged([&] {
+      sys::ScriptedInteraction ui;
+      sys::ScopedUi scoped(&ui);
+      Loaded l;
+      l.result = OpenExperiment(lesson, l.model, l.media);
+      ASSERT_TRUE(l.result.Ok()) << l.result.detail;
+      EXPECT_EQ(l.media.background_not_taken,
+                "底图“" + (folder.path / "lab.bmp").string() + "”没有画出：没有读取它的权限，或读取时出错。");
+      EXPECT_TRUE(ui.messages.empty());
+    });
+    // A user removes the folder's files only once it may enter it again.
+    if (std::filesystem::exists(folder.path / "locked"))
+      std::filesystem::permissions(folder.path / "locked", std::filesystem::perms::owner_all);
+  }
 }
 
 TEST(OldConversion, KeyValueZeroEndsAKindAndTheVariableTableHasALimit) {

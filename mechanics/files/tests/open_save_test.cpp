@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/file_limits.h"
+#include "platform/io/testing/unprivileged.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/tests/scratch_folder.h"
@@ -19,7 +22,9 @@
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/file_errors.h"
 
 namespace mech {
 namespace {
@@ -282,6 +287,84 @@ TEST(OpenExperiment, UnreadableAndUnknownFilesKeepTheOpenExperiment) {
     EXPECT_EQ(ui.messages[0].text, c.message);
     EXPECT_EQ(ui.messages[0].buttons, c.buttons);
     EXPECT_EQ(current->objects[0].name, "留下");
+  }
+}
+
+// A lesson cut while it is read (a copy still under way) is said to have
+// changed, naming it and both lengths, not to be missing; the experiment
+// that was open stays.
+TEST(OpenExperiment, ALessonCutWhileItIsReadIsSaidToHaveChanged) {
+  const std::string folder = testing::NewFolder("open_save_");
+  const std::string path = io::JoinPath(folder, "lesson.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(path, "       5.0" + std::string(4990, '\0')));
+  auto current = NewModel();
+  current->objects[0].name = "留下";
+  ExperimentMedia media;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  WatchLessonReadsForTests([](const std::string& read) { std::filesystem::resize_file(read, 10); });
+  const OpenResult result = OpenExperiment(path, current, media);
+  WatchLessonReadsForTests(nullptr);
+  EXPECT_EQ(result.status, OpenStatus::kCannotOpen);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "不能打开文件“" + path + "”：它在读取时变了（打开时有 5000 字节，现在有 10 字节）。");
+  EXPECT_EQ(current->objects[0].name, "留下");
+}
+
+// A lesson that is there but cannot be reached or opened is named with
+// why, as a user meets it (a run as root checks as nobody): itself of mode
+// 0, behind a folder of mode 0, at the end of two links that lead to each
+// other. Only a missing one is called missing.
+TEST(OpenExperiment, ALessonThatCannotBeReachedIsNamedWithWhy) {
+  const std::string may_not = "没有读取它的权限，或读取时出错";
+  const struct {
+    const char* what;
+    std::function<std::string(const std::filesystem::path&)> make;  // the lesson's path
+    std::string why;
+  } cases[] = {
+      {"of mode 0",
+       [](const std::filesystem::path& f) {
+         const std::string lesson = (f / "lesson.exp").string();
+         EXPECT_TRUE(io::WriteFileAtomic(lesson, std::string_view("       5.0")));
+         std::filesystem::permissions(lesson, std::filesystem::perms::none);
+         return lesson;
+       },
+       may_not},
+      {"behind a folder of mode 0",
+       [](const std::filesystem::path& f) {
+         std::filesystem::create_directory(f / "locked");
+         const std::string lesson = (f / "locked/lesson.exp").string();
+         EXPECT_TRUE(io::WriteFileAtomic(lesson, std::string_view("       5.0")));
+         std::filesystem::permissions(f / "locked", std::filesystem::perms::none);
+         return lesson;
+       },
+       may_not},
+      {"in a loop of two links",
+       [](const std::filesystem::path& f) {
+         std::filesystem::create_symlink("other.exp", f / "lesson.exp");
+         std::filesystem::create_symlink("lesson.exp", f / "other.exp");
+         return (f / "lesson.exp").string();
+       },
+       text::FileErrorWords(ELOOP)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Its own, searchable by the user the check runs as.
+    io::testing::TempFolder scratch;
+    const std::filesystem::path& folder = scratch.path;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    const std::string lesson = c.make(folder);
+    io::testing::RunUnprivileged([&] {
+      sys::ScriptedInteraction ui;
+      sys::ScopedUi scoped(&ui);
+      auto current = NewModel();
+      ExperimentMedia media;
+      EXPECT_EQ(OpenExperiment(lesson, current, media).status, OpenStatus::kCannotOpen);
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ui.messages[0].text, "不能打开文件“" + lesson + "”：" + c.why + "。");
+    });
+    if (std::filesystem::exists(folder / "locked"))
+      std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);
   }
 }
 

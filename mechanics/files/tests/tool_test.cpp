@@ -572,7 +572,7 @@ TEST(ToolOutputs, SpecialFilesAsInputAndOutput) {
 
   const Ran fifo_in = RunTool("info " + Quoted(pipe));
   EXPECT_EQ(fifo_in.status, 1);
-  EXPECT_NE(fifo_in.err.find("不能打开这个文件"), std::string::npos) << fifo_in.err;
+  EXPECT_EQ(fifo_in.err, "不能打开文件“" + pipe + "”：这不是一个普通文件。\n");
 
   for (const std::string& out : {pipe, device}) {
     const Ran r = RunTool("resave " + Quoted(example) + " " + Quoted(out));

@@ -232,6 +232,29 @@ TEST(Document, UnknownClassesAreReportedAFewTimesEachByItsBeginning) {
   r = OpenDocumentFile(scene, Compiled(one));
   EXPECT_EQ(r.messages, std::vector<std::string>{"不能生成未知控件:光" + std::string(38, 'X') + "…"});
   EXPECT_EQ(scene.CountObjects(), 2);
+
+  // Control bytes and NULs in a name are shown escaped, short or long, so
+  // the message holds printable text only.
+  const struct {
+    std::string name, shown;
+  } controls[] = {
+      {std::string("Ho\0lo\x1b[2Jgram\x7f", 14), "Ho\\x00lo\\x1B[2Jgram\\x7F"},
+      {std::string(2000, '\n'), [] {
+         std::string s;
+         for (int i = 0; i < 40; ++i) s += "\\x0A";
+         return s + "…";
+       }()},
+  };
+  for (const auto& c : controls) {
+    const std::vector<uint8_t> doc = WithRecord([&](io::Writer& w) {
+      AxesRecord(w, 1);
+      w.WriteCountedText(c.name);
+      AxesRecord(w, 2);
+    });
+    r = OpenDocumentFile(scene, Compiled(doc));
+    EXPECT_EQ(r.messages, std::vector<std::string>{"不能生成未知控件:" + c.shown});
+    EXPECT_EQ(scene.CountObjects(), 2);
+  }
 }
 
 TEST(Document, HostileLengthsStopWithTheObjectsReadSoFar) {

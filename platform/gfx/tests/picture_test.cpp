@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/png.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/io/files.h"
+#include "platform/text/file_errors.h"
 
 namespace gfx {
 namespace {
@@ -548,6 +551,48 @@ TEST(Picture, LoadsABmpByContent) {
   EXPECT_EQ(loaded->Pixel(2, 1), clAqua);
   EXPECT_FALSE(LoadPicture(std::vector<uint8_t>{'x', 'y', 'z'}).has_value());
   EXPECT_FALSE(LoadPictureFile(::testing::TempDir() + "/missing.jpg").has_value());
+}
+
+// Every picture writer says why it wrote no file, in the words of the
+// file's cause, so that its caller can name the file and the cause: a
+// folder missing on the way, a name that is a folder, a JPEG with nothing
+// to write.
+TEST(PictureFiles, EveryWriterSaysWhyItWroteNothing) {
+  const std::string folder = ::testing::TempDir() + "/gfx_writers";
+  std::filesystem::create_directories(folder + "/taken.bmp");
+  std::filesystem::create_directories(folder + "/taken.jpg");
+  std::filesystem::create_directories(folder + "/taken.png");
+  using Writer = bool (*)(const Bitmap&, const std::string&, std::string*);
+  const struct {
+    const char* kind;
+    Writer write;
+  } writers[] = {
+      {"bmp", [](const Bitmap& b, const std::string& p, std::string* e) { return b.SaveToFile(p, e); }},
+      {"jpg", [](const Bitmap& b, const std::string& p, std::string* e) { return SaveJpegFile(b, p, e); }},
+      {"png", [](const Bitmap& b, const std::string& p, std::string* e) { return SavePngFile(b, p, e); }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.kind);
+    const std::string ext = std::string(".") + w.kind;
+    const struct {
+      Bitmap picture;
+      std::string path, why;
+    } cases[] = {
+        {Bitmap(4, 3), folder + "/missing/x" + ext, text::FileErrorWords(ENOENT)},
+        {Bitmap(4, 3), folder + "/taken" + ext, text::FileErrorWords(EISDIR)},
+    };
+    for (const auto& c : cases) {
+      std::string error;
+      EXPECT_FALSE(w.write(c.picture, c.path, &error)) << c.path;
+      EXPECT_EQ(error, c.why) << c.path;
+    }
+    std::string error;
+    ASSERT_TRUE(w.write(Bitmap(4, 3), folder + "/written" + ext, &error)) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(SaveJpegFile(Bitmap(), folder + "/empty.jpg", &error));
+  EXPECT_EQ(error, kNoPictureToWrite);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

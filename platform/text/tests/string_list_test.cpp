@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/text/file_errors.h"
 
 namespace {
 
@@ -88,6 +91,10 @@ TEST_F(StringListFiles, FailuresLeaveTheListAndTheFileAlone) {
   EXPECT_EQ(list.Lines(), Lines{"keep"});
   EXPECT_FALSE(list.SaveToFile(Path("no-such-folder/x.txt")));
   EXPECT_FALSE(std::filesystem::exists(Path("no-such-folder")));
+  // Why, in the words a caller names the file with.
+  std::string why;
+  EXPECT_FALSE(list.SaveToFile(Path("no-such-folder/x.txt"), &why));
+  EXPECT_EQ(why, text::FileErrorWords(ENOENT));
 }
 
 }  // namespace

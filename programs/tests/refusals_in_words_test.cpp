@@ -1,0 +1,175 @@
+// What torvane-tool and lumora-tool say when they cannot read or write a
+// file, as a teacher reads it: the file and the cause, in the words every
+// writer and reader gives (a full or read-only disk, a missing folder, a
+// FIFO, a file too large for the memory the process may have, a file that
+// holds no document), never English nor a mere "check that it exists".
+// tools/run-torvane refuses another lab's example by what it is.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/sanitizer.h"
+#include "platform/io/testing/shell_word.h"
+#include "platform/io/tests/run_command.h"
+#include "platform/io/tests/temp_folder.h"
+#include "platform/text/file_errors.h"
+#include "platform/text/tool_messages.h"
+
+// Named: the test sources compile together.
+namespace refusals_in_words_test {
+
+namespace fs = std::filesystem;
+using io::testing::ShellWord;
+
+// The folder CTest names in `variable`, else `fallback` (from the test's own folder).
+std::string Given(const char* variable, const char* fallback) {
+  const char* given = std::getenv(variable);
+  return fs::absolute(given && *given ? given : fallback).string();
+}
+std::string Bin() { return Given("TORVANE_BIN", "../../build/bin"); }
+std::string Source() { return Given("TORVANE_SOURCE", "../.."); }
+
+// `script` run by sh in a mount namespace of its own, inside a user
+// namespace so that a test run as a user may mount there too: the tmpfs
+// disks it mounts go with it. Its output and error together.
+CommandOutcome RunInOwnMounts(const std::string& script) {
+  return RunCommand("unshare -rm sh -c " + ShellWord(script) + " 2>&1");
+}
+// Mounts a tmpfs of 16 KiB on `folder`, read-only when asked.
+std::string MountSmallDisk(const std::string& folder, bool read_only) {
+  return std::string("mount -t tmpfs -o ") + (read_only ? "ro," : "") + "size=16k none " + ShellWord(folder);
+}
+// The same, then filled: not a byte more fits.
+std::string MountFullDisk(const std::string& folder) {
+  return MountSmallDisk(folder, false) + " && { cat /dev/zero >" + ShellWord(folder + "/filler") + " 2>/dev/null; true; }";
+}
+bool OwnMountsAvailable(const std::string& folder) {
+  const CommandOutcome probe = RunInOwnMounts(MountSmallDisk(folder, false));
+  return WIFEXITED(probe.status) && WEXITSTATUS(probe.status) == 0;
+}
+
+// Both tools' render onto a full disk, a read-only one, into a folder that
+// is not there and into a FIFO: exit 1, the file named with the cause, in
+// the words each tool's other writers use (torvane-tool's resave, lumora-tool's bind).
+TEST(WritersInWords, RenderSaysTheFileAndTheCause) {
+  io::testing::TempFolder folder;
+  const std::string full = (folder.path / "full").string(), read_only = (folder.path / "ro").string();
+  fs::create_directories(full);
+  fs::create_directories(read_only);
+  if (!OwnMountsAvailable(full)) GTEST_SKIP() << "this system lets no test mount a disk of its own";
+  const std::string pipe = (folder.path / "pipe.png").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    const char* tool;
+    std::string lesson, head;
+  } tools[] = {
+      {"torvane-tool", Source() + "/examples/free_fall.exp", "保存失败："},
+      {"lumora-tool", Source() + "/examples/optics/periscope.exo", ""},
+  };
+  const struct {
+    std::string out, cause;
+  } outputs[] = {
+      {full + "/scene.png", text::FileErrorWords(ENOSPC)},
+      {read_only + "/scene.png", text::FileErrorWords(EROFS)},
+      {(folder.path / "missing/scene.png").string(), text::FileErrorWords(ENOENT)},
+  };
+  const std::string mounts = MountFullDisk(full) + " && " + MountSmallDisk(read_only, true) + " && ";
+  for (const auto& t : tools) {
+    for (const auto& o : outputs) {
+      SCOPED_TRACE(std::string(t.tool) + " " + o.out);
+      const CommandOutcome r = RunInOwnMounts(mounts + ShellWord(Bin() + "/" + t.tool) + " render " +
+                                              ShellWord(t.lesson) + " " + ShellWord(o.out));
+      EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << r.output;
+      EXPECT_EQ(r.output, t.head + tool_messages::CannotWrite(o.out, o.cause) + "\n");
+    }
+    const CommandOutcome r = RunCommand(ShellWord(Bin() + "/" + t.tool) + " render " + ShellWord(t.lesson) + " " +
+                                        ShellWord(pipe) + " 2>&1");
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << r.output;
+    const std::string named = t.head + "无法写入文件“" + pipe + "”（";
+    EXPECT_EQ(r.output.substr(0, named.size()), named) << r.output;
+    EXPECT_NE(r.output.find("不是一个普通文件"), std::string::npos) << r.output;
+  }
+}
+
+// torvane-tool refuses what is no lesson's file by what it is, naming it:
+// a FIFO, a folder, a device are no missing files, and a lesson larger
+// than the memory the process may have is neither missing nor damaged.
+TEST(ReadersInWords, TorvaneToolSaysWhatItCouldNotRead) {
+  io::testing::TempFolder folder;
+  const std::string pipe = (folder.path / "pipe.exp").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string inside = (folder.path / "lessons.exp").string();
+  fs::create_directories(inside);
+  const std::string tool = ShellWord(Bin() + "/torvane-tool");
+  const std::string not_regular = text::kNotARegularFile;
+  for (const std::string& path : {pipe, inside, std::string("/dev/null")}) {
+    const CommandOutcome r = RunCommand(tool + " info " + ShellWord(path) + " 2>&1");
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << path;
+    EXPECT_EQ(r.output, "不能打开文件“" + path + "”：" + not_regular + "。\n");
+  }
+#ifdef TORVANE_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#else
+  // A hole of 400 MB after a 5.0 header, read under a limit of 250 MB.
+  const std::string large = folder.Write("large.exp", std::string("       5.0"));
+  fs::resize_file(large, 400'000'000);
+  const CommandOutcome r = RunCommand("ulimit -v 250000 && " + tool + " info " + ShellWord(large) + " 2>&1");
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << r.output;
+  EXPECT_EQ(r.output, "不能打开文件“" + large + "”：" + text::FileErrorWords(ENOMEM) + "，读不下它的 400000000 字节。\n");
+#endif
+}
+
+// lumora-tool's reading commands head a file that holds no document as an
+// open that failed, not as a player's own program gone wrong
+// ("生成EXE有错误"), which bind still says of what it would write.
+TEST(ReadersInWords, LumoraToolHeadsAFileThatIsNoDocumentAsAFailedOpen) {
+  io::testing::TempFolder folder;
+  const std::string lesson = Source() + "/examples/free_fall.exp";
+  const std::string tiny = folder.Write("tiny.exo", std::string("vqs"));
+  const std::string tool = ShellWord(Bin() + "/lumora-tool");
+  const struct {
+    std::string args, said;
+  } cases[] = {
+      {"info " + ShellWord(lesson), "打开文件失败.（文件头的产品名不是 vivazo）\n"},
+      {"trace " + ShellWord(tiny), "打开文件失败.（文档不足 120 字节的文件头）\n"},
+      {"render " + ShellWord(lesson) + " " + ShellWord((folder.path / "x.png").string()),
+       "打开文件失败.（文件头的产品名不是 vivazo）\n"},
+      {"bind " + ShellWord(lesson) + " " + ShellWord((folder.path / "player").string()),
+       "生成EXE有错误（文件头的产品名不是 vivazo）\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandOutcome r = RunCommand(tool + " " + c.args + " 2>&1");
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << c.args;
+    EXPECT_EQ(r.output, c.said) << c.args;
+  }
+  EXPECT_FALSE(folder.Exists("x.png"));
+  EXPECT_FALSE(folder.Exists("player"));
+}
+
+// run-torvane starts Torvane on a mechanics lesson only: another lab's
+// example (a bound circuit player, its text) is refused by what
+// it is, named, status 2, before any window opens. The programs of the
+// build under test are used (TORVANE_BIN): nothing is installed or built.
+TEST(RunTorvane, RefusesWhatIsNoMechanicsLesson) {
+  const std::string examples = Bin() + "/examples";
+  std::vector<std::string> others = {"circuit", "no_such_example.exp"};
+  for (const char* bound : {"circuit/ohms_law", "circuit/ohms_law.ele"})
+    if (fs::exists(examples + "/" + bound)) others.push_back(bound);
+  for (const std::string& name : others) {
+    SCOPED_TRACE(name);
+    const CommandOutcome r = RunCommand("TORVANE_BIN=" + ShellWord(Bin()) + " bash " +
+                                        ShellWord(Source() + "/tools/run-torvane") + " " + ShellWord(name) +
+                                        " 2>&1 </dev/null");
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << r.output;
+    EXPECT_NE(r.output.find(examples + "/" + name), std::string::npos) << r.output;
+  }
+}
+
+}  // namespace refusals_in_words_test
