@@ -517,10 +517,7 @@ bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::stri
   if (copy == s.written.end()) {
     if (s.folder.empty()) s.folder = InstanceFolder("page");
     const std::string file = s.folder.empty() ? std::string() : io::JoinPath(s.folder, "download" + std::to_string(++s.copies));
-    if (file.empty() || !io::WriteScratchFile(file, body->Bytes())) {
-      if (!file.empty()) io::RemoveFile(file);
-      return io::WriteScratchFile(path, body->Bytes(), why);
-    }
+    if (file.empty() || !io::WriteScratchFile(file, body->Bytes())) return io::WriteScratchFile(path, body->Bytes(), why);
     copy = s.written.insert(s.written.end(), State::Written{body, file});
   }
   // A file the control kept before makes way; its new name is the copy's.

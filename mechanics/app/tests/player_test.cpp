@@ -379,18 +379,23 @@ TEST(PlayerWindow, RefusesATailPastTheBoundByItsLength) {
 }
 
 // A temporary folder with no room for the lesson is said for what it is,
-// naming the folder and the cause: the lesson itself is whole.
+// naming the folder and the cause: the lesson itself is whole. A folder
+// that fills part way keeps nothing of the copy.
 TEST(PlayerWindow, SaysItsTemporaryFolderHasNoRoom) {
-  PlayerFixture f;
-  TailSpec t;
-  t.experiment = f.BallExperiment();
-  io::FailScratchWritesForTests(ENOSPC);
-  mech::TForm1& w = f.Start(BuildPlayerFile(t));
-  io::FailScratchWritesForTests(0);
-  ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text,
-            "不能把实验写进临时文件夹“" + io::TempFolder() + "”：磁盘已满，没有剩余的空间，不能播放这个实验。");
-  EXPECT_EQ(w.model->objects[0].kind, 0);
+  for (const uint64_t room : {uint64_t(0), uint64_t(100)}) {
+    SCOPED_TRACE(room);
+    PlayerFixture f;
+    TailSpec t;
+    t.experiment = f.BallExperiment();
+    io::FailScratchWritesForTests(ENOSPC, room);
+    mech::TForm1& w = f.Start(BuildPlayerFile(t));
+    io::FailScratchWritesForTests(0);
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text,
+              "不能把实验写进临时文件夹“" + io::TempFolder() + "”：磁盘已满，没有剩余的空间，不能播放这个实验。");
+    EXPECT_EQ(w.model->objects[0].kind, 0);
+    EXPECT_FALSE(std::filesystem::exists(io::JoinPath(io::TempFolder(), "temp.exp")));
+  }
 }
 
 // Compiled with a lesson one byte past the bound, the program refuses it

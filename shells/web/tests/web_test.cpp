@@ -610,12 +610,15 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
   // on the network: the folder and the cause are said, for each kind of
   // control, on a page and alone.
   const std::string gone = (f.folder.path / "gone").string();
+  // A disk that fills part way leaves nothing of the copy in the folder.
   const struct {
     bool full_disk;
     bool on_page;
-  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    uint64_t room = 0;  // what the full disk takes first
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}, {true, false, 10}, {true, true, 10}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.full_disk ? "a full disk" : "a folder gone") + (c.on_page ? ", on a page" : ""));
+    SCOPED_TRACE(std::string(c.full_disk ? "a full disk" : "a folder gone") + (c.on_page ? ", on a page" : "") + " " +
+                 std::to_string(c.room));
     f.scripted.messages.clear();
     shells::TWebPageForm form("TorvaneWeb");
     shells::TQuillmarkVxActiveFormX m(form.Box);
@@ -628,7 +631,7 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
     }
     const std::string folder = c.full_disk ? io::FolderOf(m.download_file) : gone;
     const std::string why = c.full_disk ? "磁盘已满，没有剩余的空间" : "路径中的文件夹不存在";
-    io::FailScratchWritesForTests(c.full_disk ? ENOSPC : 0);
+    io::FailScratchWritesForTests(c.full_disk ? ENOSPC : 0, c.room);
     m.SetFileName(server.Url("lab.nxp"));
     ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
     o.SetFileName(server.Url("lens.exo"));
@@ -642,6 +645,9 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
     EXPECT_EQ(f.scripted.messages[1].text, "不能把收到的课件写进临时文件夹“" + io::FolderOf(o.download_file) + "”（" +
                                                server.Url("lens.exo") + "：" + why + "）");
     EXPECT_EQ(o.scene->Objects.size(), objects) << "nothing of it is shown";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(io::TempFolder()))
+      EXPECT_FALSE(entry.is_regular_file() && entry.file_size() > 0 && entry.path().filename() != ".torvane-lock")
+          << entry.path();
   }
 }
 
