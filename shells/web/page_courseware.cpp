@@ -528,7 +528,9 @@ bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::stri
 bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path,
                   const std::string& sought, std::string* said) {
   if (!body) return false;
-  std::string why = "不能建立临时文件夹";
+  // A control whose folder could not be made has no place for it: why
+  // its private folder could not be, naming where it was sought.
+  std::string why = path.empty() ? io::TempFolderFailure() : std::string();
   if (!path.empty() &&
       (page ? page->KeepDownloadAt(body, path, &why) : io::WriteScratchFile(path, body->Bytes(), &why)))
     return true;

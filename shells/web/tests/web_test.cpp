@@ -651,6 +651,36 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
   }
 }
 
+// Run as a separate process by WebHosts.SayWhereTheyCouldMakeNoFolder,
+// which can make no private folder: reports what a control says of a
+// download it has nowhere to keep.
+TEST(WebHostChild, ReportsWhyItCannotKeepADownload) {
+  const char* report = std::getenv("TORVANE_KEEP_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of WebHosts.SayWhereTheyCouldMakeNoFolder";
+  io::SetFallbackTempBaseForTests(std::getenv("TMPDIR"));
+  WebFixture f;
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX m(form.Box);
+  shells::TLumoraEX o(form.Box);
+  EXPECT_EQ(m.download_file, "");
+  EXPECT_EQ(o.download_file, "");
+  const auto body = std::make_shared<const net::Body>(std::vector<uint8_t>{1, 2, 3});
+  std::string said;
+  EXPECT_FALSE(shells::KeepDownload(&form.courseware, body, o.download_file, "http://h/lens.exo", &said));
+  std::ofstream(report) << said;
+}
+
+// A web host that can make no private folder names the folder it tried and
+// the cause, as a full one is named.
+TEST(WebHosts, SayWhereTheyCouldMakeNoFolder) {
+  Folder folder;
+  const std::string missing = (folder.path / "missing").string();
+  EXPECT_EQ(io::testing::ReportOfThisProgramAs("WebHostChild.ReportsWhyItCannotKeepADownload", "TORVANE_KEEP_REPORT",
+                                               {{"TMPDIR", missing}}),
+            "不能把收到的课件写进临时文件夹（http://h/lens.exo：不能在“" + missing +
+                "”中建立临时文件夹：路径中的文件夹不存在）");
+}
+
 // A picture of w x h pixels on white paper with the polygon `face` filled
 // in `colour`, as a turned block's or a wedge's picture is made.
 std::vector<uint8_t> PictureOnWhite(int w, int h, std::vector<gfx::Point> face, gfx::Color colour) {
