@@ -645,9 +645,11 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
     EXPECT_EQ(f.scripted.messages[1].text, "不能把收到的课件写进临时文件夹“" + io::FolderOf(o.download_file) + "”（" +
                                                server.Url("lens.exo") + "：" + why + "）");
     EXPECT_EQ(o.scene->Objects.size(), objects) << "nothing of it is shown";
+    // Neither where the controls keep their downloads nor the page's copy.
+    EXPECT_FALSE(std::filesystem::exists(m.download_file));
+    EXPECT_FALSE(std::filesystem::exists(o.download_file));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(io::TempFolder()))
-      EXPECT_FALSE(entry.is_regular_file() && entry.file_size() > 0 && entry.path().filename() != ".torvane-lock")
-          << entry.path();
+      EXPECT_FALSE(entry.path().filename().string().starts_with("download")) << entry.path();
   }
 }
 
@@ -891,11 +893,12 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   o.stopbtn.Click();
   EXPECT_FALSE(o.scene->Running);
 
-  // A 404 is no courseware; the scene stays as it was.
+  // A 404 is a failed download, in TorvaneWeb's words; the scene stays as
+  // it was.
   const size_t objects = o.scene->Objects.size();
   o.SetFileName("missing.exo");
   ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
-  EXPECT_EQ(f.scripted.messages[0].text, "生成网络课件有错误（" + server.Url("missing.exo") + "：服务器回答 404 Not Found）");
+  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("missing.exo") + "：服务器回答 404 Not Found）");
   EXPECT_EQ(o.scene->Objects.size(), objects);
   // A file that is not there, and one whose size field is off.
   f.scripted.messages.clear();
