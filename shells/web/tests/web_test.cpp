@@ -1695,7 +1695,7 @@ TEST(WebPage, AFailedDownloadFailsForEveryObjectThatNamedIt) {
       {shells::kMechanicsClassId, "half.nxp", "网络连接失败（" + server.Url("half.nxp") + cut, 4},
       {shells::kMechanicsClassId, "refused.nxp", "网络连接失败（" + server.Url("refused.nxp") + refused, 3},
       {shells::kOpticsClassId, "half.exo", "网络连接失败（" + server.Url("half.exo") + cut, 3},
-      {shells::kOpticsClassId, "refused.exo", "生成网络课件有错误（" + server.Url("refused.exo") + refused, 4},
+      {shells::kOpticsClassId, "refused.exo", "网络连接失败（" + server.Url("refused.exo") + refused, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2096,6 +2096,57 @@ TEST(WebPage, ACoursewareIsWeighedAlikeFromDiskAndOverHttp) {
   EXPECT_EQ(shells::PageReadFullMessage(nullptr, "/a/large.nxp", 1'260'600),
             "网页中的课件合计不能超过 460 MB 内存，这个课件读不下，不能显示。（/a/large.nxp：课件有 1260600 字节，"
             "连同网页中其他课件超过了 460 MB）");
+}
+
+// A courseware near the page's room, first on its page, and a small one
+// after it: from disk the first is read, its pictures decoded and its bytes
+// let go before the second is read, and both are shown. Over HTTP the same
+// page shows both too, whichever download comes first: a small one that
+// came early and gave way to the first is asked for again in its turn.
+// Neither way holds more than the room.
+TEST(WebPage, ACoursewareNearTheRoomAndASmallOneAfterItAreShownFromDiskAndOverHttp) {
+  WebFixture f;
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  std::vector<uint8_t> no_sounds = mech::crafted::Le32(0);  // and the panel flag
+  no_sounds.resize(8, 0);
+  constexpr uint64_t kRoom = 1'100'000;
+  // Its lesson is a hole in the file, its background a JPEG's first bytes
+  // that keep nothing once decoded.
+  mech::crafted::WriteLessonOfSize((f.folder.path / "large.nxp").string(), kRoom - 5'000, {}, no_sounds);
+  ExportPhotoBall(f.folder, "small", gfx::clBlue, 64, 48);
+  ASSERT_GT(std::filesystem::file_size(f.folder.path / "large.nxp") + std::filesystem::file_size(f.folder.path / "small.nxp"),
+            kRoom);
+  f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"large.nxp", "small.nxp"}));
+  const struct {
+    bool over_http;
+    const char* slow;  // the download that comes last
+  } cases[] = {{false, ""}, {true, "/large.nxp"}, {true, "/small.nxp"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.over_http ? "over HTTP, slow " : "from disk") + c.slow);
+    f.scripted.messages.clear();
+    server.SetDelay("/large.nxp", std::string(c.slow) == "/large.nxp" ? 300 : 0);
+    server.SetDelay("/small.nxp", std::string(c.slow) == "/small.nxp" ? 300 : 0);
+    shells::TWebPageForm form("TorvaneWeb");
+    form.courseware.Pictures().SetBound(kRoom);
+    uint64_t most_held = 0;
+    form.OpenPage(c.over_http ? server.Url("page.htm") : (f.folder.path / "page.htm").string());
+    const auto& controls = form.mechanics_controls;
+    ASSERT_TRUE(PumpUntil([&] {
+      net::DownloadShare& room = form.courseware.DownloadRoom();
+      most_held = std::max(most_held, room.Beside() + room.Held());
+      return controls.size() == 2 && (!f.scripted.messages.empty() || (controls[0]->model->edit.scene_ready == 1 &&
+                                                                        controls[1]->model->edit.scene_ready == 1));
+    }));
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    EXPECT_EQ(controls[0]->model->edit.scene_ready, 1);
+    EXPECT_EQ(controls[1]->model->edit.scene_ready, 1);
+    EXPECT_EQ(controls[1]->surfaces.obj_bitmap[0].Pixel(5, 5), gfx::clBlue);
+    EXPECT_LE(most_held, kRoom);
+    EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
+  }
+  server.SetDelay("/large.nxp", 0);
+  server.SetDelay("/small.nxp", 0);
 }
 
 // A page's author can pair any picture with another of the same length and
