@@ -2454,6 +2454,39 @@ TEST(WebPage, ACoursewareThatCameCountsUntilItsControlsLetItGo) {
   EXPECT_EQ(page.DownloadRoom().Beside(), 0u);
 }
 
+// A courseware file written anew between two objects of a page that name it
+// is read anew, and what was kept of the old version for the second object
+// goes before the new one is weighed: the two versions together would pass
+// the page's room, the new one alone fits, and the second object reads it.
+// Three objects: the new version is kept for the third in the old one's
+// place, and counted once.
+TEST(WebPage, ACoursewareWrittenAnewLetsGoOfTheKeptOldVersion) {
+  WebFixture f;
+  const std::string path = f.folder.Write("lesson.nxp", std::string(600'000, 'o'));
+  shells::PageCourseware page;
+  page.Pictures().SetBound(1'000'000);
+  for (int i = 0; i < 3; ++i) page.Expect({false, path});
+  shells::SharedCourseware first = page.Read(path, 10'000'000);
+  ASSERT_EQ(first.status, io::LimitedRead::kRead);
+  first = {};  // the first object read it and let go; the page keeps it for the others
+  EXPECT_EQ(page.Kept(), 1u);
+  EXPECT_EQ(page.DownloadRoom().Beside(), 600'000u);
+  // A new version, of a new length (and so a new stamp).
+  ASSERT_TRUE(io::WriteFileAtomic(path, std::string(700'000, 'n')));
+  shells::SharedCourseware second = page.Read(path, 10'000'000);
+  EXPECT_FALSE(second.page_full);
+  ASSERT_EQ(second.status, io::LimitedRead::kRead);
+  EXPECT_EQ(second.bytes->size(), 700'000u);
+  EXPECT_EQ((*second.bytes->begin()), 'n');
+  second = {};
+  EXPECT_EQ(page.Kept(), 1u);
+  EXPECT_EQ(page.DownloadRoom().Beside(), 700'000u);
+  const shells::SharedCourseware third = page.Read(path, 10'000'000);
+  ASSERT_EQ(third.status, io::LimitedRead::kRead);
+  EXPECT_EQ((*third.bytes->begin()), 'n');
+  EXPECT_EQ(page.Kept(), 0u);
+}
+
 // A reply that fills part of the page's room and then sends a byte at a
 // time, never silent for the time-out, is refused once a window of the
 // lowest rate brought less, saying so and naming its address, and gives its
