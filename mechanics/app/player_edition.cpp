@@ -55,7 +55,7 @@ PlayerToolLayout LayoutForOptions(const std::array<int32_t, 8>& options) {
 
 std::string UnpackPayload(const CompiledPayload& payload, const std::string& folder, std::string* why) {
   if (folder.empty()) {
-    if (why) *why = "不能建立临时文件夹，不能播放这个实验。";
+    if (why) *why = io::TempFolderFailure() + "，不能播放这个实验。";
     return {};
   }
   // The folder is the process's own: nothing there outlives it, so its

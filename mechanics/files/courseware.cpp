@@ -6,6 +6,7 @@
 #include "mechanics/files/picture_budget.h"
 #include "mechanics/files/sound_block.h"
 #include "mechanics/files/lesson_inputs.h"
+#include "mechanics/files/output_checks.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
@@ -157,7 +158,21 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
   };
   if (nxp_path.size() < 3) return fail();
   if (ReportMissingTargetFolder(nxp_path)) return false;
+  // The pair is written page first: a page that cannot be written (a FIFO
+  // in its place, a link into a folder that is gone, an immutable file)
+  // then leaves the old courseware and its page as they were. Both names
+  // are weighed first as the writer will weigh them, so that a courseware
+  // refused before a byte is written does not leave a new page beside the
+  // old one either. Only a courseware that fails as it is written (a disk
+  // that fills) leaves the new page beside the old courseware it names by
+  // the same name, which plays on; the other way round a new courseware
+  // would have no page, or the old page's size and title.
+  const std::string page_path = CoursewarePagePath(nxp_path);
+  for (const std::string& target : {page_path, nxp_path})
+    if (const std::optional<std::string> why = WhyOutputCannotBeWritten(target)) return fail(target, *why);
   std::string reason;
+  const std::string page = BuildCoursewarePage(settings, width, height, io::NameOf(nxp_path));
+  if (!io::WriteFileAtomic(page_path, page, &reason)) return fail(page_path, reason);
   const bool written = io::WriteFileAtomicBy(
       nxp_path,
       [&](const io::WritePiece& put) {
@@ -165,9 +180,6 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
       },
       &reason);
   if (!written) return fail(nxp_path, reason);
-  const std::string page_path = CoursewarePagePath(nxp_path);
-  const std::string page = BuildCoursewarePage(settings, width, height, io::NameOf(nxp_path));
-  if (!io::WriteFileAtomic(page_path, page, &reason)) return fail(page_path, reason);
   SayBackgroundNotTaken(media, "网络课件");
   return true;
 }

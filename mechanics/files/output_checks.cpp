@@ -1,5 +1,12 @@
 #include "mechanics/files/output_checks.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -54,6 +61,31 @@ bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vec
         return refuse(io::OutputIsAnInputWords(output, input.path, input.what));
   }
   return false;
+}
+
+std::optional<std::string> WhyOutputCannotBeWritten(const std::string& path) {
+  const text::FollowedPath target = text::FollowLinks(path);
+  if (target.error) return text::FileErrorWords(target.error);
+  struct stat st;
+  if (lstat(target.path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return text::FileErrorWords(EISDIR);
+    if (!S_ISREG(st.st_mode)) return std::string(text::kNotARegularFile);
+    // A rename over an immutable or append-only file is refused, even to
+    // root.
+    const int fd = open(target.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      int flags = 0;
+      const bool fixed = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+      close(fd);
+      if (fixed) return text::FileErrorWords(EPERM);
+    }
+  } else if (errno != ENOENT) {
+    return text::FileErrorWords(errno);
+  }
+  // The writer makes its file in the target's folder and renames it there.
+  const std::string folder = FolderHolding(target.path);
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return text::FileErrorWords(errno);
+  return std::nullopt;
 }
 
 std::string WriteFailureWords(const std::string& read_only_words, const std::string& head, const std::string& path,

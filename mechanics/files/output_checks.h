@@ -3,6 +3,7 @@
 // and its page, a picture of the scene): a name in a folder that is not
 // there is told as such, not blamed on the file; a name that is a folder, or
 // a file the command reads, is refused before anything is written.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ struct CommandInput {
 // too many) is refused too, told by the follower the write itself uses.
 // Nothing is written then.
 bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vector<CommandInput>& inputs);
+
+// Why a write of `path` would fail before any byte is written, in the
+// writer's words (text::FileErrorWords, text::kNotARegularFile): the name
+// followed as the writer follows it leads nowhere, or to something that is
+// no regular file (a FIFO, a device), or to a file that may not be replaced
+// (immutable, append-only), or into a folder that is missing or may not be
+// written. Nothing when the write may go ahead; a disk that fills is known
+// only as it is written. For a command that writes two files and must not
+// replace the first when the second is refused.
+std::optional<std::string> WhyOutputCannotBeWritten(const std::string& path);
 
 // What a command says when it could not write `path` for `reason` (the
 // writer's words): its own old `read_only_words` where the file, its folder

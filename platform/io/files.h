@@ -116,6 +116,13 @@ void SetOwnExecutableForTests(const std::string& path);  // "" restores the real
 // the process is ending. It holds a lock for the process's life, and making
 // it first makes the process end on signals (private_folders.h).
 std::string TempFolder();
+// Why the last TempFolder() made no folder, in words for the user naming
+// the folders it tried and the cause of each ("不能在“/tmp”中建立临时文件
+// 夹：磁盘是只读的"); "不能建立临时文件夹" when it did make one.
+std::string TempFolderFailure();
+// For tests: the folder tried when $TMPDIR gives none, in place of /tmp
+// ("" restores it).
+void SetFallbackTempBaseForTests(const std::string& base);
 // True when the folder could not be made under $TMPDIR (it then lies in
 // /tmp, or there is none), for programs that tell their user so.
 bool TempFolderMadeElsewhere();

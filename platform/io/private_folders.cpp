@@ -7,17 +7,21 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/io/files.h"
 #include "platform/io/folder_entries.h"
 #include "platform/io/process_ending.h"
+#include "platform/text/cp936.h"
 #include "platform/text/file_bytes.h"
+#include "platform/text/file_errors.h"
 
 namespace io {
 namespace {
@@ -77,6 +81,8 @@ struct FolderState {
   std::string path;
   int lock_fd = -1;
   bool elsewhere = false;
+  // The folders the last attempt that made none tried, and why each failed.
+  std::vector<std::pair<std::string, int>> tried;
   // The process is ending: the folder is removed and none is made again.
   bool closed = false;
   // The process that made the folder: a forked child shares the state but
@@ -104,11 +110,20 @@ bool RemoveHeld(FolderState& state) {
   return gone;
 }
 
-std::string MakeFolder(const std::string& base) {
+// Where a private folder is made when $TMPDIR gives none.
+std::string& FallbackBase() {
+  static std::string* base = new std::string("/tmp");
+  return *base;
+}
+
+// The folder made in `base`, or "" with why in `tried`.
+std::string MakeFolder(const std::string& base, std::vector<std::pair<std::string, int>>& tried) {
   std::string templ = JoinPath(base, "torvane-XXXXXX");
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
-  return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+  if (mkdtemp(buf.data())) return std::string(buf.data());
+  tried.emplace_back(base, errno);
+  return {};
 }
 
 // ---- what the process's ending removes ----------------------------------------
@@ -192,14 +207,35 @@ std::string TempFolder() {
   if (state.closed) return {};
   if (!state.path.empty()) return state.path;
   const char* base = std::getenv("TMPDIR");
-  state.path = MakeFolder(base && *base ? base : "/tmp");
+  state.tried.clear();
+  state.path = MakeFolder(base && *base ? base : FallbackBase(), state.tried);
   // An unusable TMPDIR should not leave the program without a folder.
   state.elsewhere = state.path.empty();
-  if (state.path.empty()) state.path = MakeFolder("/tmp");
+  if (state.path.empty() && !(state.tried.size() == 1 && state.tried[0].first == FallbackBase()))
+    state.path = MakeFolder(FallbackBase(), state.tried);
   if (state.path.empty()) return {};
+  state.tried.clear();
   state.owner.store(getpid());
   state.lock_fd = LockPrivateFolder(state.path);
   return state.path;
+}
+
+std::string TempFolderFailure() {
+  FolderState& state = Folder();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.closed) return "程序正在退出，不再建立临时文件夹";
+  std::string words;
+  for (const auto& [base, error] : state.tried) {
+    const std::string folder = "“" + text::WellFormedUtf8(base) + "”";
+    words += words.empty() ? "不能在" + folder + "中建立临时文件夹：" : "；在" + folder + "中也不能：";
+    words += text::FileErrorWords(error);
+  }
+  return words.empty() ? "不能建立临时文件夹" : words;
+}
+
+void SetFallbackTempBaseForTests(const std::string& base) {
+  std::lock_guard<std::mutex> lock(Folder().mutex);
+  FallbackBase() = base.empty() ? "/tmp" : base;
 }
 
 bool TempFolderMadeElsewhere() {

@@ -99,6 +99,15 @@ std::string DownloadFailedWhy(const std::string& url, const net::DownloadFailure
 
 std::string CoursewareDownload::Sought() const { return ShownAddress(url_); }
 
+std::string NetworkFailedWords(const std::string& url, const net::DownloadFailure& failed,
+                               const net::HttpDownload& client) {
+  return std::string(kNetworkFailed) + "（" + DownloadFailedWhy(url, failed, client) + "）";
+}
+
+std::string CoursewareDownload::NetworkFailedWords(const net::DownloadFailure& failed) const {
+  return shells::NetworkFailedWords(url_, failed, client_);
+}
+
 std::string CoursewareDownload::FailedWhy(const net::DownloadFailure& failed) const {
   return DownloadFailedWhy(url_, failed, client_);
 }

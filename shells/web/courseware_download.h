@@ -9,6 +9,11 @@
 
 namespace shells {
 
+// What a control and a page say first of a download that did not come: an
+// address that does not answer and a server's error page (a 404) alike,
+// in TorvaneWeb and LumoraWeb alike.
+inline constexpr char kNetworkFailed[] = "网络连接失败";
+
 // A control's wait for the download of its courseware: through its page,
 // one download for every object of the page naming the address, or with
 // the control's own client when it has no page. Either way the control
@@ -42,6 +47,8 @@ class CoursewareDownload {
   // 404 Not Found", "ADDRESS：服务器拒绝连接", … The address is shown as it
   // was asked for, at most a line of it.
   std::string FailedWhy(const net::DownloadFailure& failed) const;
+  // The whole message of such a failure: kNetworkFailed, then FailedWhy.
+  std::string NetworkFailedWords(const net::DownloadFailure& failed) const;
   // The same of downloaded bytes that are no courseware of the control's
   // kind (`kind`: "力学" or "光学").
   std::string NotCoursewareWhy(const char* kind) const;
@@ -59,5 +66,9 @@ std::string ShownAddress(const std::string& url);
 // CoursewareDownload::FailedWhy says it.
 std::string DownloadFailedWhy(const std::string& url, const net::DownloadFailure& failed,
                               const net::HttpDownload& client);
+// kNetworkFailed and DownloadFailedWhy, as CoursewareDownload's
+// NetworkFailedWords says them.
+std::string NetworkFailedWords(const std::string& url, const net::DownloadFailure& failed,
+                               const net::HttpDownload& client);
 
 }  // namespace shells

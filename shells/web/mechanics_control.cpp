@@ -479,7 +479,7 @@ void TQuillmarkVxActiveFormX::NMHTTP1Failure(const net::DownloadFailure& failed)
   // A courseware longer than any the reader takes is too large, and says
   // so: the network did not fail. Otherwise the control's own words, and
   // what it sought and why it did not come, as a file on disk is named.
-  std::string said = std::string(kNetworkFailed) + "（" + download_.FailedWhy(failed) + "）";
+  std::string said = download_.NetworkFailedWords(failed);
   if (failed.kind == net::DownloadFailure::kTooLarge)
     said = std::string(kCoursewareTooLarge) + "（" + download_.Sought() + "：课件超过 " +
            std::to_string(NMHTTP1.MaxBytes()) + " 字节，比力学课件能有的还大）";

@@ -30,7 +30,6 @@ namespace shells {
 
 inline constexpr char kMakerSite[] = "www.quillmark.cn";
 inline constexpr char kWebCaptionPrefix[] = "Torvane   Ver 5.0 专业版     ";
-inline constexpr char kNetworkFailed[] = "网络连接失败";
 inline constexpr char kCoursewareTooLarge[] = "文件太大,不能打开";
 // A download the memory left could not hold.
 inline constexpr char kDownloadNoMemory[] = "内存不足,不能收下这个课件";

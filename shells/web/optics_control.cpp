@@ -348,9 +348,9 @@ void TLumoraEX::PlayDownloaded(const std::string& url, const CoursewareBytes& bo
 }
 
 void TLumoraEX::NMHTTP1Failure(const net::DownloadFailure& failed) {
-  // A server's error page (a 404) is no courseware, as the reader would
-  // find it; one longer than any courseware is too large, as the reader
-  // says of such a file; anything else never reached the server's answer.
+  // One longer than any courseware is too large, as the reader says of
+  // such a file; a server's error page (a 404) and an address that does
+  // not answer are a failed download, in the words TorvaneWeb says it.
   // Each names the address sought and why.
   const std::string sought = download_.Sought();
   if (failed.kind == net::DownloadFailure::kTooLarge) {
@@ -367,9 +367,7 @@ void TLumoraEX::NMHTTP1Failure(const net::DownloadFailure& failed) {
     Refused(PageDownloadsFullMessage(page_courseware, sought), sought);
     return;
   }
-  const char* words =
-      failed.kind == net::DownloadFailure::kHttpStatus ? kOpticsNotCourseware : kNetworkFailed;
-  Refused(optics::Because(words, download_.FailedWhy(failed)), sought);
+  Refused(download_.NetworkFailedWords(failed), sought);
 }
 
 }  // namespace shells

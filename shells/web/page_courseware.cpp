@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -64,6 +65,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
 
   struct Download final : net::DownloadShare::Holder {
     std::string key;
+    std::string url;
     int64_t max_bytes = 0;
     // The ticket of the first control that came for it: where it stands on
     // the page.
@@ -82,6 +84,10 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     net::DownloadShare* share = nullptr;
     std::weak_ptr<State> state;
     net::DownloadFailure failed;
+    // It gave way to the page's room before its object's turn: in its turn
+    // it is asked for once more (`asked_again`), weighed then as a file
+    // read from disk is, beside what the objects before it keep.
+    bool ask_again = false, asked_again = false;
 
     ~Download() { LetGoOfArrived(); }
     uint64_t PlaceIfSizeTold() const override { return place; }
@@ -90,7 +96,10 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
       failed = {net::DownloadFailure::kShareFull, 0, {}};
       // Told in its turn, from the loop: the room is made inside another
       // download's handler.
-      if (const std::shared_ptr<State> s = state.lock()) s->DeliverLater();
+      if (const std::shared_ptr<State> s = state.lock()) {
+        s->GaveWay(*this);
+        s->DeliverLater();
+      }
     }
     void LetGoOfArrived() {
       if (!arrived) return;
@@ -219,6 +228,37 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     }
   }
 
+  // A download refused for the page's room. From disk an object's
+  // courseware is read in its turn, once the objects before it have read
+  // theirs and let go of them; over HTTP the downloads arrive together, and
+  // one that came early waits in the room while an earlier one arrives. A
+  // page whose first courseware nearly fills the room and whose second is
+  // small showed both from disk and refused the second over HTTP. One that
+  // gives way before its turn is asked for again in its turn, once, and
+  // weighed then as a file read from disk: a page shows the same objects
+  // whichever way they come, and never holds more than its room. One
+  // refused in its turn is refused as the same file read then would be.
+  void GaveWay(Download& d) {
+    if (d.asked_again) return;
+    const int turn = d.waiting.empty() ? std::numeric_limits<int>::max() : d.waiting.begin()->first;
+    for (const std::shared_ptr<Download>& other : downloads)
+      if (other.get() != &d && !other->waiting.empty() && other->waiting.begin()->first < turn) d.ask_again = true;
+    if (d.waiting.empty()) d.ask_again = true;
+  }
+
+  // `d`, refused before its turn, asked for again now that its turn came.
+  void AskAgain(const std::shared_ptr<Download>& d) {
+    d->ask_again = false;
+    d->asked_again = true;
+    d->done = false;
+    d->kept = false;
+    d->failed = {};
+    d->LetGoOfArrived();
+    d->body = nullptr;
+    ++started;
+    d->http.Get(d->url);
+  }
+
   // Tells the controls waiting their outcomes in the order they came, the
   // page's order, as a page from disk reads its coursewares in turn: a
   // control whose download is still arriving holds back those after it,
@@ -234,7 +274,12 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     delivering = true;
     do {
       deliver_again = false;
-      while (const auto next = NextToTell()) Answer(next->second, next->first);
+      while (const auto next = NextToTell()) {
+        if (next->second->ask_again)
+          AskAgain(next->second);
+        else
+          Answer(next->second, next->first);
+      }
     } while (deliver_again);
     delivering = false;
   }
@@ -271,6 +316,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     d->done = true;
     d->kept = true;
     d->failed = failure;
+    if (!body && failure.kind == net::DownloadFailure::kShareFull) GaveWay(*d);
     if (body) {
       d->arrived = std::move(body);
       budget.Arriving().Charge(d.get(), d->arrived->size());
@@ -288,6 +334,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
                                   int place) {
     auto d = std::make_shared<Download>();
     d->key = key;
+    d->url = url;
     d->max_bytes = settings.MaxBytes();
     d->place = static_cast<uint64_t>(place);
     d->share = &budget.Arriving();
@@ -517,10 +564,7 @@ bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::stri
   if (copy == s.written.end()) {
     if (s.folder.empty()) s.folder = InstanceFolder("page");
     const std::string file = s.folder.empty() ? std::string() : io::JoinPath(s.folder, "download" + std::to_string(++s.copies));
-    if (file.empty() || !io::WriteScratchFile(file, body->Bytes())) {
-      if (!file.empty()) io::RemoveFile(file);
-      return io::WriteScratchFile(path, body->Bytes(), why);
-    }
+    if (file.empty() || !io::WriteScratchFile(file, body->Bytes())) return io::WriteScratchFile(path, body->Bytes(), why);
     copy = s.written.insert(s.written.end(), State::Written{body, file});
   }
   // A file the control kept before makes way; its new name is the copy's.
@@ -531,7 +575,9 @@ bool PageCourseware::KeepDownloadAt(const CoursewareBytes& body, const std::stri
 bool KeepDownload(PageCourseware* page, const CoursewareBytes& body, const std::string& path,
                   const std::string& sought, std::string* said) {
   if (!body) return false;
-  std::string why = "不能建立临时文件夹";
+  // A control whose folder could not be made has no place for it: why
+  // its private folder could not be, naming where it was sought.
+  std::string why = path.empty() ? io::TempFolderFailure() : std::string();
   if (!path.empty() &&
       (page ? page->KeepDownloadAt(body, path, &why) : io::WriteScratchFile(path, body->Bytes(), &why)))
     return true;

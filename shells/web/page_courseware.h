@@ -107,7 +107,9 @@ class PageCourseware {
   // coursewares in turn: one that came early waits for the controls before
   // it, its bytes held in the room the downloads share, where a download
   // earlier on the page may have them refused (DownloadShare), unless the
-  // download before it did not tell its size.
+  // download before it did not tell its size. One refused for room before
+  // its turn is asked for once more in its turn, and weighed then as a
+  // file read from disk is.
   std::unique_ptr<Waiting> Download(const std::string& url, const net::HttpDownload& settings,
                                     DownloadHandlers handlers);
   // Leaves the downloaded `body` at `path`, where a control keeps what it

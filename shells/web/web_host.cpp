@@ -76,11 +76,7 @@ TWebPageForm::TWebPageForm(const std::string& title) : title_(title) {
     // for its answer.
     GiveBackFreedMemory();
     // What was sought and why it did not come.
-    sys::Ui().MessageBox(
-        std::string(kNetworkFailed) + "（" +
-            DownloadFailedWhy(page_address, failure, page_download) +
-            "）",
-        title_, sys::Buttons::Ok);
+    sys::Ui().MessageBox(NetworkFailedWords(page_address, failure, page_download), title_, sys::Buttons::Ok);
   };
 }
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app_fixture.h"
 #include "mechanics/app/compile_dialogs.h"
@@ -20,6 +22,7 @@
 #include "mechanics/render/scene_media.h"
 #include "mechanics/render/ground_picture.h"
 #include "platform/io/scratch_file.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/io/stream.h"
 
 namespace {
@@ -401,18 +404,45 @@ TEST(PlayerWindow, RefusesATailPastTheBoundByItsLength) {
 }
 
 // A temporary folder with no room for the lesson is said for what it is,
-// naming the folder and the cause: the lesson itself is whole.
+// naming the folder and the cause: the lesson itself is whole. A folder
+// that fills part way keeps nothing of the copy.
 TEST(PlayerWindow, SaysItsTemporaryFolderHasNoRoom) {
-  PlayerFixture f;
-  TailSpec t;
-  t.experiment = f.BallExperiment();
-  io::FailScratchWritesForTests(ENOSPC);
-  mech::TForm1& w = f.Start(BuildPlayerFile(t));
-  io::FailScratchWritesForTests(0);
-  ASSERT_EQ(f.scripted.messages.size(), 1u);
-  EXPECT_EQ(f.scripted.messages[0].text,
-            "不能把实验写进临时文件夹“" + io::TempFolder() + "”：磁盘已满，没有剩余的空间，不能播放这个实验。");
-  EXPECT_EQ(w.model->objects[0].kind, 0);
+  for (const uint64_t room : {uint64_t(0), uint64_t(100)}) {
+    SCOPED_TRACE(room);
+    PlayerFixture f;
+    TailSpec t;
+    t.experiment = f.BallExperiment();
+    io::FailScratchWritesForTests(ENOSPC, room);
+    mech::TForm1& w = f.Start(BuildPlayerFile(t));
+    io::FailScratchWritesForTests(0);
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text,
+              "不能把实验写进临时文件夹“" + io::TempFolder() + "”：磁盘已满，没有剩余的空间，不能播放这个实验。");
+    EXPECT_EQ(w.model->objects[0].kind, 0);
+    EXPECT_FALSE(std::filesystem::exists(io::JoinPath(io::TempFolder(), "temp.exp")));
+  }
+}
+
+// Run as a separate process by PlayerWindow.SaysWhereItCouldMakeNoFolder,
+// which can make no private folder: reports what the player says.
+TEST(PlayerChild, ReportsWhyItCannotUnpack) {
+  const char* report = std::getenv("TORVANE_UNPACK_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of PlayerWindow.SaysWhereItCouldMakeNoFolder";
+  io::SetFallbackTempBaseForTests(std::getenv("TMPDIR"));
+  mech::CompiledPayload payload;
+  std::string why;
+  EXPECT_EQ(mech::UnpackPayload(payload, io::TempFolder(), &why), "");
+  std::ofstream(report) << why;
+}
+
+// A player that can make no private folder names the folder it tried and
+// the cause, as a full one is named.
+TEST(PlayerWindow, SaysWhereItCouldMakeNoFolder) {
+  io::testing::TempFolder folder;
+  const std::string missing = (folder.path / "missing").string();
+  EXPECT_EQ(io::testing::ReportOfThisProgramAs("PlayerChild.ReportsWhyItCannotUnpack", "TORVANE_UNPACK_REPORT",
+                                               {{"TMPDIR", missing}}),
+            "不能在“" + missing + "”中建立临时文件夹：路径中的文件夹不存在，不能播放这个实验。");
 }
 
 // Compiled with a lesson one byte past the bound, the program refuses it

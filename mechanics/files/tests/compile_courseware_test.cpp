@@ -521,14 +521,15 @@ TEST(Courseware, APageNeverReplacesItsCourseware) {
 
 // A disk that fills while compile, courseware or a save (what resave and
 // 保存 write with) writes its file: each says there is no room, naming the
-// file, in Chinese; each leaves the file it would replace whole. Only a
-// read-only file, folder or disk gets the old words about a read-only file.
+// file, in Chinese (a courseware's page, which is written first); each
+// leaves the file it would replace whole. Only a read-only file, folder or
+// disk gets the old words about a read-only file.
 TEST(Compile, EveryWriterSaysWhyItCouldNotWrite) {
   const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
   ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("P")));
   const std::string exe = io::JoinPath(folder, "lab"), nxp = io::JoinPath(folder, "lab.nxp"),
-                    saved = io::JoinPath(folder, "lab.exp");
+                    page = io::JoinPath(folder, "lab.htm"), saved = io::JoinPath(folder, "lab.exp");
   for (const std::string& old : {exe, nxp, saved}) ASSERT_TRUE(io::WriteFileAtomic(old, std::string_view("OLD")));
   auto model = NewModel();
   ExperimentMedia media;
@@ -538,9 +539,9 @@ TEST(Compile, EveryWriterSaysWhyItCouldNotWrite) {
     std::string compile, courseware, save;
   } cases[] = {
       {ENOSPC, "不能正常编译：无法写入文件“" + exe + "”（" + full + "）。",
-       "保存失败：无法写入文件“" + nxp + "”（" + full + "）。", "保存失败：无法写入文件“" + saved + "”（" + full + "）。"},
+       "保存失败：无法写入文件“" + page + "”（" + full + "）。", "保存失败：无法写入文件“" + saved + "”（" + full + "）。"},
       {EDQUOT, "不能正常编译：无法写入文件“" + exe + "”（磁盘配额已用完，没有剩余的空间）。",
-       "保存失败：无法写入文件“" + nxp + "”（磁盘配额已用完，没有剩余的空间）。",
+       "保存失败：无法写入文件“" + page + "”（磁盘配额已用完，没有剩余的空间）。",
        "保存失败：无法写入文件“" + saved + "”（磁盘配额已用完，没有剩余的空间）。"},
       {EROFS, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。", "保存失败。请检查文件是否为只读属性。",
        "保存失败：无法写入文件“" + saved + "”（磁盘是只读的）。"},
@@ -558,6 +559,7 @@ TEST(Compile, EveryWriterSaysWhyItCouldNotWrite) {
     for (const auto& message : ui.messages) said.push_back(message.text);
     EXPECT_EQ(said, (std::vector<std::string>{c.compile, c.courseware, c.save}));
     for (const std::string& old : {exe, nxp, saved}) EXPECT_EQ(io::ReadFile(old), io::testing::Bytes("OLD")) << old;
+    EXPECT_FALSE(std::filesystem::exists(page));
   }
 }
 

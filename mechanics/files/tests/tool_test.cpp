@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/experiment_file.h"
@@ -554,6 +555,58 @@ TEST(ToolOutputs, CoursewareWritesTheFileAndItsPage) {
   EXPECT_NE(html.find("640"), std::string::npos);
   // A size the export dialog refuses.
   EXPECT_EQ(RunTool("courseware " + Quoted(file) + " " + Quoted(nxp) + " --width abc").status, 1);
+}
+
+// A courseware whose page (or whose own name) cannot be written replaces
+// nothing: the old courseware and its page stay byte for byte, exit 1, the
+// file and the cause named. A FIFO in the page's place, a link into a
+// folder that is gone, an immutable page (where the disk and the user can
+// make one), and a FIFO in the courseware's own place.
+TEST(ToolOutputs, ACoursewareWhosePageCannotBeWrittenLeavesTheOldPair) {
+  const std::string file = io::JoinPath(io::JoinPath(Source(), "examples"), "distance_measurement.exp");
+  const struct {
+    const char* what;
+    bool page;  // the page is the one in the way, not the courseware
+    std::function<bool(const std::string& in_the_way)> make;
+    std::string cause;
+  } cases[] = {
+      {"a FIFO page", true, [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }, "这不是一个普通文件"},
+      {"a link into a folder that is gone", true,
+       [](const std::string& p) { return symlink("gone/lesson.htm", p.c_str()) == 0; }, "路径中的文件夹不存在"},
+      {"an immutable page", true,
+       [](const std::string& p) {
+         return io::WriteFileAtomic(p, std::string_view("OLD PAGE")) &&
+                std::system(("chattr +i " + Quoted(p) + " 2>/dev/null").c_str()) == 0;
+       },
+       ""},
+      {"a FIFO courseware", false, [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; },
+       "这不是一个普通文件"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = testing::NewFolder("tool_");
+    const std::string nxp = io::JoinPath(folder, "lesson.nxp"), page = io::JoinPath(folder, "lesson.htm");
+    const std::string in_the_way = c.page ? page : nxp;
+    const std::string old_name = c.page ? nxp : page;
+    ASSERT_TRUE(io::WriteFileAtomic(old_name, std::string_view("OLD")));
+    if (!c.make(in_the_way)) {
+      // chattr needs root and a disk that keeps the flag.
+      std::filesystem::remove(in_the_way);
+      continue;
+    }
+    const Ran run = RunTool("courseware " + Quoted(file) + " " + Quoted(nxp));
+    if (c.cause.empty()) std::system(("chattr -i " + Quoted(in_the_way)).c_str());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.cause.empty() ? std::string("保存失败。请检查文件是否为只读属性。")
+                                           : "保存失败：无法写入文件“" + in_the_way + "”（" + c.cause + "）。"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(io::ReadFile(old_name), io::testing::Bytes("OLD"));
+    if (c.cause.empty()) EXPECT_EQ(io::ReadFile(page), io::testing::Bytes("OLD PAGE"));
+    if (c.cause == "这不是一个普通文件") EXPECT_TRUE(std::filesystem::is_fifo(in_the_way));
+    if (c.cause == "路径中的文件夹不存在") EXPECT_TRUE(std::filesystem::is_symlink(in_the_way));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "nothing else was made";
+  }
 }
 
 // Inputs and outputs that are not regular files: a FIFO is refused at once

@@ -693,4 +693,40 @@ TEST(TempFolder, RemovedWithItsContentsAtExit) {
   EXPECT_FALSE(fs::exists(temp));
 }
 
+// Run as a separate process by TempFolder.SaysWhereItCouldMakeNoFolder:
+// tries to make its folder with /tmp in the place it is given, and reports
+// what a program says when it cannot.
+TEST(TempFolderChild, ReportsWhyItHasNoFolder) {
+  const char* report = std::getenv("TORVANE_NO_FOLDER_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of TempFolder.SaysWhereItCouldMakeNoFolder";
+  io::SetFallbackTempBaseForTests(std::getenv("TORVANE_FALLBACK_BASE"));
+  EXPECT_EQ(io::TempFolder(), "");
+  std::ofstream(report) << io::TempFolderFailure();
+}
+
+// A process that can make no private folder says where it tried and why,
+// as a full one is named: $TMPDIR and then /tmp, or /tmp alone.
+TEST(TempFolder, SaysWhereItCouldMakeNoFolder) {
+  io::testing::TempFolder folder;
+  const std::string missing = (folder.path / "missing").string();
+  const std::string file = folder.Write("file", "x");
+  const struct {
+    std::string tmpdir, fallback, said;
+  } cases[] = {
+      {missing, file,
+       "不能在“" + missing + "”中建立临时文件夹：路径中的文件夹不存在；在“" + file + "”中也不能：路径中有一段不是文件夹"},
+      {"", missing, "不能在“" + missing + "”中建立临时文件夹：路径中的文件夹不存在"},
+      {missing, missing, "不能在“" + missing + "”中建立临时文件夹：路径中的文件夹不存在"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tmpdir + " " + c.fallback);
+    EXPECT_EQ(io::testing::ReportOfThisProgramAs("TempFolderChild.ReportsWhyItHasNoFolder", "TORVANE_NO_FOLDER_REPORT",
+                                                 {{"TORVANE_FALLBACK_BASE", c.fallback}, {"TMPDIR", c.tmpdir}}),
+              c.said);
+  }
+  // A process that has its folder has nothing to say of one.
+  ASSERT_FALSE(io::TempFolder().empty());
+  EXPECT_EQ(io::TempFolderFailure(), "不能建立临时文件夹");
+}
+
 }  // namespace

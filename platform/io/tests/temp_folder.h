@@ -99,4 +99,18 @@ inline int RunThisProgramAs(const std::string& filter,
   return status;
 }
 
+// RunThisProgramAs for a child that writes what it has to say into the file
+// the environment's `report` names: what it wrote, or "(status N)" when it
+// did not exit with 0.
+inline std::string ReportOfThisProgramAs(const std::string& filter, const std::string& report,
+                                         std::vector<std::pair<std::string, std::string>> environment) {
+  TempFolder folder;
+  const std::string path = (folder.path / "report").string();
+  environment.emplace_back(report, path);
+  const int status = RunThisProgramAs(filter, environment);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "(status " + std::to_string(status) + ")";
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace io::testing

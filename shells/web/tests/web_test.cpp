@@ -610,12 +610,15 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
   // on the network: the folder and the cause are said, for each kind of
   // control, on a page and alone.
   const std::string gone = (f.folder.path / "gone").string();
+  // A disk that fills part way leaves nothing of the copy in the folder.
   const struct {
     bool full_disk;
     bool on_page;
-  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    uint64_t room = 0;  // what the full disk takes first
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}, {true, false, 10}, {true, true, 10}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.full_disk ? "a full disk" : "a folder gone") + (c.on_page ? ", on a page" : ""));
+    SCOPED_TRACE(std::string(c.full_disk ? "a full disk" : "a folder gone") + (c.on_page ? ", on a page" : "") + " " +
+                 std::to_string(c.room));
     f.scripted.messages.clear();
     shells::TWebPageForm form("TorvaneWeb");
     shells::TQuillmarkVxActiveFormX m(form.Box);
@@ -628,7 +631,7 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
     }
     const std::string folder = c.full_disk ? io::FolderOf(m.download_file) : gone;
     const std::string why = c.full_disk ? "磁盘已满，没有剩余的空间" : "路径中的文件夹不存在";
-    io::FailScratchWritesForTests(c.full_disk ? ENOSPC : 0);
+    io::FailScratchWritesForTests(c.full_disk ? ENOSPC : 0, c.room);
     m.SetFileName(server.Url("lab.nxp"));
     ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
     o.SetFileName(server.Url("lens.exo"));
@@ -642,7 +645,42 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
     EXPECT_EQ(f.scripted.messages[1].text, "不能把收到的课件写进临时文件夹“" + io::FolderOf(o.download_file) + "”（" +
                                                server.Url("lens.exo") + "：" + why + "）");
     EXPECT_EQ(o.scene->Objects.size(), objects) << "nothing of it is shown";
+    // Neither where the controls keep their downloads nor the page's copy.
+    EXPECT_FALSE(std::filesystem::exists(m.download_file));
+    EXPECT_FALSE(std::filesystem::exists(o.download_file));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(io::TempFolder()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("download")) << entry.path();
   }
+}
+
+// Run as a separate process by WebHosts.SayWhereTheyCouldMakeNoFolder,
+// which can make no private folder: reports what a control says of a
+// download it has nowhere to keep.
+TEST(WebHostChild, ReportsWhyItCannotKeepADownload) {
+  const char* report = std::getenv("TORVANE_KEEP_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of WebHosts.SayWhereTheyCouldMakeNoFolder";
+  io::SetFallbackTempBaseForTests(std::getenv("TMPDIR"));
+  WebFixture f;
+  shells::TWebPageForm form("TorvaneWeb");
+  shells::TQuillmarkVxActiveFormX m(form.Box);
+  shells::TLumoraEX o(form.Box);
+  EXPECT_EQ(m.download_file, "");
+  EXPECT_EQ(o.download_file, "");
+  const auto body = std::make_shared<const net::Body>(std::vector<uint8_t>{1, 2, 3});
+  std::string said;
+  EXPECT_FALSE(shells::KeepDownload(&form.courseware, body, o.download_file, "http://h/lens.exo", &said));
+  std::ofstream(report) << said;
+}
+
+// A web host that can make no private folder names the folder it tried and
+// the cause, as a full one is named.
+TEST(WebHosts, SayWhereTheyCouldMakeNoFolder) {
+  Folder folder;
+  const std::string missing = (folder.path / "missing").string();
+  EXPECT_EQ(io::testing::ReportOfThisProgramAs("WebHostChild.ReportsWhyItCannotKeepADownload", "TORVANE_KEEP_REPORT",
+                                               {{"TMPDIR", missing}}),
+            "不能把收到的课件写进临时文件夹（http://h/lens.exo：不能在“" + missing +
+                "”中建立临时文件夹：路径中的文件夹不存在）");
 }
 
 // A picture of w x h pixels on white paper with the polygon `face` filled
@@ -855,11 +893,12 @@ TEST(LumoraWeb, TracesOpticsCoursewareAndShowsBothKindsOnOnePage) {
   o.stopbtn.Click();
   EXPECT_FALSE(o.scene->Running);
 
-  // A 404 is no courseware; the scene stays as it was.
+  // A 404 is a failed download, in TorvaneWeb's words; the scene stays as
+  // it was.
   const size_t objects = o.scene->Objects.size();
   o.SetFileName("missing.exo");
   ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
-  EXPECT_EQ(f.scripted.messages[0].text, "生成网络课件有错误（" + server.Url("missing.exo") + "：服务器回答 404 Not Found）");
+  EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("missing.exo") + "：服务器回答 404 Not Found）");
   EXPECT_EQ(o.scene->Objects.size(), objects);
   // A file that is not there, and one whose size field is off.
   f.scripted.messages.clear();
@@ -1656,7 +1695,7 @@ TEST(WebPage, AFailedDownloadFailsForEveryObjectThatNamedIt) {
       {shells::kMechanicsClassId, "half.nxp", "网络连接失败（" + server.Url("half.nxp") + cut, 4},
       {shells::kMechanicsClassId, "refused.nxp", "网络连接失败（" + server.Url("refused.nxp") + refused, 3},
       {shells::kOpticsClassId, "half.exo", "网络连接失败（" + server.Url("half.exo") + cut, 3},
-      {shells::kOpticsClassId, "refused.exo", "生成网络课件有错误（" + server.Url("refused.exo") + refused, 4},
+      {shells::kOpticsClassId, "refused.exo", "网络连接失败（" + server.Url("refused.exo") + refused, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2059,6 +2098,57 @@ TEST(WebPage, ACoursewareIsWeighedAlikeFromDiskAndOverHttp) {
             "连同网页中其他课件超过了 460 MB）");
 }
 
+// A courseware near the page's room, first on its page, and a small one
+// after it: from disk the first is read, its pictures decoded and its bytes
+// let go before the second is read, and both are shown. Over HTTP the same
+// page shows both too, whichever download comes first: a small one that
+// came early and gave way to the first is asked for again in its turn.
+// Neither way holds more than the room.
+TEST(WebPage, ACoursewareNearTheRoomAndASmallOneAfterItAreShownFromDiskAndOverHttp) {
+  WebFixture f;
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  std::vector<uint8_t> no_sounds = mech::crafted::Le32(0);  // and the panel flag
+  no_sounds.resize(8, 0);
+  constexpr uint64_t kRoom = 1'100'000;
+  // Its lesson is a hole in the file, its background a JPEG's first bytes
+  // that keep nothing once decoded.
+  mech::crafted::WriteLessonOfSize((f.folder.path / "large.nxp").string(), kRoom - 5'000, {}, no_sounds);
+  ExportPhotoBall(f.folder, "small", gfx::clBlue, 64, 48);
+  ASSERT_GT(std::filesystem::file_size(f.folder.path / "large.nxp") + std::filesystem::file_size(f.folder.path / "small.nxp"),
+            kRoom);
+  f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"large.nxp", "small.nxp"}));
+  const struct {
+    bool over_http;
+    const char* slow;  // the download that comes last
+  } cases[] = {{false, ""}, {true, "/large.nxp"}, {true, "/small.nxp"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.over_http ? "over HTTP, slow " : "from disk") + c.slow);
+    f.scripted.messages.clear();
+    server.SetDelay("/large.nxp", std::string(c.slow) == "/large.nxp" ? 300 : 0);
+    server.SetDelay("/small.nxp", std::string(c.slow) == "/small.nxp" ? 300 : 0);
+    shells::TWebPageForm form("TorvaneWeb");
+    form.courseware.Pictures().SetBound(kRoom);
+    uint64_t most_held = 0;
+    form.OpenPage(c.over_http ? server.Url("page.htm") : (f.folder.path / "page.htm").string());
+    const auto& controls = form.mechanics_controls;
+    ASSERT_TRUE(PumpUntil([&] {
+      net::DownloadShare& room = form.courseware.DownloadRoom();
+      most_held = std::max(most_held, room.Beside() + room.Held());
+      return controls.size() == 2 && (!f.scripted.messages.empty() || (controls[0]->model->edit.scene_ready == 1 &&
+                                                                        controls[1]->model->edit.scene_ready == 1));
+    }));
+    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+    EXPECT_EQ(controls[0]->model->edit.scene_ready, 1);
+    EXPECT_EQ(controls[1]->model->edit.scene_ready, 1);
+    EXPECT_EQ(controls[1]->surfaces.obj_bitmap[0].Pixel(5, 5), gfx::clBlue);
+    EXPECT_LE(most_held, kRoom);
+    EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
+  }
+  server.SetDelay("/large.nxp", 0);
+  server.SetDelay("/small.nxp", 0);
+}
+
 // A page's author can pair any picture with another of the same length and
 // ByteDigest: a courseware whose ball carries a picture made to collide
 // with another courseware's is weighed and shown as the picture it is, not
@@ -2362,6 +2452,39 @@ TEST(WebPage, ACoursewareThatCameCountsUntilItsControlsLetItGo) {
   EXPECT_EQ(holders_of_last, 2);
   kept = nullptr;
   EXPECT_EQ(page.DownloadRoom().Beside(), 0u);
+}
+
+// A courseware file written anew between two objects of a page that name it
+// is read anew, and what was kept of the old version for the second object
+// goes before the new one is weighed: the two versions together would pass
+// the page's room, the new one alone fits, and the second object reads it.
+// Three objects: the new version is kept for the third in the old one's
+// place, and counted once.
+TEST(WebPage, ACoursewareWrittenAnewLetsGoOfTheKeptOldVersion) {
+  WebFixture f;
+  const std::string path = f.folder.Write("lesson.nxp", std::string(600'000, 'o'));
+  shells::PageCourseware page;
+  page.Pictures().SetBound(1'000'000);
+  for (int i = 0; i < 3; ++i) page.Expect({false, path});
+  shells::SharedCourseware first = page.Read(path, 10'000'000);
+  ASSERT_EQ(first.status, io::LimitedRead::kRead);
+  first = {};  // the first object read it and let go; the page keeps it for the others
+  EXPECT_EQ(page.Kept(), 1u);
+  EXPECT_EQ(page.DownloadRoom().Beside(), 600'000u);
+  // A new version, of a new length (and so a new stamp).
+  ASSERT_TRUE(io::WriteFileAtomic(path, std::string(700'000, 'n')));
+  shells::SharedCourseware second = page.Read(path, 10'000'000);
+  EXPECT_FALSE(second.page_full);
+  ASSERT_EQ(second.status, io::LimitedRead::kRead);
+  EXPECT_EQ(second.bytes->size(), 700'000u);
+  EXPECT_EQ((*second.bytes->begin()), 'n');
+  second = {};
+  EXPECT_EQ(page.Kept(), 1u);
+  EXPECT_EQ(page.DownloadRoom().Beside(), 700'000u);
+  const shells::SharedCourseware third = page.Read(path, 10'000'000);
+  ASSERT_EQ(third.status, io::LimitedRead::kRead);
+  EXPECT_EQ((*third.bytes->begin()), 'n');
+  EXPECT_EQ(page.Kept(), 0u);
 }
 
 // A reply that fills part of the page's room and then sends a byte at a
