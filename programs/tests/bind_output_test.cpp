@@ -31,11 +31,6 @@ namespace bind_output_test {
 namespace fs = std::filesystem;
 using io::testing::ShellWord;
 
-std::string EnvOr(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : fallback;
-}
-
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};

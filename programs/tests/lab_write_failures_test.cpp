@@ -27,11 +27,6 @@ namespace lab_write_failures_test {
 namespace fs = std::filesystem;
 using io::testing::ShellWord;
 
-std::string EnvOr(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : fallback;
-}
-
 std::string Bin() { return fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin")).string(); }
 fs::path Examples() { return fs::absolute(EnvOr("TORVANE_SOURCE", "../..")) / "examples"; }
 

@@ -27,6 +27,7 @@
 
 #include "platform/io/files.h"
 #include "platform/io/private_folders.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "shells/web/page.h"
 
@@ -62,11 +63,6 @@ std::string Expand(std::string word, const std::map<std::string, std::string>& p
     for (size_t at; (at = word.find(key)) != std::string::npos;) word.replace(at, key.size(), value);
   }
   return word;
-}
-
-std::string EnvOr(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : fallback;
 }
 
 std::string BinFolder() { return EnvOr("TORVANE_BIN", "../../build/bin"); }

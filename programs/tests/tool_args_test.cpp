@@ -20,11 +20,6 @@ namespace tool_args_test {
 
 namespace fs = std::filesystem;
 
-std::string EnvOr(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : fallback;
-}
-
 struct Outcome {
   int status = -1;
   std::string out, err;

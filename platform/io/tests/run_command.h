@@ -6,7 +6,15 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+// The environment variable `name`, or `fallback` when it is unset or empty
+// (where a test finds the built programs).
+inline std::string EnvOr(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
 
 // What a shell command wrote on standard output and how it ended (its wait
 // status; -1 when it could not be started).
