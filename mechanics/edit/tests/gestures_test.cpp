@@ -9,6 +9,7 @@
 #include "mechanics/edit/tests/editor_fixture.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/model/run_control.h"
+#include "platform/io/tests/temp_folder.h"
 
 namespace mech::edit::test {
 namespace {
@@ -295,7 +296,7 @@ TEST_F(Gestures, EndToEndCopyPasteDeleteSaveAndReopen) {
   ASSERT_TRUE(editor.Delete());
   EXPECT_EQ(m().point_charges.Name(0), "点电荷2");
 
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = io::testing::PrivateTempDir();
   const std::string a = dir + "edit_end_to_end_a.exp", b = dir + "edit_end_to_end_b.exp";
   ExperimentMedia media;
   ASSERT_TRUE(SaveExperiment(m(), media, a));

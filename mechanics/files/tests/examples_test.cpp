@@ -120,7 +120,7 @@ TEST(Examples, DrawnBallsHaveTheirPictureRectangleAboutTheCentre) {
       {0, -12, -12, 12, 12, 9, -12, 12},  // a proper rectangle is kept
       {1, 0, 0, 0, 0, 9, 0, 0},         // a picture places itself
   };
-  const std::string path = ::testing::TempDir() + "/degenerate.exp";
+  const std::string path = io::testing::PrivateTempDir() + "degenerate.exp";
   for (const Case& c : cases) {
     S_OBJ& o = model->objects[0];
     o = base;

@@ -3,6 +3,7 @@
 #include "mechanics/render/png_file.h"
 #include "mechanics/render/tests/scene_fixture.h"
 #include "platform/text/number.h"
+#include "platform/io/tests/temp_folder.h"
 
 namespace mech::testing {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(Composer, SceneBuiltInCodeRendersWhereTheExperimentPutsThem) {
   host_.run_kernel = false;
 
   renderer_.prepar_obj();
-  SavePng(surfaces_.back_buffer, ::testing::TempDir() + "/scene_in_code.png");
+  SavePng(surfaces_.back_buffer, io::testing::PrivateTempDir() + "scene_in_code.png");
 
   EXPECT_EQ(gfx::GetR(Px(99, 199)), 255);  // yellow ball at (100, 200)
   EXPECT_EQ(gfx::GetG(Px(99, 199)), 255);
@@ -144,7 +145,7 @@ TEST_F(Composer, ExperimentRenderedAfterTicksShowsTheFallenBall) {
   s().g = 9.8;
   s().show_axes = 0;
   int b = AddBall(0, 0, 0.5, 255, 255, 255);
-  std::string out = ::testing::TempDir() + "/fallen.png";
+  std::string out = io::testing::PrivateTempDir() + "fallen.png";
   std::string error;
   ASSERT_TRUE(RenderExperimentPng(m(), out, 64, 320, 240, &error)) << error;
   // 64 ticks of 100 sub-steps of 0.5 ms: t = 3.2 s, y = -g t^2 / 2 = -50.2 m.

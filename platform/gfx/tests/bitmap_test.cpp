@@ -12,6 +12,7 @@
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/tests/bmp_fixture.h"
+#include "platform/io/tests/temp_folder.h"
 
 namespace gfx {
 namespace {
@@ -275,7 +276,7 @@ TEST_P(BmpRoundTrip, WritesTheDocumentedLayoutAndReadsItBackByteForByte) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(back.Pixel(x, y), b.Pixel(x, y));
   }
 
-  const std::string path = ::testing::TempDir() + "/gfx_round_trip_" + std::to_string(bits) + ".bmp";
+  const std::string path = io::testing::PrivateTempDir() + "gfx_round_trip_" + std::to_string(bits) + ".bmp";
   ASSERT_TRUE(b.SaveToFile(path));
   Bitmap from_file;
   ASSERT_TRUE(from_file.LoadFromFile(path));
@@ -453,7 +454,7 @@ TEST(Bitmap, BadBmpBytesAreRefusedAndLeaveTheBitmapAlone) {
     EXPECT_EQ(b.Pixel(0, 0), clBlue);
   }
   Bitmap b;
-  EXPECT_FALSE(b.LoadFromFile(::testing::TempDir() + "/no such file.bmp"));
+  EXPECT_FALSE(b.LoadFromFile(io::testing::PrivateTempDir() + "no such file.bmp"));
 }
 
 }  // namespace

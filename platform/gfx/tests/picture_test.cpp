@@ -15,6 +15,7 @@
 #include "platform/gfx/tests/jpeg_fixture.h"
 #include "platform/io/files.h"
 #include "platform/text/file_errors.h"
+#include "platform/io/tests/temp_folder.h"
 
 namespace gfx {
 namespace {
@@ -42,7 +43,7 @@ TEST(Gif, AnimatedFramesDelayAndOriginalBytes) {
   EXPECT_EQ(gif.Frame(2).Pixel(1, 1), PaletteColor(3));
   EXPECT_EQ(gif.Frame(2).PixelFormat(), 32);
 
-  const std::string path = ::testing::TempDir() + "/gfx_anim.gif";
+  const std::string path = io::testing::PrivateTempDir() + "gfx_anim.gif";
   ASSERT_TRUE(gif.SaveToFile(path));
   EXPECT_EQ(io::ReadFile(path), bytes);
   GifImage again;
@@ -179,7 +180,7 @@ TEST(Jpeg, WrittenAndReadBackWithLibjpeg) {
   EXPECT_LT(EncodeJpeg(original, 10).size(), bytes.size());
   EXPECT_TRUE(EncodeJpeg(Bitmap(), 90).empty());
 
-  const std::string path = ::testing::TempDir() + "/gfx_blocks.jpg";
+  const std::string path = io::testing::PrivateTempDir() + "gfx_blocks.jpg";
   ASSERT_TRUE(SaveJpegFile(original, path, 90));
   const auto loaded = LoadPictureFile(path);
   ASSERT_TRUE(loaded.has_value());
@@ -550,7 +551,7 @@ TEST(Picture, LoadsABmpByContent) {
   ASSERT_TRUE(loaded.has_value());
   EXPECT_EQ(loaded->Pixel(2, 1), clAqua);
   EXPECT_FALSE(LoadPicture(std::vector<uint8_t>{'x', 'y', 'z'}).has_value());
-  EXPECT_FALSE(LoadPictureFile(::testing::TempDir() + "/missing.jpg").has_value());
+  EXPECT_FALSE(LoadPictureFile(io::testing::PrivateTempDir() + "missing.jpg").has_value());
 }
 
 // Every picture writer says why it wrote no file, in the words of the
@@ -558,7 +559,7 @@ TEST(Picture, LoadsABmpByContent) {
 // folder missing on the way, a name that is a folder, a JPEG with nothing
 // to write.
 TEST(PictureFiles, EveryWriterSaysWhyItWroteNothing) {
-  const std::string folder = ::testing::TempDir() + "/gfx_writers";
+  const std::string folder = io::testing::PrivateTempDir() + "gfx_writers";
   std::filesystem::create_directories(folder + "/taken.bmp");
   std::filesystem::create_directories(folder + "/taken.jpg");
   std::filesystem::create_directories(folder + "/taken.png");

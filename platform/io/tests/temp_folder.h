@@ -41,6 +41,28 @@ struct TempFolder {
   bool Exists(const std::string& name) const { return std::filesystem::exists(path / name); }
 };
 
+// A folder of this test program's own for files a test writes under a fixed
+// name, made once and removed when the program exits (never by a forked
+// child's exit). The shared /tmp will not do: a name left there by another
+// user's run (root's, say) belongs to them, and a write of it is refused.
+// Ends with a slash, as ::testing::TempDir() does.
+inline const std::string& PrivateTempDir() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/torvane-test-XXXXXX";
+    const std::string made = mkdtemp(pattern) ? std::string(pattern) + "/" : std::string("/tmp/");
+    static const pid_t maker = getpid();
+    static std::string removed;
+    removed = made;
+    if (made != "/tmp/")
+      std::atexit([] {
+        std::error_code ec;
+        if (getpid() == maker) std::filesystem::remove_all(removed, ec);
+      });
+    return made;
+  }();
+  return folder;
+}
+
 // The source tree: TORVANE_SOURCE when set (CTest sets it); else where the
 // build says it lies from the test program (torvane_tests_find_source); else
 // three folders up, which is right in a test's own tests/ folder.

@@ -25,6 +25,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/status_bar.h"
+#include "platform/io/tests/temp_folder.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ TEST(UiLabel, APressOnTheLabelRunsItsHandler) {
 // picture is decoded for it by the toolkit, whose decoders know nothing of
 // the bounds our pictures are read within.
 TEST(UiLabel, ACaptionThatLooksLikeMarkupIsShownAsWritten) {
-  const std::string picture = ::testing::TempDir() + "/ui_caption_picture.jpg";
+  const std::string picture = io::testing::PrivateTempDir() + "ui_caption_picture.jpg";
   ASSERT_TRUE(gfx::SaveJpegFile(gfx::Bitmap(300, 200), picture));
   const std::string caption = "<img src=\"" + picture + "\"> 提示";
   ui::Form form;

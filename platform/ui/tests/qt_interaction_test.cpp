@@ -19,6 +19,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 #include "platform/ui/toolkit_translations.h"
+#include "platform/io/tests/temp_folder.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST(UiQtInteraction, AShortMessageKeepsRoomForItsTitle) {
 // like markup naming a picture file: one line high, and no picture decoded
 // for it by the toolkit.
 TEST(UiQtInteraction, AMessageThatLooksLikeMarkupIsShownAsWritten) {
-  const std::string picture = ::testing::TempDir() + "/ui_message_picture.jpg";
+  const std::string picture = io::testing::PrivateTempDir() + "m.jpg";
   ASSERT_TRUE(gfx::SaveJpegFile(gfx::Bitmap(300, 200), picture));
   const std::string text = "<img src=\"" + picture + "\">";
   ui::QtInteraction ui;
