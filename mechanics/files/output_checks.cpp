@@ -65,7 +65,7 @@ bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vec
 
 std::optional<std::string> WhyOutputCannotBeWritten(const std::string& path) {
   const text::FollowedPath target = text::FollowLinks(path);
-  if (target.error) return text::FileErrorWords(target.error);
+  if (target.error) return text::PathErrorWords(target.error);
   struct stat st;
   if (lstat(target.path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return text::FileErrorWords(EISDIR);
