@@ -19,7 +19,11 @@ std::vector<uint8_t> ToPngBytes(const Bitmap& bitmap) {
 
 bool SavePngFile(const Bitmap& bitmap, const std::string& path, std::string* why) {
   const std::vector<uint8_t> bytes = ToPngBytes(bitmap);
-  return !bytes.empty() && io::WriteFileAtomic(path, bytes, why);
+  if (bytes.empty()) {
+    if (why) *why = kNoPictureToWrite;
+    return false;
+  }
+  return io::WriteFileAtomic(path, bytes, why);
 }
 
 std::optional<Bitmap> LoadPngFile(const std::string& path) {

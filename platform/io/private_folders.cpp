@@ -206,13 +206,13 @@ std::string TempFolder() {
   std::lock_guard<std::mutex> lock(state.mutex);
   if (state.closed) return {};
   if (!state.path.empty()) return state.path;
-  const char* base = std::getenv("TMPDIR");
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string base = tmpdir && *tmpdir ? tmpdir : FallbackBase();
   state.tried.clear();
-  state.path = MakeFolder(base && *base ? base : FallbackBase(), state.tried);
+  state.path = MakeFolder(base, state.tried);
   // An unusable TMPDIR should not leave the program without a folder.
   state.elsewhere = state.path.empty();
-  if (state.path.empty() && !(state.tried.size() == 1 && state.tried[0].first == FallbackBase()))
-    state.path = MakeFolder(FallbackBase(), state.tried);
+  if (state.path.empty() && base != FallbackBase()) state.path = MakeFolder(FallbackBase(), state.tried);
   if (state.path.empty()) return {};
   state.tried.clear();
   state.owner.store(getpid());

@@ -101,8 +101,9 @@ mode_t ModeOfOutput(const struct stat* old, int fd, int new_mode) {
   mode_t mode = old->st_mode & 07777;
   if (new_mode & 0111) mode |= (mode & 0444) >> 2;
   struct stat made;
-  if (fstat(fd, &made) != 0 || old->st_uid != made.st_uid) mode &= ~mode_t(S_ISUID);
-  if (fstat(fd, &made) != 0 || old->st_gid != made.st_gid) mode &= ~mode_t(S_ISGID);
+  const bool seen = fstat(fd, &made) == 0;
+  if (!seen || old->st_uid != made.st_uid) mode &= ~mode_t(S_ISUID);
+  if (!seen || old->st_gid != made.st_gid) mode &= ~mode_t(S_ISGID);
   return mode;
 }
 
@@ -500,7 +501,6 @@ bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(co
   if (!reason) reason = Commit(fd, temp, templ, slot, *target);
   if (reason) {
     Discard(fd, temp, slot);
-    if (reason == ECANCELED && ending.load()) return FailErrno(error, ECANCELED);
     return FailErrno(error, reason);
   }
   // The file is in place and was synced whole: a close that fails after

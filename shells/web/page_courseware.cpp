@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -240,10 +239,16 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   // refused in its turn is refused as the same file read then would be.
   void GaveWay(Download& d) {
     if (d.asked_again) return;
-    const int turn = d.waiting.empty() ? std::numeric_limits<int>::max() : d.waiting.begin()->first;
+    if (d.waiting.empty()) {
+      d.ask_again = true;
+      return;
+    }
+    const int turn = d.waiting.begin()->first;
     for (const std::shared_ptr<Download>& other : downloads)
-      if (other.get() != &d && !other->waiting.empty() && other->waiting.begin()->first < turn) d.ask_again = true;
-    if (d.waiting.empty()) d.ask_again = true;
+      if (other.get() != &d && !other->waiting.empty() && other->waiting.begin()->first < turn) {
+        d.ask_again = true;
+        return;
+      }
   }
 
   // `d`, refused before its turn, asked for again now that its turn came.

@@ -29,7 +29,7 @@ TEST(ExperimentRender, ExamplesRenderDesignAndRunFrames) {
       ExperimentMedia media;
       OpenResult r = LoadExperiment(ExamplePath(name), nullptr, model, media);
       ASSERT_TRUE(r.Ok()) << r.detail;
-      std::string out = io::testing::PrivateTempDir() + "" + name + "." + std::to_string(ticks) + ".png";
+      std::string out = io::testing::PrivateTempDir() + name + "." + std::to_string(ticks) + ".png";
       std::string error;
       ASSERT_TRUE(RenderExperimentPng(*model, media, out, ticks, 640, 480, &error)) << error;
       EXPECT_GT(std::filesystem::file_size(out), 640u * 480u * 3u);
