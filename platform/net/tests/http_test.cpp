@@ -45,6 +45,7 @@ struct Served {
 struct Outcome {
   std::optional<std::vector<uint8_t>> body;
   std::optional<net::DownloadFailure::Kind> failure;
+  uint64_t wanted = 0;  // of a failure
   bool connected = false;
   int64_t last_received = 0, last_total = 0;
   int events = 0;
@@ -65,6 +66,7 @@ Outcome Download(net::HttpDownload& d, const std::string& url) {
   };
   d.on_failure = [&](const net::DownloadFailure& f) {
     out.failure = f.kind;
+    out.wanted = f.wanted;
     ++out.events;
     loop.Quit();
   };
@@ -1146,7 +1148,8 @@ TEST(HttpDownload, TheDownloadHoldingTheMostGivesWayWhenTheRoomIsFull) {
 
 // A download that would not fit beside what ranks before the downloads
 // even if every other gave way refuses none of them: it is refused alone,
-// and a lesson arriving beside it goes on.
+// and a lesson arriving beside it goes on. Its refusal tells what it would
+// have held, which says whether it passes the room alone.
 TEST(HttpDownload, ADownloadThatCannotFitRefusesNoneForIt) {
   Served s;
   std::ofstream(s.folder / "large.nxp", std::ios::binary) << std::string(1024 * 1024, 'l');
@@ -1170,10 +1173,22 @@ TEST(HttpDownload, ADownloadThatCannotFitRefusesNoneForIt) {
   share.SetBeside(room - 1025);
   net::HttpDownload large;
   large.SetShare(&share);
-  EXPECT_EQ(Download(large, server.Url("large.nxp")).failure, net::DownloadFailure::kShareFull);
+  const Outcome refused = Download(large, server.Url("large.nxp"));
+  EXPECT_EQ(refused.failure, net::DownloadFailure::kShareFull);
   EXPECT_TRUE(lesson.Running());
   EXPECT_EQ(share.Held(), 1024u);
   lesson.Abort();
+  // What it would have held passes the room only beside the rest of it; in
+  // a room of half its size holding nothing else, it passes it alone.
+  EXPECT_GT(refused.wanted, 1u);
+  EXPECT_LE(refused.wanted, 16u * 1024);
+  net::DownloadShare half(512 * 1024);
+  half.SetAloneTakesItsCap(false);
+  large.SetShare(&half);
+  const Outcome alone = Download(large, server.Url("large.nxp"));
+  EXPECT_EQ(alone.failure, net::DownloadFailure::kShareFull);
+  EXPECT_GT(alone.wanted, 512u * 1024);
+  EXPECT_LE(alone.wanted, 528u * 1024);
 }
 
 // Of downloads sharing a page's room, those whose replies told their size
@@ -1181,7 +1196,11 @@ TEST(HttpDownload, ADownloadThatCannotFitRefusesNoneForIt) {
 // as coursewares read from disk are read in turn: an object earlier on the
 // page keeps its room before a later one's download. A reply that did not
 // tell its size (announcing more than the room, or without end) gives way
-// before any that did, and never makes room by refusing one.
+// before any that did, and never makes room by refusing one. Each refusal
+// tells what the download would have held: what it held, for one that gave
+// way (which hears so at once, its failure later), and its block that found
+// no room besides, for one refused as it grew; past the room, it passes it
+// alone.
 TEST(HttpDownload, DownloadsThatToldTheirSizeGiveWayInThePagesOrder) {
   Served s;
   std::ofstream(s.folder / "1.5m.nxp", std::ios::binary) << std::string(1536 * 1024, 'l');
@@ -1214,24 +1233,33 @@ TEST(HttpDownload, DownloadsThatToldTheirSizeGiveWayInThePagesOrder) {
     held.SetShare(&share);
     held.SetPlace(c.held_place);
     int64_t came = 0;
-    std::optional<net::DownloadFailure::Kind> held_failed;
+    std::optional<net::DownloadFailure> held_failed;
+    std::optional<bool> gave_way_first;  // heard before its failure, with the arriving one still running
     held.on_progress = [&](int64_t received, int64_t) { came = received; };
-    held.on_failure = [&](const net::DownloadFailure& f) { held_failed = f.kind; };
+    held.on_failure = [&](const net::DownloadFailure& f) { held_failed = f; };
     held.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/held.nxp");
     ASSERT_TRUE(PumpUntilTrue([&] { return came == int64_t(c.held_bytes); }));
     net::HttpDownload arriving;
     arriving.SetShare(&share);
     arriving.SetPlace(c.arriving_place);
     arriving.SetMaxBytes(4 * 1024 * 1024);
+    held.on_giving_way = [&] { gave_way_first = !held_failed && arriving.Running(); };
     const Outcome out = Download(arriving, server.Url(c.arriving));
     if (c.arriving_gives_way) {
       EXPECT_EQ(out.failure, net::DownloadFailure::kShareFull);
+      // A block past what the other leaves it: not past the room alone.
+      EXPECT_GT(out.wanted, room - c.held_bytes);
+      EXPECT_LE(out.wanted, room - c.held_bytes + 16 * 1024);
       EXPECT_TRUE(held.Running());
+      EXPECT_FALSE(gave_way_first.has_value());
       EXPECT_EQ(share.Held(), c.held_bytes);
     } else {
       EXPECT_TRUE(out.body) << int(*out.failure);
       PumpUntilTrue([&] { return held_failed.has_value(); });
-      EXPECT_EQ(held_failed, net::DownloadFailure::kShareFull);
+      ASSERT_TRUE(held_failed.has_value());
+      EXPECT_EQ(held_failed->kind, net::DownloadFailure::kShareFull);
+      EXPECT_EQ(held_failed->wanted, c.held_bytes);
+      EXPECT_EQ(gave_way_first, true);
       EXPECT_EQ(share.Held(), 0u);
     }
     held.Abort();
