@@ -2148,17 +2148,19 @@ std::string PictureCourseware(int w, int h, gfx::Color colour) {
 
 // A page of a courseware up to nearly the page's room and a small one shows
 // the same objects from disk and over HTTP, whatever the first one's size,
-// whichever is first on the page and whichever comes first: from disk an object's courseware is read in
-// its turn, after the objects above it have read theirs, decoded their
-// pictures and let go of the bytes. Over HTTP a small one that came early
-// waits in the room while the large one is taken by its control (read, its
-// pictures decoded), gives way to it only when the two do not fit together,
-// and is then asked for again in its turn. Each courseware's bytes are
-// weighed once, whether they are arriving or held by its control: the small
-// mechanics lesson that came early is asked for a second time only when the
-// two files' bytes together pass the room. (A room of 1.1 MB stands for the
-// page's 460 MB: the first at half of it is 230 MB there, at three quarters
-// 345 MB.) Neither way holds more than the room.
+// wherever each stands on the page and whichever comes first: from disk an
+// object's courseware is read in its turn, after the objects above it have
+// read theirs, decoded their pictures and let go of the bytes. Over HTTP a
+// small one that came early waits in the room while the large one is taken
+// by its control (read, its pictures decoded), gives way to it only when the
+// two do not fit together, and is then asked for again in its turn. Each
+// courseware's bytes are weighed once, whether they are arriving or held by
+// a control, by one object or two: the small mechanics lesson that came
+// early is asked for a second time only when the two files' bytes together
+// pass the room, and once the page has settled it holds what its objects'
+// pictures keep and nothing more. (A room of 1.1 MB stands for the page's
+// 460 MB: the first at half of it is 230 MB there, at three quarters 345
+// MB.) Neither way holds more than the room.
 TEST(WebPage, APageShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstCoursewaresSize) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
@@ -2169,11 +2171,14 @@ TEST(WebPage, APageShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstCoursew
   ExportPhotoBall(f.folder, "small", gfx::clBlue, 64, 48);
   f.folder.Write("small.exo", PictureCourseware(8, 8, gfx::clBlue));
   enum class Arrival { kFromDisk, kAsTheyCome, kSmallFirst, kLargeFirst };
+  const char* const ways[] = {"from disk", "over HTTP", "over HTTP, the small one first", "over HTTP, the large one first"};
   const struct {
     bool optics;
     uint64_t numerator, denominator;
   } firsts[] = {{false, 1, 2}, {false, 3, 4}, {false, 19, 20}, {false, 219, 220},
                 {true, 1, 2},  {true, 3, 4},  {true, 19, 20}};
+  // The page's objects: L the large courseware, S the small one.
+  const char* const layouts[] = {"LS", "SL", "LLS"};
   for (const auto& first : firsts) {
     const uint64_t wanted = kRoom * first.numerator / first.denominator;
     const std::string ext = first.optics ? ".exo" : ".nxp";
@@ -2188,17 +2193,15 @@ TEST(WebPage, APageShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstCoursew
     }
     const uint64_t both = std::filesystem::file_size(f.folder.path / large) +
                           std::filesystem::file_size(f.folder.path / small);
-    for (const bool large_on_top : {true, false}) {
-      const std::vector<std::string> names = large_on_top ? std::vector{large, small} : std::vector{small, large};
-      const size_t small_at = large_on_top ? 1 : 0;
+    for (const std::string layout : layouts) {
+      std::vector<std::string> names;
+      for (const char c : layout) names.push_back(c == 'L' ? large : small);
       f.folder.Write("page.htm", PageNaming(first.optics ? shells::kOpticsClassId : shells::kMechanicsClassId, names));
-      std::pair<std::vector<bool>, size_t> from_disk;  // what the page showed from disk, and the boxes it put up
+      // What the page showed from disk, and the boxes it put up.
+      std::pair<std::vector<bool>, size_t> from_disk;
       for (const Arrival arrival : {Arrival::kFromDisk, Arrival::kAsTheyCome, Arrival::kSmallFirst, Arrival::kLargeFirst}) {
-        const char* const ways[] = {"from disk", "over HTTP", "over HTTP, the small one first",
-                                    "over HTTP, the large one first"};
         SCOPED_TRACE(large + " at " + std::to_string(first.numerator) + "/" + std::to_string(first.denominator) +
-                     (large_on_top ? " of the room, first on the page, " : " of the room, second on the page, ") +
-                     ways[static_cast<size_t>(arrival)]);
+                     " of the room, the page " + layout + ", " + ways[static_cast<size_t>(arrival)]);
         f.scripted.messages.clear();
         const size_t asked_before = server.Requests().size();
         // The later of the two is held back until the other has come.
@@ -2213,11 +2216,12 @@ TEST(WebPage, APageShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstCoursew
                                     form.mechanics_controls[i]->model->edit.scene_ready == 1;
         };
         uint64_t most_held = 0;
+        // Objects shown or refused with a word, at least `objects` of them.
         const auto settled = [&](size_t objects) {
           net::DownloadShare& room = form.courseware.DownloadRoom();
           most_held = std::max(most_held, room.Beside() + room.Held());
           size_t done = f.scripted.messages.size();
-          for (size_t i = 0; i < 2; ++i) done += shown(i);
+          for (size_t i = 0; i < names.size(); ++i) done += shown(i);
           return done >= objects;
         };
         form.OpenPage(arrival == Arrival::kFromDisk ? (f.folder.path / "page.htm").string() : server.Url("page.htm"));
@@ -2226,23 +2230,27 @@ TEST(WebPage, APageShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstCoursew
           ASSERT_TRUE(PumpUntil([&] { return settled(1) || form.courseware.DownloadRoom().Held() > 0; }));
           server.LetGo(held_back);
         }
-        ASSERT_TRUE(PumpUntil([&] { return settled(2); }));
-        const std::vector<bool> showing = {shown(0), shown(1)};
+        ASSERT_TRUE(PumpUntil([&] { return settled(names.size()); }));
+        std::vector<bool> showing;
+        for (size_t i = 0; i < names.size(); ++i) showing.push_back(shown(i));
         if (arrival == Arrival::kFromDisk) from_disk = {showing, f.scripted.messages.size()};
         EXPECT_EQ(showing, from_disk.first);
         EXPECT_EQ(f.scripted.messages.size(), from_disk.second);
-        // On top, the large one is alone on the page as it is taken, and
-        // the small one fits beside what it keeps.
-        if (large_on_top) {
-          EXPECT_EQ(showing, (std::vector<bool>{true, true}));
+        // On top, the large one is alone on the page as it is taken. The
+        // mechanics lesson keeps nothing once taken; the large picture, as
+        // much as its bytes, so that a small one fits beside it, but its
+        // second object beside it does not while its bytes are held.
+        if (layout[0] == 'L' && (!first.optics || layout == "LS")) {
+          EXPECT_EQ(showing, std::vector<bool>(names.size(), true));
           for (const auto& m : f.scripted.messages) ADD_FAILURE() << m.text;
         }
         EXPECT_LE(most_held, kRoom);
         EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
+        EXPECT_EQ(form.courseware.DownloadRoom().Beside(), form.courseware.Pictures().Held());
         if (arrival == Arrival::kSmallFirst && !first.optics) {
           const auto asked = std::count(server.Requests().begin() + static_cast<std::ptrdiff_t>(asked_before),
                                         server.Requests().end(), "/" + small);
-          EXPECT_EQ(asked, small_at == 1 && both > kRoom ? 2 : 1);
+          EXPECT_EQ(asked, layout[0] == 'L' && both > kRoom ? 2 : 1);
         }
       }
     }
