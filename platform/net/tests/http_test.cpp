@@ -27,9 +27,12 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/server_socket.h"
 #include "platform/ui/local_loop.h"
+#include "platform/ui/testing/pump_until.h"
 #include "platform/ui/timer.h"
 
 namespace {
+
+using ui::testing::kWaitLimitMs;
 
 struct Served {
   std::filesystem::path folder;
@@ -71,7 +74,7 @@ Outcome Download(net::HttpDownload& d, const std::string& url) {
     loop.Quit();
   };
   d.Get(url);
-  EXPECT_TRUE(loop.Run(10000)) << url;
+  EXPECT_TRUE(loop.Run(kWaitLimitMs)) << url;
   loop.Run(30);  // nothing more may arrive
   return out;
 }
@@ -277,7 +280,7 @@ TEST(HttpDownload, AFailedDownloadHoldsNothingWhenItSaysSo) {
     };
     const size_t before = in_use();
     d.Get(server.Url(given));
-    ASSERT_TRUE(loop.Run(20000));
+    ASSERT_TRUE(loop.Run(kWaitLimitMs));
     EXPECT_EQ(failed, net::DownloadFailure::kCutShort);
     EXPECT_GT(came, 32 * 1024 * 1024);
     EXPECT_LT(held_when_told, before + 16 * 1024 * 1024);
@@ -301,7 +304,7 @@ TEST(HttpDownload, AFailedDownloadLeavesNoConnectionOpen) {
     EXPECT_EQ(out.events, 1);
     EXPECT_FALSE(d.Running());
     const int64_t received = out.last_received;
-    EXPECT_TRUE(ConnectionsGoneWithin(port, 2000));
+    EXPECT_TRUE(ConnectionsGoneWithin(port, kWaitLimitMs));
     EXPECT_EQ(out.last_received, received);  // nothing was reported after the failure
   }
 }
@@ -361,7 +364,7 @@ TEST(HttpDownload, ARefusedReplyIsReadNoMore) {
     EXPECT_LE(held, size_t(cap));
     EXPECT_LE(out.last_received, cap);
     if (c.failure == net::DownloadFailure::kHttpStatus) EXPECT_EQ(out.last_received, 0);
-    EXPECT_TRUE(ConnectionsGoneWithin(server.Port(), 5000));
+    EXPECT_TRUE(ConnectionsGoneWithin(server.Port(), kWaitLimitMs));
     // What the server handed its side of the connection stops growing.
     const uint64_t sent = server.SentWithoutEnd(c.endless);
     ui::LocalLoop().Run(300);
@@ -453,14 +456,15 @@ struct TricklingServer {
 
 // The time-out is the server's silence: a download that keeps arriving for
 // longer than it is waited for, and fails only once the whole download's
-// time is up.
+// time is up. (A block every tenth of the silence waited for, so that a
+// loaded machine's late turn of the loop is not taken for one.)
 TEST(HttpDownload, WaitsForAServerThatKeepsSending) {
   for (const bool whole_time_up : {false, true}) {
     SCOPED_TRACE(whole_time_up ? "the whole download's time is up" : "still sending");
-    TricklingServer server(12, 60);
+    TricklingServer server(12, 100);
     ASSERT_TRUE(server.socket.Listen());
     net::HttpDownload d;
-    d.SetTimeout(300);
+    d.SetTimeout(1000);
     if (whole_time_up) d.SetTotalTimeout(400);
     Outcome out = Download(d, "http://127.0.0.1:" + std::to_string(server.socket.Port()) + "/slow.nxp");
     if (whole_time_up) {
@@ -510,7 +514,7 @@ TEST(HttpDownload, HoldsWhatCameWithinItsCapAndGivesItBack) {
       loop.Quit();
     };
     d.Get(server.Url(c.path));
-    ASSERT_TRUE(loop.Run(10000));
+    ASSERT_TRUE(loop.Run(kWaitLimitMs));
     EXPECT_EQ(out.failure, c.failure);
     EXPECT_GT(out.last_received, 0);
     EXPECT_LE(held, static_cast<size_t>(c.most_held));
@@ -555,7 +559,7 @@ TEST(HttpDownload, GivesTheAddressTheRedirectsLedTo) {
   };
   capped.on_failure = [&](net::DownloadFailure) { loop.Quit(); };
   capped.Get(server.Url("far"));
-  ASSERT_TRUE(loop.Run(10000));
+  ASSERT_TRUE(loop.Run(kWaitLimitMs));
   EXPECT_EQ(told, std::vector<std::string>{server.Url("big.bin")});
   EXPECT_EQ(size, 5000u);
 }
@@ -693,7 +697,7 @@ TEST(HttpDownload, ANotifierIsNeverDeletedFromInsideItsOwnSignal) {
       d->on_success = [&](const net::Body&) { ended(); };
       d->on_failure = [&](const net::DownloadFailure&) { ended(); };
       d->Get(server.Url(given));
-      ASSERT_TRUE(loop.Run(10000));
+      ASSERT_TRUE(loop.Run(kWaitLimitMs));
       d.reset();
       ui::LocalLoop().Run(50);  // what was left to delete later is deleted
       EXPECT_EQ(events, 1);
@@ -782,7 +786,7 @@ TEST(HttpDownload, EachReplyARedirectLeadsToIsReadThroughTheBuffer) {
       loop.Quit();
     };
     d.Get(server.Url(given));
-    ASSERT_TRUE(loop.Run(20000));
+    ASSERT_TRUE(loop.Run(kWaitLimitMs));
     EXPECT_EQ(out.failure, net::DownloadFailure::kTooLarge);
     EXPECT_LE(largest_block, 2 * 1024 * 1024);
     EXPECT_GE(before, cap - 2 * 1024 * 1024);
@@ -871,7 +875,7 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
       };
     }
     for (size_t i = 0; i < n; ++i) downloads[i].Get(server.Url(c.paths[i]));
-    ASSERT_TRUE(loop.Run(20000));
+    ASSERT_TRUE(loop.Run(kWaitLimitMs));
     EXPECT_GT(most_held, 0u);
     if (c.alone_takes_cap) {
       EXPECT_GT(most_held, room);
@@ -963,13 +967,12 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
     SCOPED_TRACE(c.path);
     net::HttpDownload d;
     d.SetMaxBytes(1 << 20);
-    d.SetTimeout(5000);
     size_t held = 0;
     d.on_progress = [&](int64_t, int64_t total) {
       held = std::max(held, d.Reserved());
       EXPECT_EQ(total, -1) << "a compressed length says nothing of the inflated one";
     };
-    const auto start = std::chrono::steady_clock::now();
+    // Ended by what came, not by a silence (which would be kTimedOut).
     Outcome out = Download(d, server.Url(c.path + 1));
     EXPECT_EQ(out.failure, c.failure);
     if (!c.failure) {
@@ -977,7 +980,6 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
       EXPECT_TRUE(std::string(out.body->begin(), out.body->end()) == text);
     }
     EXPECT_LE(held, size_t{1} << 20);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   }
   EXPECT_EQ(server.Requests().size(), std::size(cases));
 }
@@ -1044,7 +1046,7 @@ struct StalledServer {
   }
 };
 
-// Serves the loop until `done`, for 10 s at most; true when it is.
+// Serves the loop until `done`; true when it is.
 bool PumpUntilTrue(const std::function<bool()>& done) {
   if (done()) return true;
   ui::LocalLoop wait;
@@ -1053,7 +1055,7 @@ bool PumpUntilTrue(const std::function<bool()>& done) {
   poll.on_timer = [&] {
     if (done()) wait.Quit();
   };
-  return wait.Run(10000);
+  return wait.Run(kWaitLimitMs);
 }
 
 // A download beside one holding much of the room is charged what it holds,

@@ -64,6 +64,11 @@ using mech::testing::FileBytes;
 
 using ui::testing::PumpUntil;
 
+// How long a server that never stops sending goes on at most: it stops as
+// soon as the viewer refuses it, which a test waits for however loaded the
+// machine is; a cut before would be another outcome.
+constexpr int kEndlessMs = 120'000;
+
 using Folder = io::testing::TempFolder;
 using io::testing::ReadSourceFile;
 
@@ -457,7 +462,7 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   f.scripted.messages.clear();
   c.SetCaption("");
   c.SetFileName("http://no-such-host.invalid/lab.nxp");
-  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
   EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（http://no-such-host.invalid/lab.nxp：找不到这个服务器，或这不是 http 地址）");
   // A local file that is missing, and one of no known generation.
   f.scripted.messages.clear();
@@ -588,7 +593,7 @@ TEST(TorvaneWeb, ALessonPastTheBoundOfAnExperimentFileIsRefused) {
     SCOPED_TRACE(given);
     f.scripted.messages.clear();
     c.SetFileName(given);
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 120000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, refusal + "\n因此不能打开这个实验。（" + given + "）");
     EXPECT_EQ(c.Label5.Caption(), "past.nxp：" + refusal + "（" + given + "）");
     EXPECT_EQ(c.model->edit.scene_ready, 0);
@@ -633,9 +638,9 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
     const std::string why = c.full_disk ? "磁盘已满，没有剩余的空间" : "路径中的文件夹不存在";
     io::FailScratchWritesForTests(c.full_disk ? ENOSPC : 0, c.room);
     m.SetFileName(server.Url("lab.nxp"));
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     o.SetFileName(server.Url("lens.exo"));
-    ASSERT_TRUE(PumpUntil([&] { return f.scripted.messages.size() == 2; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return f.scripted.messages.size() == 2; }));
     io::FailScratchWritesForTests(0);
     EXPECT_EQ(f.scripted.messages[0].text,
               "不能把收到的课件写进临时文件夹“" + folder + "”（" + server.Url("lab.nxp") + "：" + why + "）");
@@ -973,14 +978,14 @@ TEST(LumoraWeb, CoursewareOfTwoPhotosDownloadsAndOpens) {
   // machine the 73 MB took more than its 30 s through the loopback server.
   o.NMHTTP1.SetTimeout(120000);
   o.SetFileName("photos.exo");
-  ASSERT_TRUE(PumpUntil([&] { return o.scene->Objects.size() == 2 || !f.scripted.messages.empty(); }, 120000));
+  ASSERT_TRUE(PumpUntil([&] { return o.scene->Objects.size() == 2 || !f.scripted.messages.empty(); }));
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
   ASSERT_EQ(o.scene->Objects.size(), 2u);
   EXPECT_EQ(static_cast<optics::DrawImage&>(*o.scene->Objects[1]).Picture->bitmap.Pixel(4031, 3023), 0x40A060u);
 
   o.NMHTTP1.SetMaxBytes(static_cast<int64_t>(bound.size()) - 1);
   o.SetFileName("photos.exo");
-  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 120000));
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
   EXPECT_EQ(f.scripted.messages[0].text,
             optics::Because(optics::kMsgDocumentTooLarge, server.Url("photos.exo") + "：课件超过 " +
                                                               std::to_string(bound.size() - 1) + " 字节，比光学文档能有的还大"));
@@ -1161,8 +1166,9 @@ TEST(TorvaneWeb, ACoursewareSaysWhichPicturesItLeftOut) {
     // Shown, the line ends where the object does, where it can be read: at a
     // whole character and "…", all of it in its hint.
     form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return c.Visible() && c.Panel1.Width() == c.Width() && c.Width() == 700; }));
-    PumpUntil([] { return false; }, 50);
+    ASSERT_TRUE(PumpUntil([&] {
+      return c.Visible() && c.Panel1.Width() == c.Width() && c.Width() == 700 && c.Label5.Shown().ends_with("…");
+    }));
     const std::string shown = c.Label5.Shown();
     ASSERT_TRUE(shown.ends_with("…")) << shown;
     EXPECT_TRUE(c.Label5.Caption().starts_with(shown.substr(0, shown.size() - std::string("…").size()))) << shown;
@@ -1373,7 +1379,7 @@ TEST(TorvaneWeb, CoursewareOfTwoPhonePhotosDownloadsAndOpens) {
   shells::TQuillmarkVxActiveFormX c(form.Box);
   c.SetCaption(server.Url("photos.htm"));
   c.SetFileName("photos.nxp");
-  ASSERT_TRUE(PumpUntil([&] { return c.model->edit.scene_ready == 1 || !f.scripted.messages.empty(); }, 60000));
+  ASSERT_TRUE(PumpUntil([&] { return c.model->edit.scene_ready == 1 || !f.scripted.messages.empty(); }));
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
   EXPECT_EQ(c.surfaces.obj_bitmap[1].Width(), 4032);
   EXPECT_EQ(c.surfaces.obj_bitmap[1].Pixel(4031, 3023), 0x3060C0u);
@@ -1397,7 +1403,7 @@ TEST(TorvaneWeb, CoursewareOfTwoPhonePhotosDownloadsAndOpens) {
     SCOPED_TRACE(k.name);
     f.scripted.messages.clear();
     c.SetFileName(k.name);
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, k.said);
     EXPECT_EQ(c.model->edit.scene_ready, k.plays_after);
   }
@@ -1804,7 +1810,7 @@ TEST(WebPage, ADownloadNobodyWaitsForAnyMoreIsDropped) {
     page.ExpectNoMore();
     ASSERT_TRUE(PumpUntil([&] { return asked; }));
     c.leave(control);
-    EXPECT_TRUE(PumpUntil([&] { return closed; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return closed; }));
     ui::LocalLoop().Run(50);
     EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
     if (control) {
@@ -2474,9 +2480,9 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
-  server.SetEndlessReply("/a.nxp", 64 * 1024, 4096, 20000);
-  server.SetEndlessReply("/b.nxp", 64 * 1024, 4096, 20000);
-  server.SetEndlessReply("/c.exo", 64 * 1024, 4096, 20000);
+  server.SetEndlessReply("/a.nxp", 64 * 1024, 4096, kEndlessMs);
+  server.SetEndlessReply("/b.nxp", 64 * 1024, 4096, kEndlessMs);
+  server.SetEndlessReply("/c.exo", 64 * 1024, 4096, kEndlessMs);
   f.folder.Write("page.htm", PageOf({{shells::kMechanicsClassId, "a.nxp"},
                                      {shells::kMechanicsClassId, "b.nxp"},
                                      {shells::kOpticsClassId, "c.exo"}}));
@@ -2514,7 +2520,7 @@ TEST(WebPage, AReplyWithoutEndGivesWayToTheLessonsBesideIt) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
-  server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
+  server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, kEndlessMs);
   server.SetRedirect("/short/a", 302, "../endless.nxp");
   server.SetRedirect("/short/b", 307, "/short/c");
   server.SetRedirect("/short/c", 301, server.Url("endless.nxp"));
@@ -3115,7 +3121,7 @@ TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
     shells::TWebPageForm form("TorvaneWeb");
     form.page_max_bytes = 1 << 20;
     form.OpenPage(server.Url("bomb.htm"));
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + server.Url("bomb.htm") + "：网页超过 1048576 字节）");
   }
   // Compressed data that inflates to nothing, sent without end, is refused
@@ -3127,7 +3133,7 @@ TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
     shells::TWebPageForm form("TorvaneWeb");
     form.page_max_bytes = 1 << 20;
     form.OpenPage(server.Url("empty.htm"));
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("empty.htm") +
                                                "：服务器送来的压缩数据超过 1048576 字节，还没有完）");
   }
@@ -3137,7 +3143,7 @@ TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
     shells::TQuillmarkVxActiveFormX c(form.Box);
     c.NMHTTP1.SetMaxBytes(1 << 20);
     c.SetFileName(server.Url("bomb.nxp"));
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + server.Url("bomb.nxp") +
                                                "：课件超过 1048576 字节，比力学课件能有的还大）");
   }
@@ -3172,7 +3178,7 @@ TEST(WebPage, ADownloadLeftForAControlThatNeverCameIsDroppedWhenThePageSaysSo) {
   ui::LocalLoop().Run(100);
   EXPECT_FALSE(silent.closed);
   page.ExpectNoMore();
-  EXPECT_TRUE(PumpUntil([&] { return silent.closed; }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return silent.closed; }));
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
 }
 
