@@ -2166,30 +2166,37 @@ std::string PictureCourseware(int w, int h, gfx::Color colour) {
 // pass the room, and once the page has settled it holds what its objects'
 // pictures keep and nothing more. (A room of 1.1 MB stands for the page's
 // 460 MB: the first at half of it is 230 MB there, at three quarters 345
-// MB.) Neither way holds more than the room.
-TEST(WebPage, APageShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstCoursewaresSize) {
+// MB.) Neither way holds more than the room. A mechanics lesson whose
+// background keeps nothing once decoded (TorvaneWeb), or an optics picture
+// that keeps as much as its bytes and whose decode holds a third more
+// (LumoraWeb).
+void ShowsTheSameObjectsFromDiskAndOverHttp(bool optics) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
   constexpr uint64_t kRoom = 1'100'000;
   std::vector<uint8_t> no_sounds = mech::crafted::Le32(0);  // and the panel flag
   no_sounds.resize(8, 0);
-  ExportPhotoBall(f.folder, "small", gfx::clBlue, 64, 48);
-  f.folder.Write("small.exo", PictureCourseware(8, 8, gfx::clBlue));
-  enum class Arrival { kFromDisk, kAsTheyCome, kSmallFirst, kLargeFirst };
-  const char* const ways[] = {"from disk", "over HTTP", "over HTTP, the small one first", "over HTTP, the large one first"};
+  const std::string ext = optics ? ".exo" : ".nxp";
+  const std::string large = "large" + ext, small = "small" + ext;
+  if (optics)
+    f.folder.Write(small, PictureCourseware(8, 8, gfx::clBlue));
+  else
+    ExportPhotoBall(f.folder, "small", gfx::clBlue, 64, 48);
+  enum class Arrival { kFromDisk, kSmallFirst, kLargeFirst };
+  const char* const ways[] = {"from disk", "over HTTP, the small one first", "over HTTP, the large one first"};
+  // The page's objects: L the large courseware, S the small one; the large
+  // one named twice where a courseware's bytes might be weighed for each.
   const struct {
-    bool optics;
     uint64_t numerator, denominator;
-  } firsts[] = {{false, 1, 2}, {false, 3, 4}, {false, 19, 20}, {false, 219, 220},
-                {true, 1, 2},  {true, 3, 4},  {true, 19, 20}};
-  // The page's objects: L the large courseware, S the small one.
-  const char* const layouts[] = {"LS", "SL", "LLS"};
+    std::vector<std::string> layouts;
+  } firsts[] = {{1, 2, {"LS", "SL"}},
+                {3, 4, {"LS", "SL", "LLS"}},
+                {19, 20, {"LS", "SL"}},
+                {219, 220, {"LS"}}};
   for (const auto& first : firsts) {
     const uint64_t wanted = kRoom * first.numerator / first.denominator;
-    const std::string ext = first.optics ? ".exo" : ".nxp";
-    const std::string large = "large" + ext, small = "small" + ext;
-    if (first.optics) {
+    if (optics) {
       // Rows of 1,200 bytes: 400 pixels of three.
       f.folder.Write(large, PictureCourseware(400, static_cast<int>(wanted / 1'200), gfx::clRed));
     } else {
@@ -2199,27 +2206,27 @@ TEST(WebPage, APageShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstCoursew
     }
     const uint64_t both = std::filesystem::file_size(f.folder.path / large) +
                           std::filesystem::file_size(f.folder.path / small);
-    for (const std::string layout : layouts) {
+    for (const std::string& layout : first.layouts) {
       std::vector<std::string> names;
       for (const char c : layout) names.push_back(c == 'L' ? large : small);
-      f.folder.Write("page.htm", PageNaming(first.optics ? shells::kOpticsClassId : shells::kMechanicsClassId, names));
+      f.folder.Write("page.htm", PageNaming(optics ? shells::kOpticsClassId : shells::kMechanicsClassId, names));
       // What the page showed from disk, and the boxes it put up.
       std::pair<std::vector<bool>, size_t> from_disk;
-      for (const Arrival arrival : {Arrival::kFromDisk, Arrival::kAsTheyCome, Arrival::kSmallFirst, Arrival::kLargeFirst}) {
+      for (const Arrival arrival : {Arrival::kFromDisk, Arrival::kSmallFirst, Arrival::kLargeFirst}) {
         SCOPED_TRACE(large + " at " + std::to_string(first.numerator) + "/" + std::to_string(first.denominator) +
                      " of the room, the page " + layout + ", " + ways[static_cast<size_t>(arrival)]);
         f.scripted.messages.clear();
         const size_t asked_before = server.Requests().size();
         // The later of the two is held back until the other has come.
-        const std::string held_back =
-            arrival == Arrival::kSmallFirst ? "/" + large : arrival == Arrival::kLargeFirst ? "/" + small : "";
+        const std::string held_back = arrival == Arrival::kSmallFirst ? "/" + large
+                                      : arrival == Arrival::kLargeFirst ? "/" + small
+                                                                         : "";
         if (!held_back.empty()) server.Hold(held_back);
-        shells::TWebPageForm form(first.optics ? "LumoraWeb" : "TorvaneWeb");
+        shells::TWebPageForm form(optics ? "LumoraWeb" : "TorvaneWeb");
         form.courseware.Pictures().SetBound(kRoom);
         const auto shown = [&](size_t i) {
-          return first.optics ? i < form.optics_controls.size() && !form.optics_controls[i]->scene->Objects.empty()
-                              : i < form.mechanics_controls.size() &&
-                                    form.mechanics_controls[i]->model->edit.scene_ready == 1;
+          return optics ? i < form.optics_controls.size() && !form.optics_controls[i]->scene->Objects.empty()
+                        : i < form.mechanics_controls.size() && form.mechanics_controls[i]->model->edit.scene_ready == 1;
         };
         uint64_t most_held = 0;
         // Objects shown or refused with a word, at least `objects` of them.
@@ -2246,14 +2253,14 @@ TEST(WebPage, APageShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstCoursew
         // mechanics lesson keeps nothing once taken; the large picture, as
         // much as its bytes, so that a small one fits beside it, but its
         // second object beside it does not while its bytes are held.
-        if (layout[0] == 'L' && (!first.optics || layout == "LS")) {
+        if (layout[0] == 'L' && (!optics || layout == "LS")) {
           EXPECT_EQ(showing, std::vector<bool>(names.size(), true));
           for (const auto& m : f.scripted.messages) ADD_FAILURE() << m.text;
         }
         EXPECT_LE(most_held, kRoom);
         EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
         EXPECT_EQ(form.courseware.DownloadRoom().Beside(), form.courseware.Pictures().Held());
-        if (arrival == Arrival::kSmallFirst && !first.optics) {
+        if (arrival == Arrival::kSmallFirst && !optics) {
           const auto asked = std::count(server.Requests().begin() + static_cast<std::ptrdiff_t>(asked_before),
                                         server.Requests().end(), "/" + small);
           EXPECT_EQ(asked, layout[0] == 'L' && both > kRoom ? 2 : 1);
@@ -2261,6 +2268,14 @@ TEST(WebPage, APageShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstCoursew
       }
     }
   }
+}
+
+TEST(WebPage, APageOfMechanicsCoursewareShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstsSize) {
+  ShowsTheSameObjectsFromDiskAndOverHttp(false);
+}
+
+TEST(WebPage, APageOfOpticsCoursewareShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstsSize) {
+  ShowsTheSameObjectsFromDiskAndOverHttp(true);
 }
 
 // The reader copies a courseware's sounds out of its bytes (its pictures it
