@@ -2,12 +2,12 @@
 # What TorvaneWeb holds at its peak on the pages the README's web limits
 # name, and what each page showed: TorvaneWeb under an X server of its own
 # (xvfb-run), its peak resident memory (/usr/bin/time -v's KiB in MB, as
-# open_memory.sh and host_memory.sh count them) and what it holds settled,
-# SETTLE seconds (default 10) after it started; then it reports what its
-# objects show (TORVANE_REPORT_WINDOW: each object's scene, 1 when its
-# courseware is shown) and closes, or is ended (by its process id, never
-# by name: another user's viewer is not ours) when a box keeps it. A box it
-# puts up (a refusal) is answered with Return as it comes, as a user
+# open_memory.sh and host_memory.sh count them), what it holds settled,
+# SETTLE seconds (default 10) after it started, and the CPU time it took;
+# then it reports what its objects show (TORVANE_REPORT_WINDOW: each
+# object's scene, 1 when its courseware is shown) and closes, or is ended
+# (by its process id, never by name: another user's viewer is not ours)
+# when a box keeps it. A box it puts up (a refusal) is answered with Return as it comes, as a user
 # would, and counted; with SHOTS set to a folder, the screen a second
 # before the report is saved there as CASE.png (the status lines of the
 # objects on screen say why one shows nothing). The pages are built here, of
@@ -232,20 +232,21 @@ run() {
   read -r end boxes < "$work/run.end"
   awk -v name="$name" -v end="$end" -v boxes="$boxes" -F': ' '
     FNR == NR && /Maximum resident/ {peak = $2 * 1024 / 1e6}
+    FNR == NR && /(User|System) time \(seconds\)/ {cpu += $2}
     FNR != NR && /^(mechanics|optics): / {
       ++n
       split($0, w, " ")
       if (w[1] == "mechanics:" ? w[3] == 1 : w[3] > 1) shown = shown " " n; else refused = refused " " n
     }
     END {
-      printf "%-14s %6.0f MB %6.0f MB  ", name, peak, end * 1024 / 1e6
+      printf "%-14s %6.0f MB %6.0f MB %6.1f s  ", name, peak, end * 1024 / 1e6, cpu
       if (n == 0) printf "no object made"; else printf "shown:%s  refused:%s", shown == "" ? " none" : shown,
         refused == "" ? " none" : refused
       printf "  boxes: %d\n", boxes
     }' "$work/run.time" "$work/run.report"
 }
 
-printf "%-14s %9s %9s  %s\n" case peak settled "what the page showed (objects in page order)"
+printf "%-14s %9s %9s %8s  %s\n" case peak settled cpu "what the page showed (objects in page order)"
 endless=(100000 60)  # a megabyte a block, for a minute
 for c in "${cases[@]}"; do
   make_small
