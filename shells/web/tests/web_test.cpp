@@ -2302,7 +2302,7 @@ TEST(WebPage, ACoursewaresSoundsAreMadeRoomForBeforeTheyAreCopied) {
                              mech::crafted::Le32(0)})
       tail.insert(tail.end(), part.begin(), part.end());
     mech::crafted::WriteLessonOfSize((f.folder.path / "sounds.nxp").string(), kLesson, {}, tail);
-    const uint64_t lesson = std::filesystem::file_size(f.folder.path / "sounds.nxp");
+    const uint64_t courseware = std::filesystem::file_size(f.folder.path / "sounds.nxp");
     f.scripted.messages.clear();
     const size_t asked_before = server.Requests().size();
     server.Hold("/sounds.nxp");
@@ -2322,7 +2322,7 @@ TEST(WebPage, ACoursewaresSoundsAreMadeRoomForBeforeTheyAreCopied) {
     const auto asked =
         std::count(server.Requests().begin() + static_cast<std::ptrdiff_t>(asked_before), server.Requests().end(),
                    std::string("/small.nxp"));
-    EXPECT_EQ(asked, lesson + sound + small > kRoom ? 2 : 1);
+    EXPECT_EQ(asked, courseware + sound + small > kRoom ? 2 : 1);
     EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
   }
 }
