@@ -2,12 +2,12 @@
 # What TorvaneWeb holds at its peak on the pages the README's web limits
 # name, and what each page showed: TorvaneWeb under an X server of its own
 # (xvfb-run), its peak resident memory (/usr/bin/time -v's KiB in MB, as
-# open_memory.sh and host_memory.sh count them) and what it holds settled,
-# SETTLE seconds (default 10) after it started; then it reports what its
-# objects show (TORVANE_REPORT_WINDOW: each object's scene, 1 when its
-# courseware is shown) and closes, or is ended (by its process id, never
-# by name: another user's viewer is not ours) when a box keeps it. A box it
-# puts up (a refusal) is answered with Return as it comes, as a user
+# open_memory.sh and host_memory.sh count them), what it holds settled,
+# SETTLE seconds (default 10) after it started, and the CPU time it took;
+# then it reports what its objects show (TORVANE_REPORT_WINDOW: each
+# object's scene, 1 when its courseware is shown) and closes, or is ended
+# (by its process id, never by name: another user's viewer is not ours)
+# when a box keeps it. A box it puts up (a refusal) is answered with Return as it comes, as a user
 # would, and counted; with SHOTS set to a folder, the screen a second
 # before the report is saved there as CASE.png (the status lines of the
 # objects on screen say why one shows nothing). The pages are built here, of
@@ -40,10 +40,16 @@
 #   padded-disk     a lesson whose 640 x 480 background photo is followed by
 #                   470 MB of stray bytes, then a small lesson, from disk
 #   padded-http     the same over HTTP
+#   first-disk      a lesson whose 640 x 480 background photo is followed by
+#                   FIRST_STRAY stray bytes (default 240000000: a 240 MB
+#                   courseware), then a small lesson, from disk
+#   first-http      the same over HTTP
 #   ten-small       ten objects of ten small lessons, from disk (what the
 #                   controls hold themselves, against one-small)
 #   one-small       one object of a small lesson, from disk
 # Each server answers without end as fast as the viewer reads, for a minute.
+# HOST=LumoraWeb runs the optics viewer instead, which hosts the same
+# objects.
 #   bench/page_memory.sh [BUILD_DIR] [CASE...]   (default: build; every case)
 set -euo pipefail
 source "$(dirname "$0")/script_args.sh"
@@ -51,10 +57,12 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 shift || true
 all=(bitmaps-disk bitmaps-http bitmaps-302 bitmaps-gzip photos-disk small-endless ten-endless ten-chunk
-  phone-endless one-endless head302 chunk-typed chunk-302 short-endless padded-disk padded-http ten-small one-small)
+  phone-endless one-endless head302 chunk-typed chunk-302 short-endless padded-disk padded-http first-disk first-http
+  ten-small one-small)
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${all[@]}")
-for program in "$build/bin/torvane-tool" "$build/bin/TorvaneWeb" "$build/bench/picture_document" \
+host=${HOST:-TorvaneWeb}
+for program in "$build/bin/torvane-tool" "$build/bin/$host" "$build/bench/picture_document" \
   "$build/bench/web_server" /usr/bin/time; do
   [ -x "$program" ] || { echo "no $program: build it first (apt-get install time for /usr/bin/time)" >&2; exit 2; }
 done
@@ -103,7 +111,7 @@ page() {
   } > "$out"
 }
 
-small_made=no bitmaps_made=no photos_made=no phones_made=no padded_made=no
+small_made=no bitmaps_made=no photos_made=no phones_made=no padded_made=no first_made=no
 make_small() {
   [ $small_made = yes ] && return
   cp examples/free_fall.exp "$work/small.exp"
@@ -149,6 +157,14 @@ make_padded() {
   padded_made=yes
 }
 
+make_first() {
+  [ $first_made = yes ] && return
+  "$build/bench/picture_document" "$work/lesson.exp" --background baseline 640 480 --stray "${FIRST_STRAY:-240000000}" \
+    2> /dev/null
+  export_lesson "$work/lesson.exp" first
+  first_made=yes
+}
+
 # Starts web_server on the site with these options; sets $url.
 serve() {
   "$build/bench/web_server" "$site" "$@" > "$work/url" &
@@ -163,13 +179,14 @@ stop_serving() {
   server=
 }
 
-# TorvaneWeb on a page or address, under an X server of its own: its peak
+# The viewer on a page or address, under an X server of its own: its peak
 # (time -v), its resident memory in the last sample before it closed, what
 # it reported and how many boxes were answered.
 cat > "$work/drive.sh" << 'DRIVE'
 #!/usr/bin/env bash
 set -u
 web=$1 target=$2 settle=$3 out=$4 shot=${5:-}
+title=$(basename "$web")
 env TORVANE_QUIT_AFTER_MS=$((settle * 1000)) TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=xcb \
   /usr/bin/time -v -o "$out.time" "$web" "$target" > "$out.report" 2> /dev/null &
 timer=$!
@@ -184,9 +201,9 @@ while kill -0 $timer 2> /dev/null; do
   fi
   # The main window, shown before the page is read, is the first; a box
   # still up a round after its answer is not counted again.
-  [ -n "$main" ] || main=$(xdotool search --onlyvisible --name '^TorvaneWeb' 2> /dev/null | sort -n | head -1)
+  [ -n "$main" ] || main=$(xdotool search --onlyvisible --name "^$title" 2> /dev/null | sort -n | head -1)
   last=$answered answered=
-  for window in $(xdotool search --onlyvisible --name '^(提示|warning|TorvaneWeb)$' 2> /dev/null); do
+  for window in $(xdotool search --onlyvisible --name "^(提示|warning|$title)\$" 2> /dev/null); do
     [ "$window" != "$main" ] || continue
     { xdotool windowfocus "$window" && xdotool key Return; } 2> /dev/null || continue
     answered="$answered $window"
@@ -210,25 +227,26 @@ chmod +x "$work/drive.sh"
 
 run() {
   local name=$1 target=$2
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$build/bin/TorvaneWeb" "$target" "$settle" "$work/run" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$build/bin/$host" "$target" "$settle" "$work/run" \
     "${SHOTS:+$SHOTS/$name.png}"
   read -r end boxes < "$work/run.end"
   awk -v name="$name" -v end="$end" -v boxes="$boxes" -F': ' '
     FNR == NR && /Maximum resident/ {peak = $2 * 1024 / 1e6}
+    FNR == NR && /(User|System) time \(seconds\)/ {cpu += $2}
     FNR != NR && /^(mechanics|optics): / {
       ++n
       split($0, w, " ")
       if (w[1] == "mechanics:" ? w[3] == 1 : w[3] > 1) shown = shown " " n; else refused = refused " " n
     }
     END {
-      printf "%-14s %6.0f MB %6.0f MB  ", name, peak, end * 1024 / 1e6
+      printf "%-14s %6.0f MB %6.0f MB %6.1f s  ", name, peak, end * 1024 / 1e6, cpu
       if (n == 0) printf "no object made"; else printf "shown:%s  refused:%s", shown == "" ? " none" : shown,
         refused == "" ? " none" : refused
       printf "  boxes: %d\n", boxes
     }' "$work/run.time" "$work/run.report"
 }
 
-printf "%-14s %9s %9s  %s\n" case peak settled "what the page showed (objects in page order)"
+printf "%-14s %9s %9s %8s  %s\n" case peak settled cpu "what the page showed (objects in page order)"
 endless=(100000 60)  # a megabyte a block, for a minute
 for c in "${cases[@]}"; do
   make_small
@@ -250,6 +268,10 @@ for c in "${cases[@]}"; do
       make_padded
       objects=(padded.nxp small.nxp)
       [ "$c" = padded-http ] || where=disk ;;
+    first-disk | first-http)
+      make_first
+      objects=(first.nxp small.nxp)
+      [ "$c" = first-http ] || where=disk ;;
     photos-disk)
       make_photos
       for i in $(seq 0 9); do objects+=("photo$i.nxp"); done

@@ -27,7 +27,8 @@ bool IsWebCoursewareTag(std::span<const uint8_t> bytes) {
 }
 
 WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* previous,
-                                std::unique_ptr<Model>& model, ExperimentMedia& media, const io::SharedBytes* held) {
+                                std::unique_ptr<Model>& model, ExperimentMedia& media, const io::SharedBytes* held,
+                                const std::function<void(uint64_t)>& before_sounds) {
   WebCourseware result;
   if (!IsWebCoursewareTag(bytes)) {
     result.status = WebCoursewareStatus::kUnknownTag;
@@ -60,6 +61,7 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
       // which takes none of their bytes.
       const size_t length = ReadExperiment5(bytes, *fresh, *fresh_media, held, SensorTables::kNone);
       if (length > kMaxExperimentFileBytes) return past_bound(length);
+      if (before_sounds && length <= bytes.size()) before_sounds(bytes.size() - length);
       std::string error;
       std::optional<CoursewareTail> tail = ReadCoursewareTail(bytes, length, &error);
       if (!tail) throw FormatError(error);

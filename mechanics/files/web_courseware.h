@@ -4,6 +4,7 @@
 // the experiment readers' checks, and the courseware's sounds and panel
 // flag. A file that fails leaves the caller's model and media untouched.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,8 +43,12 @@ bool IsWebCoursewareTag(std::span<const uint8_t> bytes);
 // reset of `previous` (may be null). With `held`, the bytes `bytes` lie in,
 // the pictures read are parts of them (as the experiment readers make
 // them), so a courseware is held once while it is open; without, copies.
+// The sounds are copies either way: `before_sounds`, when given, is told
+// the bytes after the lesson (its sounds and the words after them) before
+// they are copied out.
 WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* previous,
                                 std::unique_ptr<Model>& model, ExperimentMedia& media,
-                                const io::SharedBytes* held = nullptr);
+                                const io::SharedBytes* held = nullptr,
+                                const std::function<void(uint64_t)>& before_sounds = {});
 
 }  // namespace mech

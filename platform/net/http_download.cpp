@@ -162,6 +162,8 @@ struct HttpDownload::Impl {
   bool size_untold = false;  // the reply's head did not tell its size
   DownloadShare* share = nullptr;
   size_t shared = 0;  // what the body holds, as counted in the share
+  // What it would have held as the share refused it (DownloadFailure::wanted).
+  uint64_t wanted = 0;
   // A compressed reply's bytes go through this on their way into the body;
   // none: they are the body.
   std::unique_ptr<Inflater> inflater;
@@ -209,12 +211,19 @@ struct HttpDownload::Impl {
       if (wire_bytes > own) return Taken::kSentTooMuch;
       const Inflater::Outcome outcome = inflater->Inflate(block, body, limit);
       Count();
-      if (outcome == Inflater::Outcome::kTooLarge) return too_large;
+      if (outcome == Inflater::Outcome::kTooLarge) {
+        // It stops at the limit: it would have held more.
+        wanted = uint64_t{limit} + 1;
+        return too_large;
+      }
       if (outcome == Inflater::Outcome::kNoMemory) return Taken::kNoMemory;
       if (outcome == Inflater::Outcome::kBad) return Taken::kBadEncoding;
       return Taken::kAll;
     }
-    if (block.size() > limit || body.size() > limit - block.size()) return too_large;
+    if (block.size() > limit || body.size() > limit - block.size()) {
+      wanted = uint64_t{body.size()} + block.size();
+      return too_large;
+    }
     uint8_t* room = body.Room(block.size(), limit);
     if (room == nullptr) return Taken::kNoMemory;
     std::copy(block.begin(), block.end(), room);
@@ -704,19 +713,23 @@ HttpDownload::~HttpDownload() {
   on_progress = nullptr;
   on_success = nullptr;
   on_failure = nullptr;
+  on_giving_way = nullptr;
   impl_->Drop();
 }
 
 bool HttpDownload::Running() const { return impl_->easy != nullptr; }
 
 void HttpDownload::Fail(DownloadFailure::Kind kind) {
-  Fire(on_failure, DownloadFailure{kind, status_, status_text_});
+  Fire(on_failure,
+       DownloadFailure{kind, status_, status_text_, kind == DownloadFailure::kShareFull ? impl_->wanted : 0});
 }
 
 size_t HttpDownload::Reserved() const { return impl_->body.Capacity(); }
 
 void HttpDownload::RefuseForRoom() {
+  impl_->wanted = impl_->body.size();
   impl_->Drop();
+  if (on_giving_way) on_giving_way();
   // Told from the loop: the room is made inside another download's read.
   QTimer::singleShot(0, &impl_->silence, [this, told = impl_->generation] {
     if (impl_->generation == told && !Running()) Fail(DownloadFailure::kShareFull);

@@ -57,6 +57,10 @@ struct DownloadFailure {
   Kind kind = kConnection;
   int status = 0;      // the reply's status (0 before one arrived)
   std::string reason;  // and the words the server gave with it
+  // kShareFull: the bytes it would have held, the block that found no room
+  // included (what it held, when it gave way to another): more than the
+  // room, it passes the room alone.
+  uint64_t wanted = 0;
 
   bool operator==(Kind k) const { return kind == k; }
 };
@@ -161,6 +165,11 @@ class HttpDownload : private DownloadShare::Holder {
   // megabytes).
   std::function<void(Body body)> on_success;
   std::function<void(const DownloadFailure& failure)> on_failure;
+  // Its share refused it to make room for another (its kShareFull follows
+  // from the loop): told at once, inside whatever made the room, so that
+  // whoever ranks the downloads knows what was being done then. It may only
+  // take note: no download is started, stopped or destroyed from it.
+  std::function<void()> on_giving_way;
 
   struct Impl;
 

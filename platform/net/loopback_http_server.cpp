@@ -1,6 +1,7 @@
 #include "platform/net/loopback_http_server.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -9,7 +10,10 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
@@ -19,6 +23,10 @@ namespace net {
 
 struct LoopbackHttpServer::Impl {
   QTcpServer server;
+  // Paths held back, and the requests for them waiting on their
+  // connections (gone when a client gave up meanwhile).
+  std::set<std::string> held;
+  std::vector<std::pair<QPointer<QTcpSocket>, std::string>> waiting;
   // Answers the request for `path` on `s`.
   static void Answer(LoopbackHttpServer& server, QTcpSocket* s, std::string path);
 };
@@ -200,6 +208,10 @@ LoopbackHttpServer::LoopbackHttpServer(std::string folder)
         request_heads_.push_back(request->substr(0, end));
         request->clear();
         requests_.push_back(path);
+        if (impl_->held.count(path) != 0) {
+          impl_->waiting.emplace_back(s, path);
+          return;
+        }
         if (const auto delay = delays_.find(path); delay != delays_.end()) {
           QTimer::singleShot(delay->second, s, [this, s, path] { Impl::Answer(*this, s, path); });
           return;
@@ -243,6 +255,20 @@ void LoopbackHttpServer::Impl::Answer(LoopbackHttpServer& server, QTcpSocket* s,
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() { impl_->server.close(); }
+
+void LoopbackHttpServer::Hold(const std::string& path) { impl_->held.insert(path); }
+
+void LoopbackHttpServer::LetGo(const std::string& path) {
+  impl_->held.erase(path);
+  std::vector<std::pair<QPointer<QTcpSocket>, std::string>> waiting;
+  std::swap(waiting, impl_->waiting);
+  for (auto& [s, asked] : waiting) {
+    if (asked != path)
+      impl_->waiting.emplace_back(s, asked);
+    else if (s)
+      Impl::Answer(*this, s, asked);
+  }
+}
 
 bool LoopbackHttpServer::Listen() { return impl_->server.listen(QHostAddress::LocalHost, 0); }
 

@@ -66,6 +66,11 @@ class LoopbackHttpServer {
   // Holds back the answer to a path (a file, or any reply set for it) for
   // `ms` after its request: a slow server.
   void SetDelay(const std::string& path, int ms) { delays_[path] = ms; }
+  // Holds back the answers to a path until LetGo(path), which answers the
+  // requests that came meanwhile: a test orders the replies of a page by
+  // what it has seen arrive, not by the clock.
+  void Hold(const std::string& path);
+  void LetGo(const std::string& path);
   // Answers a path with a 200 of unknown length, chunked, that sends
   // `first_bytes` at once and then one byte every `every_ms`, for `most_ms`
   // at most, then cuts the connection: a server that fills its room and

@@ -341,13 +341,16 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   mech::WebCourseware read;
   // The pictures read are parts of the courseware's bytes, not copies: the
   // media keep those bytes, once, until the pictures are decoded, and the
-  // page weighs them as this courseware's own. What is still arriving makes
-  // way for them first.
-  if (page_courseware && readable && bytes) page_courseware->Pictures().MakeRoomFor(bytes->size());
+  // page weighs them as this courseware's own, already held. What the
+  // reader does copy, the sounds, is made room for before they are: what
+  // is still arriving makes way for the copy.
   const void* reading = bytes ? bytes->data() : nullptr;
   if (readable && bytes) {
     const io::SharedBytes held(bytes, bytes->Bytes());
-    read = mech::ReadWebCourseware(held, model.get(), model, media, &held);
+    const auto copying_sounds = [this](uint64_t sound_bytes) {
+      if (page_courseware) page_courseware->Pictures().MakeRoomFor(sound_bytes);
+    };
+    read = mech::ReadWebCourseware(held, model.get(), model, media, &held, copying_sounds);
   }
   // Downloaded bytes read are left in the file the programs find their
   // sounds beside, before the page's budget may refuse them: what the
@@ -486,7 +489,7 @@ void TQuillmarkVxActiveFormX::NMHTTP1Failure(const net::DownloadFailure& failed)
   else if (failed.kind == net::DownloadFailure::kNoMemory)
     said = kDownloadNoMemory;
   else if (failed.kind == net::DownloadFailure::kShareFull)
-    said = PageDownloadsFullMessage(page_courseware, download_.Sought());
+    said = PageDownloadsFullMessage(page_courseware, download_.Sought(), failed.wanted);
   ShowDownloadFailure(said);
 }
 

@@ -364,7 +364,7 @@ void TLumoraEX::NMHTTP1Failure(const net::DownloadFailure& failed) {
     return;
   }
   if (failed.kind == net::DownloadFailure::kShareFull) {
-    Refused(PageDownloadsFullMessage(page_courseware, sought), sought);
+    Refused(PageDownloadsFullMessage(page_courseware, sought, failed.wanted), sought);
     return;
   }
   Refused(download_.NetworkFailedWords(failed), sought);

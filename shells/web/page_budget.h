@@ -87,8 +87,9 @@ class PageBudget {
   void ReleaseBytes(const void* at);
 
   // Makes room now for `bytes` more that a control is about to take beside
-  // what the page holds (the copy it reads of a courseware): the downloads
-  // arriving give way until they fit beside them.
+  // what the page holds (the copy it makes of a courseware's sounds, never
+  // the courseware's bytes, held already): the downloads arriving give way
+  // until they fit beside them.
   void MakeRoomFor(uint64_t bytes);
 
   // The room the page's downloads arrive in, within the bound, beside the

@@ -91,8 +91,9 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     ~Download() { LetGoOfArrived(); }
     uint64_t PlaceIfSizeTold() const override { return place; }
     void RefuseForRoom() override {
+      const uint64_t held = arrived ? arrived->size() : 0;
       LetGoOfArrived();
-      failed = {net::DownloadFailure::kShareFull, 0, {}};
+      failed = {net::DownloadFailure::kShareFull, 0, {}, held};
       // Told in its turn, from the loop: the room is made inside another
       // download's handler.
       if (const std::shared_ptr<State> s = state.lock()) {
@@ -116,6 +117,11 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
   // Deliver is running (a handler it called serves the loop), and was
   // asked again meanwhile.
   bool delivering = false, deliver_again = false;
+  // The ticket of the control being told its outcome (0: none): until its
+  // handler returns, it is taking its courseware (reading it, decoding its
+  // pictures, or saying why not in a box), and the objects after it wait
+  // for their turn.
+  int answering = 0;
   int started = 0;
   int objects = 0;  // the page's objects naming a courseware, as it said
 
@@ -212,6 +218,8 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
       d->kept = false;
       d->body = nullptr;
     }
+    const int before = answering;
+    answering = ticket;
     ui::Application::Guarded([&] {
       if (!body) {
         if (h.on_failure) h.on_failure(d->failed);
@@ -219,6 +227,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
         h.on_success(std::move(body));
       }
     });
+    answering = before;
     // Kept for controls the page has still to put the address into, and
     // only for them.
     if (d->waiting.empty() && !(d->kept && Expected(d->key))) {
@@ -229,14 +238,17 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
 
   // A download refused for the page's room. From disk an object's
   // courseware is read in its turn, once the objects before it have read
-  // theirs and let go of them; over HTTP the downloads arrive together, and
-  // one that came early waits in the room while an earlier one arrives. A
-  // page whose first courseware nearly fills the room and whose second is
-  // small showed both from disk and refused the second over HTTP. One that
-  // gives way before its turn is asked for again in its turn, once, and
-  // weighed then as a file read from disk: a page shows the same objects
-  // whichever way they come, and never holds more than its room. One
-  // refused in its turn is refused as the same file read then would be.
+  // theirs, decoded their pictures and let go of the bytes; over HTTP the
+  // downloads arrive together, and one that came early waits in the room
+  // while an earlier one arrives or is taken by its control. A page whose
+  // first courseware nearly fills the room and whose second is small showed
+  // both from disk and refused the second over HTTP. One that gives way
+  // before its turn is asked for again in its turn, once, and weighed then
+  // as a file read from disk: a page shows the same objects whichever way
+  // they come, and never holds more than its room. One refused in its turn
+  // is refused as the same file read then would be. Judged as it gives way:
+  // its failure is told later, from the loop, once the control above it
+  // may have taken its courseware.
   void GaveWay(Download& d) {
     if (d.asked_again) return;
     if (d.waiting.empty()) {
@@ -244,6 +256,10 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
       return;
     }
     const int turn = d.waiting.begin()->first;
+    if (answering != 0 && answering < turn) {
+      d.ask_again = true;
+      return;
+    }
     for (const std::shared_ptr<Download>& other : downloads)
       if (other.get() != &d && !other->waiting.empty() && other->waiting.begin()->first < turn) {
         d.ask_again = true;
@@ -376,6 +392,9 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     d->http.on_failure = [later](const net::DownloadFailure& failure) {
       later([&](State& s, const std::shared_ptr<Download>& held) { s.Finish(held, std::nullopt, failure); });
     };
+    d->http.on_giving_way = [later] {
+      later([](State& s, const std::shared_ptr<Download>& held) { s.GaveWay(*held); });
+    };
     downloads.push_back(d);
     ++started;
     d->http.Get(url);
@@ -427,22 +446,24 @@ void GiveBackFreedMemory() { malloc_trim(0); }
 namespace {
 
 // A courseware the page has no room for, `taken` saying how it came
-// ("下载", "读") and `what` how much of it passed the page's bound.
+// ("下载", "读") and `what` how much of it there was: `bytes`, which alone
+// may pass the page's bound, said then without the rest of the page.
 std::string PageFullWords(PageCourseware* page, const std::string& taken, const std::string& sought,
-                          const std::string& what) {
-  const std::string bound = MegabyteWords(page ? page->Pictures().Bound() : kMaxPageBytes);
-  return "网页中的课件合计不能超过 " + bound + " 内存，这个课件" + taken + "不下，不能显示。（" + sought + "：" + what +
-         "连同网页中其他课件超过了 " + bound + "）";
+                          const std::string& what, uint64_t bytes) {
+  const uint64_t bound = page ? page->Pictures().Bound() : kMaxPageBytes;
+  const std::string words = MegabyteWords(bound);
+  return "网页中的课件合计不能超过 " + words + " 内存，这个课件" + taken + "不下，不能显示。（" + sought + "：" + what +
+         (bytes > bound ? "" : "连同网页中其他课件") + "超过了 " + words + "）";
 }
 
 }  // namespace
 
-std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought) {
-  return PageFullWords(page, "下载", sought, "收到的部分");
+std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought, uint64_t wanted) {
+  return PageFullWords(page, "下载", sought, "收到的部分", wanted);
 }
 
 std::string PageReadFullMessage(PageCourseware* page, const std::string& sought, uint64_t size) {
-  return PageFullWords(page, "读", sought, "课件有 " + std::to_string(size) + " 字节，");
+  return PageFullWords(page, "读", sought, "课件有 " + std::to_string(size) + " 字节，", size);
 }
 
 PageCourseware::PageCourseware() : state_(std::make_shared<State>()) {}

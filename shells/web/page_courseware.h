@@ -143,8 +143,10 @@ class PageCourseware {
 void GiveBackFreedMemory();
 
 // What a control says when the rest of its page (null: none) leaves its
-// download of `sought` (an address as messages show it) no room.
-std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought);
+// download of `sought` (an address as messages show it) no room, `wanted`
+// what it would have held (net::DownloadFailure::wanted): past the page's
+// bound, it is said to pass it alone.
+std::string PageDownloadsFullMessage(PageCourseware* page, const std::string& sought, uint64_t wanted);
 // The same for a courseware file of `size` bytes at `sought` (a path) that
 // the rest of its page leaves no room to be read.
 std::string PageReadFullMessage(PageCourseware* page, const std::string& sought, uint64_t size);

@@ -27,9 +27,12 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/server_socket.h"
 #include "platform/ui/local_loop.h"
+#include "platform/ui/testing/pump_until.h"
 #include "platform/ui/timer.h"
 
 namespace {
+
+using ui::testing::kWaitLimitMs;
 
 struct Served {
   std::filesystem::path folder;
@@ -45,6 +48,7 @@ struct Served {
 struct Outcome {
   std::optional<std::vector<uint8_t>> body;
   std::optional<net::DownloadFailure::Kind> failure;
+  uint64_t wanted = 0;  // of a failure
   bool connected = false;
   int64_t last_received = 0, last_total = 0;
   int events = 0;
@@ -65,11 +69,12 @@ Outcome Download(net::HttpDownload& d, const std::string& url) {
   };
   d.on_failure = [&](const net::DownloadFailure& f) {
     out.failure = f.kind;
+    out.wanted = f.wanted;
     ++out.events;
     loop.Quit();
   };
   d.Get(url);
-  EXPECT_TRUE(loop.Run(10000)) << url;
+  EXPECT_TRUE(loop.Run(kWaitLimitMs)) << url;
   loop.Run(30);  // nothing more may arrive
   return out;
 }
@@ -275,7 +280,7 @@ TEST(HttpDownload, AFailedDownloadHoldsNothingWhenItSaysSo) {
     };
     const size_t before = in_use();
     d.Get(server.Url(given));
-    ASSERT_TRUE(loop.Run(20000));
+    ASSERT_TRUE(loop.Run(kWaitLimitMs));
     EXPECT_EQ(failed, net::DownloadFailure::kCutShort);
     EXPECT_GT(came, 32 * 1024 * 1024);
     EXPECT_LT(held_when_told, before + 16 * 1024 * 1024);
@@ -299,7 +304,7 @@ TEST(HttpDownload, AFailedDownloadLeavesNoConnectionOpen) {
     EXPECT_EQ(out.events, 1);
     EXPECT_FALSE(d.Running());
     const int64_t received = out.last_received;
-    EXPECT_TRUE(ConnectionsGoneWithin(port, 2000));
+    EXPECT_TRUE(ConnectionsGoneWithin(port, kWaitLimitMs));
     EXPECT_EQ(out.last_received, received);  // nothing was reported after the failure
   }
 }
@@ -359,7 +364,7 @@ TEST(HttpDownload, ARefusedReplyIsReadNoMore) {
     EXPECT_LE(held, size_t(cap));
     EXPECT_LE(out.last_received, cap);
     if (c.failure == net::DownloadFailure::kHttpStatus) EXPECT_EQ(out.last_received, 0);
-    EXPECT_TRUE(ConnectionsGoneWithin(server.Port(), 5000));
+    EXPECT_TRUE(ConnectionsGoneWithin(server.Port(), kWaitLimitMs));
     // What the server handed its side of the connection stops growing.
     const uint64_t sent = server.SentWithoutEnd(c.endless);
     ui::LocalLoop().Run(300);
@@ -451,14 +456,15 @@ struct TricklingServer {
 
 // The time-out is the server's silence: a download that keeps arriving for
 // longer than it is waited for, and fails only once the whole download's
-// time is up.
+// time is up. (A block every tenth of the silence waited for, so that a
+// loaded machine's late turn of the loop is not taken for one.)
 TEST(HttpDownload, WaitsForAServerThatKeepsSending) {
   for (const bool whole_time_up : {false, true}) {
     SCOPED_TRACE(whole_time_up ? "the whole download's time is up" : "still sending");
-    TricklingServer server(12, 60);
+    TricklingServer server(12, 100);
     ASSERT_TRUE(server.socket.Listen());
     net::HttpDownload d;
-    d.SetTimeout(300);
+    d.SetTimeout(1000);
     if (whole_time_up) d.SetTotalTimeout(400);
     Outcome out = Download(d, "http://127.0.0.1:" + std::to_string(server.socket.Port()) + "/slow.nxp");
     if (whole_time_up) {
@@ -508,7 +514,7 @@ TEST(HttpDownload, HoldsWhatCameWithinItsCapAndGivesItBack) {
       loop.Quit();
     };
     d.Get(server.Url(c.path));
-    ASSERT_TRUE(loop.Run(10000));
+    ASSERT_TRUE(loop.Run(kWaitLimitMs));
     EXPECT_EQ(out.failure, c.failure);
     EXPECT_GT(out.last_received, 0);
     EXPECT_LE(held, static_cast<size_t>(c.most_held));
@@ -553,7 +559,7 @@ TEST(HttpDownload, GivesTheAddressTheRedirectsLedTo) {
   };
   capped.on_failure = [&](net::DownloadFailure) { loop.Quit(); };
   capped.Get(server.Url("far"));
-  ASSERT_TRUE(loop.Run(10000));
+  ASSERT_TRUE(loop.Run(kWaitLimitMs));
   EXPECT_EQ(told, std::vector<std::string>{server.Url("big.bin")});
   EXPECT_EQ(size, 5000u);
 }
@@ -691,7 +697,7 @@ TEST(HttpDownload, ANotifierIsNeverDeletedFromInsideItsOwnSignal) {
       d->on_success = [&](const net::Body&) { ended(); };
       d->on_failure = [&](const net::DownloadFailure&) { ended(); };
       d->Get(server.Url(given));
-      ASSERT_TRUE(loop.Run(10000));
+      ASSERT_TRUE(loop.Run(kWaitLimitMs));
       d.reset();
       ui::LocalLoop().Run(50);  // what was left to delete later is deleted
       EXPECT_EQ(events, 1);
@@ -780,7 +786,7 @@ TEST(HttpDownload, EachReplyARedirectLeadsToIsReadThroughTheBuffer) {
       loop.Quit();
     };
     d.Get(server.Url(given));
-    ASSERT_TRUE(loop.Run(20000));
+    ASSERT_TRUE(loop.Run(kWaitLimitMs));
     EXPECT_EQ(out.failure, net::DownloadFailure::kTooLarge);
     EXPECT_LE(largest_block, 2 * 1024 * 1024);
     EXPECT_GE(before, cap - 2 * 1024 * 1024);
@@ -869,7 +875,7 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
       };
     }
     for (size_t i = 0; i < n; ++i) downloads[i].Get(server.Url(c.paths[i]));
-    ASSERT_TRUE(loop.Run(20000));
+    ASSERT_TRUE(loop.Run(kWaitLimitMs));
     EXPECT_GT(most_held, 0u);
     if (c.alone_takes_cap) {
       EXPECT_GT(most_held, room);
@@ -961,13 +967,12 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
     SCOPED_TRACE(c.path);
     net::HttpDownload d;
     d.SetMaxBytes(1 << 20);
-    d.SetTimeout(5000);
     size_t held = 0;
     d.on_progress = [&](int64_t, int64_t total) {
       held = std::max(held, d.Reserved());
       EXPECT_EQ(total, -1) << "a compressed length says nothing of the inflated one";
     };
-    const auto start = std::chrono::steady_clock::now();
+    // Ended by what came, not by a silence (which would be kTimedOut).
     Outcome out = Download(d, server.Url(c.path + 1));
     EXPECT_EQ(out.failure, c.failure);
     if (!c.failure) {
@@ -975,7 +980,6 @@ TEST(HttpDownload, InflatesACompressedReplyWithinItsCap) {
       EXPECT_TRUE(std::string(out.body->begin(), out.body->end()) == text);
     }
     EXPECT_LE(held, size_t{1} << 20);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   }
   EXPECT_EQ(server.Requests().size(), std::size(cases));
 }
@@ -1042,7 +1046,7 @@ struct StalledServer {
   }
 };
 
-// Serves the loop until `done`, for 10 s at most; true when it is.
+// Serves the loop until `done`; true when it is.
 bool PumpUntilTrue(const std::function<bool()>& done) {
   if (done()) return true;
   ui::LocalLoop wait;
@@ -1051,7 +1055,7 @@ bool PumpUntilTrue(const std::function<bool()>& done) {
   poll.on_timer = [&] {
     if (done()) wait.Quit();
   };
-  return wait.Run(10000);
+  return wait.Run(kWaitLimitMs);
 }
 
 // A download beside one holding much of the room is charged what it holds,
@@ -1146,7 +1150,8 @@ TEST(HttpDownload, TheDownloadHoldingTheMostGivesWayWhenTheRoomIsFull) {
 
 // A download that would not fit beside what ranks before the downloads
 // even if every other gave way refuses none of them: it is refused alone,
-// and a lesson arriving beside it goes on.
+// and a lesson arriving beside it goes on. Its refusal tells what it would
+// have held, which says whether it passes the room alone.
 TEST(HttpDownload, ADownloadThatCannotFitRefusesNoneForIt) {
   Served s;
   std::ofstream(s.folder / "large.nxp", std::ios::binary) << std::string(1024 * 1024, 'l');
@@ -1170,10 +1175,22 @@ TEST(HttpDownload, ADownloadThatCannotFitRefusesNoneForIt) {
   share.SetBeside(room - 1025);
   net::HttpDownload large;
   large.SetShare(&share);
-  EXPECT_EQ(Download(large, server.Url("large.nxp")).failure, net::DownloadFailure::kShareFull);
+  const Outcome refused = Download(large, server.Url("large.nxp"));
+  EXPECT_EQ(refused.failure, net::DownloadFailure::kShareFull);
   EXPECT_TRUE(lesson.Running());
   EXPECT_EQ(share.Held(), 1024u);
   lesson.Abort();
+  // What it would have held passes the room only beside the rest of it; in
+  // a room of half its size holding nothing else, it passes it alone.
+  EXPECT_GT(refused.wanted, 1u);
+  EXPECT_LE(refused.wanted, 16u * 1024);
+  net::DownloadShare half(512 * 1024);
+  half.SetAloneTakesItsCap(false);
+  large.SetShare(&half);
+  const Outcome alone = Download(large, server.Url("large.nxp"));
+  EXPECT_EQ(alone.failure, net::DownloadFailure::kShareFull);
+  EXPECT_GT(alone.wanted, 512u * 1024);
+  EXPECT_LE(alone.wanted, 528u * 1024);
 }
 
 // Of downloads sharing a page's room, those whose replies told their size
@@ -1181,7 +1198,11 @@ TEST(HttpDownload, ADownloadThatCannotFitRefusesNoneForIt) {
 // as coursewares read from disk are read in turn: an object earlier on the
 // page keeps its room before a later one's download. A reply that did not
 // tell its size (announcing more than the room, or without end) gives way
-// before any that did, and never makes room by refusing one.
+// before any that did, and never makes room by refusing one. Each refusal
+// tells what the download would have held: what it held, for one that gave
+// way (which hears so at once, its failure later), and its block that found
+// no room besides, for one refused as it grew; past the room, it passes it
+// alone.
 TEST(HttpDownload, DownloadsThatToldTheirSizeGiveWayInThePagesOrder) {
   Served s;
   std::ofstream(s.folder / "1.5m.nxp", std::ios::binary) << std::string(1536 * 1024, 'l');
@@ -1214,24 +1235,33 @@ TEST(HttpDownload, DownloadsThatToldTheirSizeGiveWayInThePagesOrder) {
     held.SetShare(&share);
     held.SetPlace(c.held_place);
     int64_t came = 0;
-    std::optional<net::DownloadFailure::Kind> held_failed;
+    std::optional<net::DownloadFailure> held_failed;
+    std::optional<bool> gave_way_first;  // heard before its failure, with the arriving one still running
     held.on_progress = [&](int64_t received, int64_t) { came = received; };
-    held.on_failure = [&](const net::DownloadFailure& f) { held_failed = f.kind; };
+    held.on_failure = [&](const net::DownloadFailure& f) { held_failed = f; };
     held.Get("http://127.0.0.1:" + std::to_string(stalled.socket.Port()) + "/held.nxp");
     ASSERT_TRUE(PumpUntilTrue([&] { return came == int64_t(c.held_bytes); }));
     net::HttpDownload arriving;
     arriving.SetShare(&share);
     arriving.SetPlace(c.arriving_place);
     arriving.SetMaxBytes(4 * 1024 * 1024);
+    held.on_giving_way = [&] { gave_way_first = !held_failed && arriving.Running(); };
     const Outcome out = Download(arriving, server.Url(c.arriving));
     if (c.arriving_gives_way) {
       EXPECT_EQ(out.failure, net::DownloadFailure::kShareFull);
+      // A block past what the other leaves it: not past the room alone.
+      EXPECT_GT(out.wanted, room - c.held_bytes);
+      EXPECT_LE(out.wanted, room - c.held_bytes + 16 * 1024);
       EXPECT_TRUE(held.Running());
+      EXPECT_FALSE(gave_way_first.has_value());
       EXPECT_EQ(share.Held(), c.held_bytes);
     } else {
       EXPECT_TRUE(out.body) << int(*out.failure);
       PumpUntilTrue([&] { return held_failed.has_value(); });
-      EXPECT_EQ(held_failed, net::DownloadFailure::kShareFull);
+      ASSERT_TRUE(held_failed.has_value());
+      EXPECT_EQ(held_failed->kind, net::DownloadFailure::kShareFull);
+      EXPECT_EQ(held_failed->wanted, c.held_bytes);
+      EXPECT_EQ(gave_way_first, true);
       EXPECT_EQ(share.Held(), 0u);
     }
     held.Abort();

@@ -10,9 +10,12 @@
 #include "platform/net/desktop_secret_store.h"
 #include "platform/net/server_socket.h"
 #include "platform/ui/local_loop.h"
+#include "platform/ui/testing/pump_until.h"
 #include "platform/ui/timer.h"
 
 namespace {
+
+using ui::testing::kWaitLimitMs;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -33,10 +36,10 @@ TEST(NetLocalLoop, EndsOnQuitOrTimeOut) {
     t.SetEnabled(false);
     loop.Quit();
   };
-  EXPECT_TRUE(loop.Run(5000));
+  EXPECT_TRUE(loop.Run(kWaitLimitMs));
   // A Quit that came first ends the next wait at once.
   loop.Quit();
-  EXPECT_TRUE(loop.Run(5000));
+  EXPECT_TRUE(loop.Run(kWaitLimitMs));
   // Work posted to the loop runs after the handler that posted it.
   int order = 0, ran_at = 0;
   ui::Post([&] {
@@ -44,7 +47,7 @@ TEST(NetLocalLoop, EndsOnQuitOrTimeOut) {
     loop.Quit();
   });
   ++order;
-  EXPECT_TRUE(loop.Run(5000));
+  EXPECT_TRUE(loop.Run(kWaitLimitMs));
   EXPECT_EQ(ran_at, 2);
 }
 
@@ -89,18 +92,18 @@ TEST(NetClientSocket, ConnectsSendsReceivesAndSeesThePeerClose) {
   client.SetAddress("127.0.0.1");
   client.SetPort(server.Port());
   ASSERT_TRUE(client.Open());
-  ASSERT_TRUE(ev.loop.Run(3000));
+  ASSERT_TRUE(ev.loop.Run(kWaitLimitMs));
   EXPECT_EQ(ev.connects, 1);
   EXPECT_TRUE(client.Connected());
   const Bytes hello = {21, 0, 1, 2, 0, 255};
   EXPECT_TRUE(client.Send(hello));
-  ASSERT_TRUE(server_loop.Run(3000));
+  ASSERT_TRUE(server_loop.Run(kWaitLimitMs));
   EXPECT_EQ(at_server, hello);
   server.Send(Bytes{'o', 'k', 0});
-  ASSERT_TRUE(ev.loop.Run(3000));
+  ASSERT_TRUE(ev.loop.Run(kWaitLimitMs));
   EXPECT_EQ(ev.data, (Bytes{'o', 'k', 0}));
   server.ClosePeer();
-  ASSERT_TRUE(ev.loop.Run(3000));
+  ASSERT_TRUE(ev.loop.Run(kWaitLimitMs));
   EXPECT_EQ(ev.closes, 1);
   EXPECT_EQ(ev.errors, 0);
   EXPECT_FALSE(client.Send(hello));
@@ -117,7 +120,7 @@ TEST(NetClientSocket, RefusedOrImpossibleConnections) {
   client.SetAddress("127.0.0.1");
   client.SetPort(port);
   ASSERT_TRUE(client.Open());
-  ASSERT_TRUE(ev.loop.Run(3000));
+  ASSERT_TRUE(ev.loop.Run(kWaitLimitMs));
   EXPECT_EQ(ev.errors, 1);
   EXPECT_EQ(ev.connects, 0);
   // Names are never looked up; ports outside the range never tried.

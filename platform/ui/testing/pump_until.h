@@ -1,7 +1,13 @@
 #pragma once
 // Waiting in a test for what the event loop brings: serves the loop until
-// `done` holds, a millisecond's sleep between rounds, for `limit_ms` at most;
-// true when it holds.
+// `done` holds, a millisecond's sleep between rounds; true when it holds.
+// What a test waits for is bounded by its own work (a reply that ends, a
+// refusal, a download's own time-out); kWaitLimitMs only ends a wait that
+// would otherwise hang, far past what that work takes on a machine at a
+// load of 40 (there a page of lessons and replies without end that takes a
+// second and a half alone took 17 s, and a lesson of 513 MB downloaded
+// four minutes). The tests' waits of the loop's own (ui::LocalLoop::Run)
+// for work take it too.
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -10,7 +16,9 @@
 
 namespace ui::testing {
 
-inline bool PumpUntil(const std::function<bool()>& done, int limit_ms = 8000) {
+inline constexpr int kWaitLimitMs = 600'000;
+
+inline bool PumpUntil(const std::function<bool()>& done, int limit_ms = kWaitLimitMs) {
   const auto start = std::chrono::steady_clock::now();
   while (!done()) {
     if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limit_ms)) return false;

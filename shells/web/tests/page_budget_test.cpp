@@ -179,12 +179,12 @@ TEST(PageBudget, DownloadsArrivingGiveWayToADecode) {
   d.on_failure = [&](const net::DownloadFailure& f) { failed = f.kind; };
   d.Get(server.Url("stalled.nxp"));
   using ui::testing::PumpUntil;
-  ASSERT_TRUE(PumpUntil([&] { return d.Received().size() == 1024 * 1024; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return d.Received().size() == 1024 * 1024; }));
   int control;
   // Keeps half a megabyte once decoded; holds 1.5 MB while it decodes.
   EXPECT_TRUE(page.HoldIfRoom(&control, {Photo(1, 500'000, 1'500'000)}, nullptr));
   EXPECT_FALSE(d.Running());
-  EXPECT_TRUE(PumpUntil([&] { return failed.has_value(); }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return failed.has_value(); }));
   EXPECT_EQ(failed, net::DownloadFailure::kShareFull);
   EXPECT_EQ(page.Arriving().Beside(), 500'000u);
   EXPECT_EQ(page.Arriving().Held(), 0u);

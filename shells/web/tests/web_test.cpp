@@ -64,6 +64,11 @@ using mech::testing::FileBytes;
 
 using ui::testing::PumpUntil;
 
+// How long a server that never stops sending goes on at most: it stops as
+// soon as the viewer refuses it, which a test waits for however loaded the
+// machine is; a cut before would be another outcome.
+constexpr int kEndlessMs = 120'000;
+
 using Folder = io::testing::TempFolder;
 using io::testing::ReadSourceFile;
 
@@ -457,7 +462,7 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   f.scripted.messages.clear();
   c.SetCaption("");
   c.SetFileName("http://no-such-host.invalid/lab.nxp");
-  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
   EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（http://no-such-host.invalid/lab.nxp：找不到这个服务器，或这不是 http 地址）");
   // A local file that is missing, and one of no known generation.
   f.scripted.messages.clear();
@@ -588,7 +593,7 @@ TEST(TorvaneWeb, ALessonPastTheBoundOfAnExperimentFileIsRefused) {
     SCOPED_TRACE(given);
     f.scripted.messages.clear();
     c.SetFileName(given);
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 120000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, refusal + "\n因此不能打开这个实验。（" + given + "）");
     EXPECT_EQ(c.Label5.Caption(), "past.nxp：" + refusal + "（" + given + "）");
     EXPECT_EQ(c.model->edit.scene_ready, 0);
@@ -633,9 +638,9 @@ TEST(TorvaneWeb, ADownloadThatCannotBeKeptIsNotPlayed) {
     const std::string why = c.full_disk ? "磁盘已满，没有剩余的空间" : "路径中的文件夹不存在";
     io::FailScratchWritesForTests(c.full_disk ? ENOSPC : 0, c.room);
     m.SetFileName(server.Url("lab.nxp"));
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     o.SetFileName(server.Url("lens.exo"));
-    ASSERT_TRUE(PumpUntil([&] { return f.scripted.messages.size() == 2; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return f.scripted.messages.size() == 2; }));
     io::FailScratchWritesForTests(0);
     EXPECT_EQ(f.scripted.messages[0].text,
               "不能把收到的课件写进临时文件夹“" + folder + "”（" + server.Url("lab.nxp") + "：" + why + "）");
@@ -973,14 +978,14 @@ TEST(LumoraWeb, CoursewareOfTwoPhotosDownloadsAndOpens) {
   // machine the 73 MB took more than its 30 s through the loopback server.
   o.NMHTTP1.SetTimeout(120000);
   o.SetFileName("photos.exo");
-  ASSERT_TRUE(PumpUntil([&] { return o.scene->Objects.size() == 2 || !f.scripted.messages.empty(); }, 120000));
+  ASSERT_TRUE(PumpUntil([&] { return o.scene->Objects.size() == 2 || !f.scripted.messages.empty(); }));
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
   ASSERT_EQ(o.scene->Objects.size(), 2u);
   EXPECT_EQ(static_cast<optics::DrawImage&>(*o.scene->Objects[1]).Picture->bitmap.Pixel(4031, 3023), 0x40A060u);
 
   o.NMHTTP1.SetMaxBytes(static_cast<int64_t>(bound.size()) - 1);
   o.SetFileName("photos.exo");
-  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 120000));
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
   EXPECT_EQ(f.scripted.messages[0].text,
             optics::Because(optics::kMsgDocumentTooLarge, server.Url("photos.exo") + "：课件超过 " +
                                                               std::to_string(bound.size() - 1) + " 字节，比光学文档能有的还大"));
@@ -1161,8 +1166,9 @@ TEST(TorvaneWeb, ACoursewareSaysWhichPicturesItLeftOut) {
     // Shown, the line ends where the object does, where it can be read: at a
     // whole character and "…", all of it in its hint.
     form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return c.Visible() && c.Panel1.Width() == c.Width() && c.Width() == 700; }));
-    PumpUntil([] { return false; }, 50);
+    ASSERT_TRUE(PumpUntil([&] {
+      return c.Visible() && c.Panel1.Width() == c.Width() && c.Width() == 700 && c.Label5.Shown().ends_with("…");
+    }));
     const std::string shown = c.Label5.Shown();
     ASSERT_TRUE(shown.ends_with("…")) << shown;
     EXPECT_TRUE(c.Label5.Caption().starts_with(shown.substr(0, shown.size() - std::string("…").size()))) << shown;
@@ -1373,7 +1379,7 @@ TEST(TorvaneWeb, CoursewareOfTwoPhonePhotosDownloadsAndOpens) {
   shells::TQuillmarkVxActiveFormX c(form.Box);
   c.SetCaption(server.Url("photos.htm"));
   c.SetFileName("photos.nxp");
-  ASSERT_TRUE(PumpUntil([&] { return c.model->edit.scene_ready == 1 || !f.scripted.messages.empty(); }, 60000));
+  ASSERT_TRUE(PumpUntil([&] { return c.model->edit.scene_ready == 1 || !f.scripted.messages.empty(); }));
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
   EXPECT_EQ(c.surfaces.obj_bitmap[1].Width(), 4032);
   EXPECT_EQ(c.surfaces.obj_bitmap[1].Pixel(4031, 3023), 0x3060C0u);
@@ -1397,7 +1403,7 @@ TEST(TorvaneWeb, CoursewareOfTwoPhonePhotosDownloadsAndOpens) {
     SCOPED_TRACE(k.name);
     f.scripted.messages.clear();
     c.SetFileName(k.name);
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, k.said);
     EXPECT_EQ(c.model->edit.scene_ready, k.plays_after);
   }
@@ -1466,6 +1472,14 @@ std::string PageOf(const std::vector<std::pair<const char*, std::string>>& objec
     script += id + ".caption=location.href\n" + id + ".filename=\"" + objects[i].second + "\"\n";
   }
   return page + script + "</script></html>\n";
+}
+
+// Whether `said` is what a control says when its page leaves its download
+// of `url` no room: what came with the rest of the page past the room, or
+// what came alone past it.
+bool SaysPageDownloadsFull(const std::string& said, shells::PageCourseware& page, const std::string& url) {
+  return said == shells::PageDownloadsFullMessage(&page, url, 0) ||
+         said == shells::PageDownloadsFullMessage(&page, url, std::numeric_limits<uint64_t>::max());
 }
 
 // A page of objects of one kind, object i naming names[i].
@@ -1796,7 +1810,7 @@ TEST(WebPage, ADownloadNobodyWaitsForAnyMoreIsDropped) {
     page.ExpectNoMore();
     ASSERT_TRUE(PumpUntil([&] { return asked; }));
     c.leave(control);
-    EXPECT_TRUE(PumpUntil([&] { return closed; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return closed; }));
     ui::LocalLoop().Run(50);
     EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
     if (control) {
@@ -2053,6 +2067,11 @@ TEST(WebPage, ThePagesOrderDecidesWhatIsShownOverHttpAsFromDisk) {
 // its download is held there. A courseware larger than the page's room is
 // refused before or after a small one, from disk as over HTTP, and the small
 // one is shown either way; neither way lets it hold more than the room.
+// Past the room by itself, it is said to be so, not to pass it together with
+// the rest of the page: from disk by its size, over HTTP by what came of it
+// with nothing else held beside (here the small one's reply waits until the
+// large one is refused). Beside another, what came of it may pass the room
+// only with the other, and is said so.
 TEST(WebPage, ACoursewareIsWeighedAlikeFromDiskAndOverHttp) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
@@ -2073,11 +2092,22 @@ TEST(WebPage, ACoursewareIsWeighedAlikeFromDiskAndOverHttp) {
       shells::TWebPageForm form("TorvaneWeb");
       form.courseware.Pictures().SetBound(1'100'000);
       uint64_t most_held = 0;
-      form.OpenPage(over_http ? server.Url("page.htm") : (f.folder.path / "page.htm").string());
-      const auto& controls = form.mechanics_controls;
-      ASSERT_TRUE(PumpUntil([&] {
+      const auto held_now = [&] {
         net::DownloadShare& room = form.courseware.DownloadRoom();
         most_held = std::max(most_held, room.Beside() + room.Held());
+      };
+      if (over_http && large_first) server.Hold("/small.nxp");
+      form.OpenPage(over_http ? server.Url("page.htm") : (f.folder.path / "page.htm").string());
+      const auto& controls = form.mechanics_controls;
+      if (over_http && large_first) {
+        ASSERT_TRUE(PumpUntil([&] {
+          held_now();
+          return !f.scripted.messages.empty();
+        }));
+        server.LetGo("/small.nxp");
+      }
+      ASSERT_TRUE(PumpUntil([&] {
+        held_now();
         return controls.size() == 2 && !f.scripted.messages.empty() &&
                controls[1 - refused]->model->edit.scene_ready == 1;
       }));
@@ -2086,8 +2116,14 @@ TEST(WebPage, ACoursewareIsWeighedAlikeFromDiskAndOverHttp) {
       EXPECT_EQ(controls[1 - refused]->surfaces.obj_bitmap[0].Pixel(5, 5), gfx::clBlue);
       ASSERT_EQ(f.scripted.messages.size(), 1u);
       const std::string sought = over_http ? server.Url("large.nxp") : (f.folder.path / "large.nxp").string();
-      EXPECT_EQ(f.scripted.messages[0].text, over_http ? shells::PageDownloadsFullMessage(&form.courseware, sought)
-                                                       : shells::PageReadFullMessage(&form.courseware, sought, large));
+      const std::string alone =
+          "网页中的课件合计不能超过 1.1 MB 内存，这个课件" + std::string(over_http ? "下载" : "读") + "不下，不能显示。（" +
+          sought + "：" + (over_http ? "收到的部分" : "课件有 " + std::to_string(large) + " 字节，") + "超过了 1.1 MB）";
+      if (large_first || !over_http)
+        EXPECT_EQ(f.scripted.messages[0].text, alone);
+      else
+        EXPECT_TRUE(SaysPageDownloadsFull(f.scripted.messages[0].text, form.courseware, sought))
+            << f.scripted.messages[0].text;
       EXPECT_EQ(controls[refused]->Label5.Caption(), "large.nxp：" + f.scripted.messages[0].text);
       EXPECT_LE(most_held, 1'100'000u);
       EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
@@ -2098,55 +2134,197 @@ TEST(WebPage, ACoursewareIsWeighedAlikeFromDiskAndOverHttp) {
             "连同网页中其他课件超过了 460 MB）");
 }
 
-// A courseware near the page's room, first on its page, and a small one
-// after it: from disk the first is read, its pictures decoded and its bytes
-// let go before the second is read, and both are shown. Over HTTP the same
-// page shows both too, whichever download comes first: a small one that
-// came early and gave way to the first is asked for again in its turn.
-// Neither way holds more than the room.
-TEST(WebPage, ACoursewareNearTheRoomAndASmallOneAfterItAreShownFromDiskAndOverHttp) {
+// An optics courseware of one picture box holding a w x h 24-bit bitmap of
+// one colour, stored as the box keeps it: its decode holds the rows in 32
+// bits, a third more than the document's bytes.
+std::string PictureCourseware(int w, int h, gfx::Color colour) {
+  optics::OpticsScene scene(100, 100);
+  optics::FillNewDocumentHeader(scene.DocumentHeader, "2026-01-01 00:00:00");
+  auto& image = static_cast<optics::DrawImage&>(scene.Append(optics::CreateObjectByClassName(scene, "DrawImage")));
+  image.Corners = {optics::BaseDataStruct{10, 10}, {410, 10}, {410, 310}, {10, 310}};
+  auto picture = std::make_shared<optics::BoxPicture>();
+  picture->bitmap.SetPixelFormat(24);
+  picture->bitmap.SetSize(w, h);
+  picture->bitmap.Fill(colour);
+  image.Picture = picture;
+  image.HasPicture = 1;
+  const std::vector<uint8_t> bound = optics::BindDocument({}, optics::WriteDocument(scene));
+  return std::string(bound.begin(), bound.end());
+}
+
+// A page of a courseware up to nearly the page's room and a small one shows
+// the same objects from disk and over HTTP, whatever the first one's size,
+// wherever each stands on the page and whichever comes first: from disk an
+// object's courseware is read in its turn, after the objects above it have
+// read theirs, decoded their pictures and let go of the bytes. Over HTTP a
+// small one that came early waits in the room while the large one is taken
+// by its control (read, its pictures decoded), gives way to it only when the
+// two do not fit together, and is then asked for again in its turn. Each
+// courseware's bytes are weighed once, whether they are arriving or held by
+// a control, by one object or two: the small mechanics lesson that came
+// early is asked for a second time only when the two files' bytes together
+// pass the room, and once the page has settled it holds what its objects'
+// pictures keep and nothing more. (A room of 1.1 MB stands for the page's
+// 460 MB: the first at half of it is 230 MB there, at three quarters 345
+// MB.) Neither way holds more than the room. A mechanics lesson whose
+// background keeps nothing once decoded (TorvaneWeb), or an optics picture
+// that keeps as much as its bytes and whose decode holds a third more
+// (LumoraWeb).
+void ShowsTheSameObjectsFromDiskAndOverHttp(bool optics) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
+  constexpr uint64_t kRoom = 1'100'000;
   std::vector<uint8_t> no_sounds = mech::crafted::Le32(0);  // and the panel flag
   no_sounds.resize(8, 0);
-  constexpr uint64_t kRoom = 1'100'000;
-  // Its lesson is a hole in the file, its background a JPEG's first bytes
-  // that keep nothing once decoded.
-  mech::crafted::WriteLessonOfSize((f.folder.path / "large.nxp").string(), kRoom - 5'000, {}, no_sounds);
-  ExportPhotoBall(f.folder, "small", gfx::clBlue, 64, 48);
-  ASSERT_GT(std::filesystem::file_size(f.folder.path / "large.nxp") + std::filesystem::file_size(f.folder.path / "small.nxp"),
-            kRoom);
-  f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"large.nxp", "small.nxp"}));
+  const std::string ext = optics ? ".exo" : ".nxp";
+  const std::string large = "large" + ext, small = "small" + ext;
+  if (optics)
+    f.folder.Write(small, PictureCourseware(8, 8, gfx::clBlue));
+  else
+    ExportPhotoBall(f.folder, "small", gfx::clBlue, 64, 48);
+  enum class Arrival { kFromDisk, kSmallFirst, kLargeFirst };
+  const char* const ways[] = {"from disk", "over HTTP, the small one first", "over HTTP, the large one first"};
+  // The page's objects: L the large courseware, S the small one; the large
+  // one named twice where a courseware's bytes might be weighed for each.
   const struct {
-    bool over_http;
-    const char* slow;  // the download that comes last
-  } cases[] = {{false, ""}, {true, "/large.nxp"}, {true, "/small.nxp"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.over_http ? "over HTTP, slow " : "from disk") + c.slow);
+    uint64_t numerator, denominator;
+    std::vector<std::string> layouts;
+  } firsts[] = {{1, 2, {"LS", "SL"}},
+                {3, 4, {"LS", "SL", "LLS"}},
+                {19, 20, {"LS", "SL"}},
+                {219, 220, {"LS"}}};
+  for (const auto& first : firsts) {
+    const uint64_t wanted = kRoom * first.numerator / first.denominator;
+    if (optics) {
+      // Rows of 1,200 bytes: 400 pixels of three.
+      f.folder.Write(large, PictureCourseware(400, static_cast<int>(wanted / 1'200), gfx::clRed));
+    } else {
+      // Its lesson is a hole in the file, its background a JPEG's first
+      // bytes that keep nothing once decoded.
+      mech::crafted::WriteLessonOfSize((f.folder.path / large).string(), wanted - no_sounds.size(), {}, no_sounds);
+    }
+    const uint64_t both = std::filesystem::file_size(f.folder.path / large) +
+                          std::filesystem::file_size(f.folder.path / small);
+    for (const std::string& layout : first.layouts) {
+      std::vector<std::string> names;
+      for (const char c : layout) names.push_back(c == 'L' ? large : small);
+      f.folder.Write("page.htm", PageNaming(optics ? shells::kOpticsClassId : shells::kMechanicsClassId, names));
+      // What the page showed from disk, and the boxes it put up.
+      std::pair<std::vector<bool>, size_t> from_disk;
+      for (const Arrival arrival : {Arrival::kFromDisk, Arrival::kSmallFirst, Arrival::kLargeFirst}) {
+        SCOPED_TRACE(large + " at " + std::to_string(first.numerator) + "/" + std::to_string(first.denominator) +
+                     " of the room, the page " + layout + ", " + ways[static_cast<size_t>(arrival)]);
+        f.scripted.messages.clear();
+        const size_t asked_before = server.Requests().size();
+        // The later of the two is held back until the other has come.
+        const std::string held_back = arrival == Arrival::kSmallFirst ? "/" + large
+                                      : arrival == Arrival::kLargeFirst ? "/" + small
+                                                                         : "";
+        if (!held_back.empty()) server.Hold(held_back);
+        shells::TWebPageForm form(optics ? "LumoraWeb" : "TorvaneWeb");
+        form.courseware.Pictures().SetBound(kRoom);
+        const auto shown = [&](size_t i) {
+          return optics ? i < form.optics_controls.size() && !form.optics_controls[i]->scene->Objects.empty()
+                        : i < form.mechanics_controls.size() && form.mechanics_controls[i]->model->edit.scene_ready == 1;
+        };
+        uint64_t most_held = 0;
+        // Objects shown or refused with a word, at least `objects` of them.
+        const auto settled = [&](size_t objects) {
+          net::DownloadShare& room = form.courseware.DownloadRoom();
+          most_held = std::max(most_held, room.Beside() + room.Held());
+          size_t done = f.scripted.messages.size();
+          for (size_t i = 0; i < names.size(); ++i) done += shown(i);
+          return done >= objects;
+        };
+        form.OpenPage(arrival == Arrival::kFromDisk ? (f.folder.path / "page.htm").string() : server.Url("page.htm"));
+        if (!held_back.empty()) {
+          // What came first is shown, or waits in the room for its turn.
+          ASSERT_TRUE(PumpUntil([&] { return settled(1) || form.courseware.DownloadRoom().Held() > 0; }));
+          server.LetGo(held_back);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return settled(names.size()); }));
+        std::vector<bool> showing;
+        for (size_t i = 0; i < names.size(); ++i) showing.push_back(shown(i));
+        if (arrival == Arrival::kFromDisk) from_disk = {showing, f.scripted.messages.size()};
+        EXPECT_EQ(showing, from_disk.first);
+        EXPECT_EQ(f.scripted.messages.size(), from_disk.second);
+        // On top, the large one is alone on the page as it is taken. The
+        // mechanics lesson keeps nothing once taken; the large picture, as
+        // much as its bytes, so that a small one fits beside it, but its
+        // second object beside it does not while its bytes are held.
+        if (layout[0] == 'L' && (!optics || layout == "LS")) {
+          EXPECT_EQ(showing, std::vector<bool>(names.size(), true));
+          for (const auto& m : f.scripted.messages) ADD_FAILURE() << m.text;
+        }
+        EXPECT_LE(most_held, kRoom);
+        EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
+        EXPECT_EQ(form.courseware.DownloadRoom().Beside(), form.courseware.Pictures().Held());
+        if (arrival == Arrival::kSmallFirst && !optics) {
+          const auto asked = std::count(server.Requests().begin() + static_cast<std::ptrdiff_t>(asked_before),
+                                        server.Requests().end(), "/" + small);
+          EXPECT_EQ(asked, layout[0] == 'L' && both > kRoom ? 2 : 1);
+        }
+      }
+    }
+  }
+}
+
+TEST(WebPage, APageOfMechanicsCoursewareShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstsSize) {
+  ShowsTheSameObjectsFromDiskAndOverHttp(false);
+}
+
+TEST(WebPage, APageOfOpticsCoursewareShowsTheSameObjectsFromDiskAndOverHttpWhateverItsFirstsSize) {
+  ShowsTheSameObjectsFromDiskAndOverHttp(true);
+}
+
+// The reader copies a courseware's sounds out of its bytes (its pictures it
+// does not copy): the copy is made room for before it is made, beside the
+// courseware's bytes, weighed once. A small lesson that came early, waiting
+// in the room below a lesson of sounds, gives way to the copy when the two
+// and the copy do not fit together, and is asked for again in its turn; it
+// is not when they fit. Both are shown either way, the sound left where the
+// lesson's programs find it.
+TEST(WebPage, ACoursewaresSoundsAreMadeRoomForBeforeTheyAreCopied) {
+  WebFixture f;
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  constexpr uint64_t kRoom = 1'100'000;
+  ExportPhotoBall(f.folder, "small", gfx::clBlue, 64, 48);
+  f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, {"sounds.nxp", "small.nxp"}));
+  const uint64_t small = std::filesystem::file_size(f.folder.path / "small.nxp");
+  constexpr uint64_t kLesson = 300'000;
+  for (const uint64_t sound : {100'000u, 500'000u}) {
+    SCOPED_TRACE(std::to_string(sound) + " bytes of sound");
+    std::vector<uint8_t> tail = mech::crafted::Le32(1);  // one sound, then the panel flag
+    for (const auto& part : {mech::crafted::Le32(5), std::vector<uint8_t>{'a', '.', 'w', 'a', 'v', 0},
+                             mech::crafted::Le32(static_cast<uint32_t>(sound)), std::vector<uint8_t>(sound, 'R'),
+                             mech::crafted::Le32(0)})
+      tail.insert(tail.end(), part.begin(), part.end());
+    mech::crafted::WriteLessonOfSize((f.folder.path / "sounds.nxp").string(), kLesson, {}, tail);
+    const uint64_t courseware = std::filesystem::file_size(f.folder.path / "sounds.nxp");
     f.scripted.messages.clear();
-    server.SetDelay("/large.nxp", std::string(c.slow) == "/large.nxp" ? 300 : 0);
-    server.SetDelay("/small.nxp", std::string(c.slow) == "/small.nxp" ? 300 : 0);
+    const size_t asked_before = server.Requests().size();
+    server.Hold("/sounds.nxp");
     shells::TWebPageForm form("TorvaneWeb");
     form.courseware.Pictures().SetBound(kRoom);
-    uint64_t most_held = 0;
-    form.OpenPage(c.over_http ? server.Url("page.htm") : (f.folder.path / "page.htm").string());
+    form.OpenPage(server.Url("page.htm"));
     const auto& controls = form.mechanics_controls;
+    ASSERT_TRUE(PumpUntil([&] { return form.courseware.DownloadRoom().Held() == small; }));
+    server.LetGo("/sounds.nxp");
     ASSERT_TRUE(PumpUntil([&] {
-      net::DownloadShare& room = form.courseware.DownloadRoom();
-      most_held = std::max(most_held, room.Beside() + room.Held());
       return controls.size() == 2 && (!f.scripted.messages.empty() || (controls[0]->model->edit.scene_ready == 1 &&
                                                                         controls[1]->model->edit.scene_ready == 1));
     }));
-    EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
-    EXPECT_EQ(controls[0]->model->edit.scene_ready, 1);
-    EXPECT_EQ(controls[1]->model->edit.scene_ready, 1);
+    for (const auto& m : f.scripted.messages) ADD_FAILURE() << m.text;
     EXPECT_EQ(controls[1]->surfaces.obj_bitmap[0].Pixel(5, 5), gfx::clBlue);
-    EXPECT_LE(most_held, kRoom);
+    EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(controls[0]->sound_folder) / "a.wav"), sound);
+    const auto asked =
+        std::count(server.Requests().begin() + static_cast<std::ptrdiff_t>(asked_before), server.Requests().end(),
+                   std::string("/small.nxp"));
+    EXPECT_EQ(asked, courseware + sound + small > kRoom ? 2 : 1);
     EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
   }
-  server.SetDelay("/large.nxp", 0);
-  server.SetDelay("/small.nxp", 0);
 }
 
 // A page's author can pair any picture with another of the same length and
@@ -2317,9 +2495,9 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
-  server.SetEndlessReply("/a.nxp", 64 * 1024, 4096, 20000);
-  server.SetEndlessReply("/b.nxp", 64 * 1024, 4096, 20000);
-  server.SetEndlessReply("/c.exo", 64 * 1024, 4096, 20000);
+  server.SetEndlessReply("/a.nxp", 64 * 1024, 4096, kEndlessMs);
+  server.SetEndlessReply("/b.nxp", 64 * 1024, 4096, kEndlessMs);
+  server.SetEndlessReply("/c.exo", 64 * 1024, 4096, kEndlessMs);
   f.folder.Write("page.htm", PageOf({{shells::kMechanicsClassId, "a.nxp"},
                                      {shells::kMechanicsClassId, "b.nxp"},
                                      {shells::kOpticsClassId, "c.exo"}}));
@@ -2334,13 +2512,13 @@ TEST(WebPage, ThePagesDownloadsHoldTheirRoomTogether) {
   }));
   ASSERT_EQ(form.mechanics_controls.size(), 2u);
   ASSERT_EQ(form.optics_controls.size(), 1u);
-  std::vector<std::string> said, expected;
-  for (const auto& m : f.scripted.messages) said.push_back(m.text);
-  for (const char* name : {"a.nxp", "b.nxp", "c.exo"})
-    expected.push_back(shells::PageDownloadsFullMessage(&form.courseware, server.Url(name)));
-  std::sort(said.begin(), said.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(said, expected);
+  ASSERT_EQ(f.scripted.messages.size(), 3u);
+  for (const char* name : {"a.nxp", "b.nxp", "c.exo"}) {
+    EXPECT_EQ(std::count_if(f.scripted.messages.begin(), f.scripted.messages.end(),
+                            [&](const auto& m) { return SaysPageDownloadsFull(m.text, form.courseware, server.Url(name)); }),
+              1)
+        << name;
+  }
   EXPECT_GT(most_held, 0u);
   EXPECT_LE(most_held, room);
   EXPECT_EQ(form.courseware.DownloadRoom().Held(), 0u);
@@ -2357,7 +2535,7 @@ TEST(WebPage, AReplyWithoutEndGivesWayToTheLessonsBesideIt) {
   WebFixture f;
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
-  server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, 20000);
+  server.SetEndlessReply("/endless.nxp", 64 * 1024, 4096, kEndlessMs);
   server.SetRedirect("/short/a", 302, "../endless.nxp");
   server.SetRedirect("/short/b", 307, "/short/c");
   server.SetRedirect("/short/c", 301, server.Url("endless.nxp"));
@@ -2393,13 +2571,15 @@ TEST(WebPage, AReplyWithoutEndGivesWayToTheLessonsBesideIt) {
       if (!refused(i) && form.mechanics_controls[i]->model->edit.scene_ready != 1) return false;
     return true;
   }));
-  std::vector<std::string> said, expected;
-  for (const auto& m : f.scripted.messages) said.push_back(m.text);
-  for (const size_t i : endless)
-    expected.push_back(shells::PageDownloadsFullMessage(&form.courseware, server.Url(names[i])));
-  std::sort(said.begin(), said.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(said, expected);
+  ASSERT_EQ(f.scripted.messages.size(), endless.size());
+  for (const size_t i : endless) {
+    EXPECT_EQ(std::count_if(f.scripted.messages.begin(), f.scripted.messages.end(),
+                            [&](const auto& m) {
+                              return SaysPageDownloadsFull(m.text, form.courseware, server.Url(names[i]));
+                            }),
+              1)
+        << names[i];
+  }
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(form.mechanics_controls[i]->model->edit.scene_ready, refused(i) ? 0 : 1);
@@ -2956,7 +3136,7 @@ TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
     shells::TWebPageForm form("TorvaneWeb");
     form.page_max_bytes = 1 << 20;
     form.OpenPage(server.Url("bomb.htm"));
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + server.Url("bomb.htm") + "：网页超过 1048576 字节）");
   }
   // Compressed data that inflates to nothing, sent without end, is refused
@@ -2968,7 +3148,7 @@ TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
     shells::TWebPageForm form("TorvaneWeb");
     form.page_max_bytes = 1 << 20;
     form.OpenPage(server.Url("empty.htm"));
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, "网络连接失败（" + server.Url("empty.htm") +
                                                "：服务器送来的压缩数据超过 1048576 字节，还没有完）");
   }
@@ -2978,7 +3158,7 @@ TEST(WebHosts, ACompressedPageOrCoursewarePastItsBoundIsTooLarge) {
     shells::TQuillmarkVxActiveFormX c(form.Box);
     c.NMHTTP1.SetMaxBytes(1 << 20);
     c.SetFileName(server.Url("bomb.nxp"));
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     EXPECT_EQ(f.scripted.messages[0].text, "文件太大,不能打开（" + server.Url("bomb.nxp") +
                                                "：课件超过 1048576 字节，比力学课件能有的还大）");
   }
@@ -3013,7 +3193,7 @@ TEST(WebPage, ADownloadLeftForAControlThatNeverCameIsDroppedWhenThePageSaysSo) {
   ui::LocalLoop().Run(100);
   EXPECT_FALSE(silent.closed);
   page.ExpectNoMore();
-  EXPECT_TRUE(PumpUntil([&] { return silent.closed; }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return silent.closed; }));
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
 }
 
