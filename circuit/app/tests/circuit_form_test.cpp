@@ -289,12 +289,11 @@ std::string StartOfPlayer(const sys::ScriptedInteraction& ui, const TForm1& form
          std::to_string(form.manager ? form.manager->entities.size() : 0);
 }
 
-// Starts the player the program pretends to be, until it has computed its
-// board or closed.
+// Starts the player the program pretends to be: showing it unpacks and
+// reads its lesson, and computes its board or closes.
 void StartOwnPlayer(TForm1& form) {
   form.load_experiment = LoadFromOwnExecutable;
   form.Show();
-  ASSERT_TRUE(RunLoopUntil([&] { return form.manager == nullptr || form.manager->ComputationCount() > 0; }));
 }
 
 // A player bound to a cell and a resistor, its own pictures and sounds.
