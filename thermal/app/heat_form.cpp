@@ -9,12 +9,12 @@
 #include "platform/io/player_folder.h"
 #include "platform/io/program_image.h"
 #include "platform/sys/interaction.h"
-#include "platform/text/cp936.h"
 #include "platform/text/file_errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form_placement.h"
 #include "platform/ui/scroll_box.h"
 #include "thermal/document/experiment_file.h"
+#include "thermal/document/pictures.h"
 #include "thermal/document/reader.h"
 
 namespace thermal {
@@ -248,9 +248,8 @@ void TForm1::FormShow() {
   }
   const std::string folder = io::JoinPath(temp, "payload");
   if (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0) {
-    ShowText(WithReason(kMsgOpenError, "无法建立文件夹“" + text::WellFormedUtf8(folder) + "”（" +
-                                           text::FileErrorWords(errno) + "）"),
-             "提示");
+    const std::string why = text::FileErrorWords(errno);
+    ShowText(WithReason(kMsgOpenError, "无法建立文件夹" + QuotedName(folder) + "（" + why + "）"), "提示");
     ui::Application::CloseRefusing(*this);
     return;
   }
