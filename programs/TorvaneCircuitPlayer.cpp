@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   // killed programs go first.
   ui::QuitOnSignals quit_on_signals;
   app.SetTitle("TorvaneCircuitPlayer");
+  // A player that refused what it carries ends with status 1.
+  int status = 0;
   try {
     auto form = std::make_unique<circuit::TForm1>();
     form->load_experiment = circuit::LoadFromOwnExecutable;
@@ -33,10 +35,10 @@ int main(int argc, char** argv) {
         for (const circuit::Graphics_Impl* p : form->manager->entities) std::printf("picture: %s\n", p->GetName().c_str());
       }
     });
-    app.Run();
+    status = app.Run();
   } catch (const std::exception& e) {
     app.ShowException(e.what());
     return 1;
   }
-  return 0;
+  return status;
 }

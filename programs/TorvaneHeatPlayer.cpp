@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   // killed programs go first.
   ui::QuitOnSignals quit_on_signals;
   app.SetTitle("Torvane热学");
+  // A player that refused what it carries ends with status 1.
+  int status = 0;
   try {
     auto form = std::make_unique<thermal::TForm1>();
     app.SetMainForm(form.get());
@@ -40,9 +42,9 @@ int main(int argc, char** argv) {
         }
       }
     });
-    app.Run();
+    status = app.Run();
   } catch (const std::exception& e) {
     app.ShowException(e.what());
   }
-  return 0;
+  return status;
 }

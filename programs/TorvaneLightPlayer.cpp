@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   // killed programs go first.
   ui::QuitOnSignals quit_on_signals;
   app.SetTitle(light::kPlayerTitle);
+  // A player that refused what it carries ends with status 1.
+  int status = 0;
   try {
     auto form = std::make_unique<light::TForm1>();
     app.SetMainForm(form.get());
@@ -30,9 +32,9 @@ int main(int argc, char** argv) {
       std::printf("caption: %s\nscale: %d\nrays: %d\nluminous: %d\nimages: %d\n", form->Caption().c_str(),
                   t.Scale, t.LightRayTable.count, t.LuminousObjectTable.count, t.ImagePointTable.count);
     });
-    app.Run();
+    status = app.Run();
   } catch (const std::exception& e) {
     app.ShowException(e.what());
   }
-  return 0;
+  return status;
 }

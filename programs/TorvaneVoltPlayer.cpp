@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   // killed programs go first.
   ui::QuitOnSignals quit_on_signals;
   app.SetTitle("TorvaneVoltPlayer");
+  // A player that refused what it carries ends with status 1.
+  int status = 0;
   try {
     auto form = std::make_unique<volt::TForm1>();
     app.SetMainForm(form.get());
@@ -40,10 +42,10 @@ int main(int argc, char** argv) {
         if (p.kind == volt::kRodOnRails) std::printf("rod: %s %.9g\n", p.name.c_str(), p.value[3]);
       }
     });
-    app.Run();
+    status = app.Run();
     form->player->RemoveUnpackFolder();
   } catch (const std::exception& e) {
     app.ShowException(e.what());
   }
-  return 0;
+  return status;
 }

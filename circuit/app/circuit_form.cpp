@@ -14,6 +14,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/player_folder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal_state.h"
 
@@ -65,18 +66,26 @@ void LoadFromOwnExecutable(TForm1& form) {
   const io::FileReader program(io::OwnExecutable());
   if (program.IsOpen() && NothingBound(program)) {
     sys::Ui().MessageBox(kMsgNothingBound, "错误", sys::Buttons::Ok, sys::Icon::Error);
-    form.Close();
+    ui::Application::CloseRefusing(form);
+    return;
+  }
+  // Without a private folder there is nowhere to unpack into: the folders
+  // tried are named, with their causes, rather than a file of one.
+  const std::string temp = program.IsOpen() ? io::TempFolder() : "";
+  if (program.IsOpen() && temp.empty()) {
+    sys::Ui().MessageBox(io::CannotPlayWithoutTempFolder(), "错误", sys::Buttons::Ok, sys::Icon::Error);
+    ui::Application::CloseRefusing(form);
     return;
   }
   // A program that cannot be opened gets the unpacking's own message.
   const UnpackedExperiment unpacked = program.IsOpen()
-                                          ? UnpackCircuitProgram(program, io::TempFolder(), UnpackFolder(),
-                                                                 io::OwnExecutable())
-                                          : UnpackCircuitProgram(io::OwnExecutable(), io::TempFolder(), UnpackFolder());
+                                          ? UnpackCircuitProgram(program, temp, UnpackFolder(), io::OwnExecutable())
+                                          : UnpackCircuitProgram(io::OwnExecutable(), temp, UnpackFolder());
+  // A payload or a lesson refused leaves nothing to play: said, and the
+  // player ends.
   if (!unpacked.ok) {
-    if (!unpacked.message.empty())
-      sys::Ui().MessageBox(unpacked.message, unpacked.caption, unpacked.buttons, unpacked.icon);
-    if (unpacked.message == kMsgCannotOpenProgram) form.Close();
+    sys::Ui().MessageBox(unpacked.message, unpacked.caption, unpacked.buttons, unpacked.icon);
+    ui::Application::CloseRefusing(form);
     return;
   }
   // The pictures it carries, or our own when it carries none.
@@ -84,6 +93,7 @@ void LoadFromOwnExecutable(TForm1& form) {
   SetDeviceSoundFolder(unpacked.folder);
   const LoadOutcome loaded = ReadExperimentFile(*form.manager, unpacked.text, &form.idCount, &form.columnCount);
   for (const std::string& m : loaded.messages) sys::Ui().MessageBox(m, "TorvaneCircuitPlayer", sys::Buttons::Ok);
+  if (!loaded.ok) ui::Application::CloseRefusing(form);
 }
 
 TForm1::TForm1() {

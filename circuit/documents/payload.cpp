@@ -31,8 +31,15 @@ UnpackedExperiment Failed(const char* message, const char* caption, sys::Icon ic
   return u;
 }
 
-// A payload cut short: loading stops, and nothing is shown.
-UnpackedExperiment CutShort() { return UnpackedExperiment{}; }
+// A payload that ends before the block `missing`: refused, naming the
+// player (`program_name`, when known) and what it lacks, where the board
+// stayed empty without a word.
+UnpackedExperiment CutShort(const std::string& program_name, const std::string& missing) {
+  UnpackedExperiment u = Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  u.message += "：" + (program_name.empty() ? std::string() : "“" + text::WellFormedUtf8(program_name) + "”末尾的") +
+               "实验数据在" + missing + "之前就结束了";
+  return u;
+}
 
 // One plain file name, with nothing a path could make of it.
 bool PlainName(const std::string& name) {
@@ -75,12 +82,12 @@ UnpackedExperiment CannotWrite(const std::string& path, const std::string& why) 
 }
 
 // `program_name`, when known, names the player in a refusal of its text.
-UnpackedExperiment Unpack(std::span<const uint8_t> program, const std::string& temp_folder, const std::string& folder,
+UnpackedExperiment UnpackBlocks(std::span<const uint8_t> program, const std::string& temp_folder, const std::string& folder,
                           const std::string& program_name) {
   std::optional<io::PayloadReader> payload = io::PayloadReader::Open(program);
   if (!payload) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
   const auto names_block = payload->Next();
-  if (!names_block) return CutShort();
+  if (!names_block) return CutShort(program_name, "图片名单");
   if (temp_folder.empty()) return Failed(kMsgTempFile1, "错误", sys::Icon::Error);
   std::string why;
   const std::string list_path = io::JoinPath(temp_folder, kPictureListFile);
@@ -101,19 +108,19 @@ UnpackedExperiment Unpack(std::span<const uint8_t> program, const std::string& t
   u.folder = folder;
   for (const std::string& name : names) {
     const auto block = payload->Next();
-    if (!block) return CutShort();
+    if (!block) return CutShort(program_name, "图片“" + text::WellFormedUtf8(name) + ".bmp”");
     const std::string path = io::JoinPath(folder, name + ".bmp");
     if (!io::WriteScratchFile(path, *block, &why)) return CannotWrite(path, why);
     u.pictures.push_back(name);
   }
   for (const char* sound : {kFuseSoundName, kBellSoundName}) {
     const auto block = payload->Next();
-    if (!block) return CutShort();
+    if (!block) return CutShort(program_name, std::string("声音“") + sound + "”");
     const std::string path = io::JoinPath(folder, sound);
     if (!io::WriteScratchFile(path, *block, &why)) return CannotWrite(path, why);
   }
   const auto text = payload->Next();
-  if (!text) return CutShort();
+  if (!text) return CutShort(program_name, "实验文本");
   // Refused by its size before it is copied, naming the player that carries
   // it: the reader's own refusal could name no file.
   if (text->size() > kMaxExperimentTextBytes) {
@@ -126,6 +133,19 @@ UnpackedExperiment Unpack(std::span<const uint8_t> program, const std::string& t
   if (!io::WriteScratchFile(u.text_path, *text, &why)) return CannotWrite(u.text_path, why);
   u.text = std::string(Chars(*text));
   u.ok = true;
+  return u;
+}
+
+// A payload refused part way leaves none of what it unpacked, before its
+// refusal is said: a folder that filled holds nothing of it meanwhile.
+UnpackedExperiment Unpack(std::span<const uint8_t> program, const std::string& temp_folder, const std::string& folder,
+                          const std::string& program_name) {
+  UnpackedExperiment u = UnpackBlocks(program, temp_folder, folder, program_name);
+  if (u.ok) return u;
+  if (!temp_folder.empty()) {
+    for (const char* file : {kPictureListFile, kExperimentFile}) io::RemoveFile(io::JoinPath(temp_folder, file));
+  }
+  if (!folder.empty()) FreshFolder(folder);
   return u;
 }
 

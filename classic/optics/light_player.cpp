@@ -22,6 +22,17 @@ void ShowError(const std::string& message) {
   sys::Ui().MessageBox(message, kPlayerTitle, sys::Buttons::Ok, sys::Icon::Error);
 }
 
+// What the player cannot play is said under the title the other players'
+// refusals carry. A line that is no number keeps the application's own
+// box, titled as the application is.
+void ShowRefusal(const LoadReport& report) {
+  if (report.conversion_error) {
+    ShowError(report.message);
+  } else {
+    sys::Ui().MessageBox(report.message, kRefusalTitle, sys::Buttons::Ok, sys::Icon::Error);
+  }
+}
+
 }  // namespace
 
 PictureSize PictureSizeForScreen(int screen_width, int screen_height) {
@@ -45,7 +56,7 @@ LoadReport LightPlayer::FormShow(const ExperimentBytes& text) {
   t.Scale = 1;
   t.SlowRunDelay = 100;
   const LoadReport report = LoadExperimentBytes(t, text, memo_lines);
-  if (!report.complete) ShowError(report.message);
+  if (!report.complete) ShowRefusal(report);
   // A line that is no number leaves the picture as it was until the next
   // repaint; a broken limit still shows what was read before it.
   // Dynamic run is down from the start: the rays belong on the first
@@ -56,11 +67,13 @@ LoadReport LightPlayer::FormShow(const ExperimentBytes& text) {
 
 bool LightPlayer::ShowOwnExperiment(const ExperimentBytes& appended) {
   if (appended.status == ExperimentBytes::Status::Ok && appended.text.empty()) {
-    ShowError(kMsgNothingBound);
+    LoadReport nothing;
+    nothing.complete = false;
+    nothing.message = kMsgNothingBound;
+    ShowRefusal(nothing);
     return false;
   }
-  FormShow(appended);
-  return true;
+  return FormShow(appended).complete;
 }
 
 void LightPlayer::FormClose() {

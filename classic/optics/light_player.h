@@ -22,6 +22,8 @@ namespace light {
 
 // The caption of the player's messages (the application title).
 inline constexpr char kPlayerTitle[] = "课件";
+// The caption of its refusals of what it carries, as the other players'.
+inline constexpr char kRefusalTitle[] = "提示";
 // The maker's education web site, opened by the web button.
 inline constexpr char kMakerSite[] = "http://www.torvane.cn";
 // What a player says when nothing is bound to it, before it ends.
@@ -96,8 +98,8 @@ class LightPlayer {
   // through the interaction object with the reason, and returned.
   LoadReport FormShow(const ExperimentBytes& text);
   // The same for the text appended to the player's own file; false when
-  // nothing is appended: the player says it has no experiment to play, and
-  // the window ends rather than showing an empty picture.
+  // nothing is appended or the text was refused: the player says why, and
+  // the window ends rather than showing an empty or part-read picture.
   bool ShowOwnExperiment(const ExperimentBytes& appended);
   // The window is closing: a slow run waiting after a hit ends.
   void FormClose();

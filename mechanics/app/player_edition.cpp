@@ -8,6 +8,7 @@
 #include "mechanics/render/ground_picture.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/player_folder.h"
 #include "platform/io/scratch_file.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
@@ -55,7 +56,7 @@ PlayerToolLayout LayoutForOptions(const std::array<int32_t, 8>& options) {
 
 std::string UnpackPayload(const CompiledPayload& payload, const std::string& folder, std::string* why) {
   if (folder.empty()) {
-    if (why) *why = io::TempFolderFailure() + "，不能播放这个实验。";
+    if (why) *why = io::CannotPlayWithoutTempFolder();
     return {};
   }
   // The folder is the process's own: nothing there outlives it, so its

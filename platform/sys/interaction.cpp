@@ -5,6 +5,7 @@ namespace sys {
 int ScriptedInteraction::MessageBox(const std::string& text, const std::string& title, Buttons buttons,
                                     Icon icon) {
   messages.push_back({text, title, buttons, icon});
+  if (while_message) while_message(messages.back());
   if (!answers.empty()) {
     int a = answers.front();
     answers.pop_front();

@@ -67,6 +67,9 @@ class ScriptedInteraction : public Interaction {
   // Acts inside each file dialog before it answers, as a user browsing would
   // (selecting files one after the other runs the request's preview).
   std::function<void(const FileDialogRequest&)> while_file_dialog;
+  // Looks at the program while each message box is up, before it answers
+  // (what a user could see behind the box at that moment).
+  std::function<void(const Message&)> while_message;
 
   int MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override;
   std::string OpenFileDialog(const FileDialogRequest& request) override;

@@ -141,11 +141,16 @@ void Application::SetTitle(const std::string& title) {
 }
 
 int Application::Run() {
-  if (terminated_) return 0;
+  if (terminated_) return exit_status_;
   if (main_form_ && !main_form_->Visible()) main_form_->Show();
-  if (terminated_) return 0;
+  if (terminated_) return exit_status_;
   QApplication::exec();
-  return 0;
+  return exit_status_;
+}
+
+void Application::CloseRefusing(Form& form) {
+  if (instance) instance->SetExitStatus(1);
+  form.Close();
 }
 
 void Application::Terminate() {

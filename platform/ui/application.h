@@ -36,8 +36,15 @@ class Application {
   void SetMainForm(Form* form) { main_form_ = form; }
   Form* MainForm() const { return main_form_; }
 
-  // Shows the main form and runs the loop until Terminate(); returns 0.
+  // Shows the main form and runs the loop until Terminate(); returns the
+  // exit status (0 unless a refusal set one).
   int Run();
+  // A program that says why it cannot go on and ends: it ends with `status`.
+  void SetExitStatus(int status) { exit_status_ = status; }
+  int ExitStatus() const { return exit_status_; }
+  // Closes the main window `form` of a program that refused what it was to
+  // show: the program ends with status 1, once the box saying why was shown.
+  static void CloseRefusing(Form& form);
   // Ends Run() and every nested loop (modal windows) on the way out.
   void Terminate();
   bool Terminated() const { return terminated_; }
@@ -74,6 +81,7 @@ class Application {
   std::string title_;
   Form* main_form_ = nullptr;
   bool terminated_ = false;
+  int exit_status_ = 0;
 };
 
 }  // namespace ui

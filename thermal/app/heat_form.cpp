@@ -2,14 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/player_folder.h"
 #include "platform/io/program_image.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/file_errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form_placement.h"
 #include "platform/ui/scroll_box.h"
 #include "thermal/document/experiment_file.h"
+#include "thermal/document/pictures.h"
 #include "thermal/document/reader.h"
 
 namespace thermal {
@@ -222,31 +227,41 @@ void TForm1::FormShow() {
   // The player as built: nothing to play, and nothing wrong with the files.
   if (const io::FileReader program(io::OwnExecutable()); program.IsOpen() && io::NothingAppended(program)) {
     sys::Ui().MessageBox(kMsgNothingBound, "提示", sys::Buttons::Ok, sys::Icon::Information);
-    Close();
+    ui::Application::CloseRefusing(*this);
     return;
   }
   // The payload alone is read, and only once its size is known to be sane.
   const ExperimentFile file = ReadPlayerPayload(io::OwnExecutable());
   if (file.status == ExperimentFile::Status::kCannotOpen) {
     sys::Ui().MessageBox(WithReason(kMsgCannotOpenProgram, file.reason), "提示", sys::Buttons::OkCancel);
-    Close();
+    ui::Application::CloseRefusing(*this);
     return;
   }
   // A private folder of this process: nothing of the installation is
-  // written to, nothing of anybody else's is deleted.
+  // written to, nothing of anybody else's is deleted. Without one the
+  // folders tried are named, with their causes.
   const std::string temp = io::TempFolder();
-  const std::string folder = temp.empty() ? "" : io::JoinPath(temp, "payload");
-  if (folder.empty() || (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0)) {
-    ShowText(WithReason(kMsgOpenError, kReasonNoFolder), "提示");
-    Close();
+  if (temp.empty()) {
+    ShowText(io::CannotPlayWithoutTempFolder(), "提示");
+    ui::Application::CloseRefusing(*this);
+    return;
+  }
+  const std::string folder = io::JoinPath(temp, "payload");
+  if (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0) {
+    const std::string why = text::FileErrorWords(errno);
+    ShowText(WithReason(kMsgOpenError, "无法建立文件夹" + QuotedName(folder) + "（" + why + "）"), "提示");
+    ui::Application::CloseRefusing(*this);
     return;
   }
   picture_root_ = folder;
   OpenedExperiment opened = OpenExperiment(file, folder, folder, *manager, variable_names);
   unpacked_ = std::move(opened.unpacked);
+  // What a refused payload unpacked goes before its refusal is said: a
+  // folder that filled part way holds none of it while the box is up.
   if (!opened.refusal.empty()) {
+    FormClose();
     ShowText(opened.refusal, "提示");
-    Close();
+    ui::Application::CloseRefusing(*this);
     return;
   }
   const ReadResult& r = opened.read;
@@ -262,7 +277,7 @@ void TForm1::FormShow() {
   // refusal: once its message is shown the window closes, as a player with
   // nothing bound does.
   if (!opened.Complete()) {
-    Close();
+    ui::Application::CloseRefusing(*this);
     return;
   }
   Repaint();

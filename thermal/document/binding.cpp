@@ -11,6 +11,7 @@
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/text/file_errors.h"
 #include "thermal/document/pictures.h"
 
@@ -89,18 +90,18 @@ bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked) {
       CannotWriteUnpacked(unpacked, path, text::FileErrorWords(errno));
       return false;
     }
-    bool written = true;
-    int write_error = 0;
-    const bool read = given.file->ReadInPieces(head, given.file->Size() - head, [&](std::span<const uint8_t> piece) {
-      written = io::AppendFile(path, piece);
-      if (!written) write_error = errno;
-      return written;
-    });
-    if (!read) {
-      if (written) {
+    // Behind the headers; the copy goes at once when a piece cannot be
+    // written, or the file cannot be read: it holds no room while the
+    // refusal is said.
+    io::ScratchFileWriter copy(path, io::ScratchFileWriter::kAppend);
+    const bool read = !copy.Failed() &&
+                      given.file->ReadInPieces(head, given.file->Size() - head,
+                                               [&copy](std::span<const uint8_t> piece) { return copy.Append(piece); });
+    if (!read || !copy.Close()) {
+      if (!copy.Failed()) {
         Refused(unpacked, CannotRead(given));
       } else {
-        CannotWriteUnpacked(unpacked, path, text::FileErrorWords(write_error));
+        CannotWriteUnpacked(unpacked, path, copy.Why());
       }
       return false;
     }

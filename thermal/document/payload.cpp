@@ -8,6 +8,7 @@
 
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/text/cp936.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/number.h"
@@ -105,7 +106,7 @@ UnpackResult UnpackPayload(std::span<const uint8_t> program, const std::string& 
   std::string why;
   auto write = [&](const std::string& relative, std::span<const uint8_t> bytes) {
     const std::string path = io::JoinPath(folder, relative);
-    if (!io::WriteFileAtomic(path, bytes, &why)) return false;
+    if (!io::WriteScratchFile(path, bytes, &why)) return false;
     NoteUnpackedFile(r, path);
     return true;
   };

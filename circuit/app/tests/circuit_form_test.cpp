@@ -1,13 +1,16 @@
 #include "circuit/app/circuit_form.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 #include "circuit/app/own_payload.h"
 #include "circuit/app/tests/board_events.h"
@@ -39,6 +42,7 @@
 #include "platform/ui/track_bar.h"
 #include "platform/ui/tests/key_press.h"
 #include "platform/ui/tests/loop_util.h"
+#include "platform/ui/testing/player_start.h"
 #include "platform/ui/timer.h"
 
 namespace circuit {
@@ -222,7 +226,7 @@ TEST_F(CircuitWindow, APlayerWithNothingBoundSaysSoAndCloses) {
 }
 
 // The built player starts maximised with an empty board when nothing is
-// bound to it.
+// bound to it, says so, and ends with status 1: it played nothing.
 TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
   const char* bin = std::getenv("TORVANE_BIN");
   ASSERT_NE(bin, nullptr);
@@ -233,7 +237,8 @@ TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
   std::string text;
   char buf[256];
   while (fgets(buf, sizeof buf, out)) text += buf;
-  EXPECT_EQ(pclose(out), 0);
+  const int status = pclose(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_NE(text.find(std::string("caption: ") + kPlayerCaption + "---TorvaneCircuitPlayer\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("maximized: 1"), std::string::npos) << text;
@@ -275,6 +280,96 @@ TEST(CircuitProgram, ABoundPlayerOpensItsExperimentFromAPrivateFolder) {
   EXPECT_NE(shown.find("picture: 元件\npicture: 元件\npicture: 导线\npicture: 导线\n"), std::string::npos) << shown;
   EXPECT_TRUE(std::filesystem::is_empty(folder.path / "tmp"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path / "beside"), {}), 1);
+}
+
+// What a player said, whether its board stayed, and how it would end.
+std::string StartOfPlayer(const sys::ScriptedInteraction& ui, const TForm1& form) {
+  return ui::testing::Said(ui) + "board " + std::to_string(form.manager != nullptr) + ", status " +
+         std::to_string(ui::Application::Instance()->ExitStatus()) + ", pictures " +
+         std::to_string(form.manager ? form.manager->entities.size() : 0);
+}
+
+// Starts the player the program pretends to be: showing it unpacks and
+// reads its lesson, and computes its board or closes.
+void StartOwnPlayer(TForm1& form) {
+  form.load_experiment = LoadFromOwnExecutable;
+  form.Show();
+}
+
+// A player bound to a cell and a resistor, its own pictures and sounds.
+std::vector<uint8_t> BoundCellAndResistor() {
+  testing::TextBuilder text;
+  text.Component("电池1", 1, {"0.5", "-1.5"}).Component("电阻1", 8, {"10"}).Wire("电池1", 2, "电阻1", 1).Wire("电阻1", 2, "电池1", 1);
+  ExperimentText read;
+  EXPECT_TRUE(ReadExperimentText(text.Bytes(), read).ok);
+  return BindCircuitPayload(std::vector<uint8_t>(100, 0x90), BuiltInPicturesFor(read), FuseSoundWav(), BellSoundWav(),
+                            text.Bytes());
+}
+
+// A payload that stops short at any of its blocks is refused, naming the
+// player and what it lacks, where the board stayed empty without a word
+// (circuit-tool refused it); a lesson its reader refuses is said. Either
+// way nothing is left to play, and the player ends with status 1.
+TEST_F(CircuitWindow, APayloadCutShortOrARefusedLessonEndsThePlayer) {
+  const std::vector<std::string> blocks = {"a\r\n", "BM", "RIFF", "RIFF", "text"};
+  const std::vector<std::string> missing = {"图片名单", "图片“a.bmp”", "声音“保险丝.wav”", "声音“电铃.wav”", "实验文本"};
+  io::testing::TempFolder folder;
+  std::vector<std::pair<std::vector<uint8_t>, std::string>> cases;
+  for (size_t k = 0; k < blocks.size(); ++k) {
+    io::PayloadWriter w;
+    for (size_t j = 0; j < k; ++j) w.Add(blocks[j]);
+    cases.emplace_back(w.Bind(std::vector<uint8_t>(100, 0x90)),
+                       "错误：打开时出错：“短的”末尾的实验数据在" + missing[k] + "之前就结束了\nboard 0, status 1, pictures 0");
+  }
+  io::PayloadWriter no_lesson;
+  for (const char* block : {"", "RIFF", "RIFF", "hello world"}) no_lesson.Add(std::string(block));
+  cases.emplace_back(no_lesson.Bind(std::vector<uint8_t>(100, 0x90)),
+                     std::string("TorvaneCircuitPlayer：") + kMsgNotAnExperiment + "\nboard 0, status 1, pictures 0");
+  for (const auto& [program, said] : cases) {
+    SCOPED_TRACE(said);
+    scripted_.messages.clear();
+    ui::Application::Instance()->SetExitStatus(0);
+    io::SetOwnExecutableForTests(folder.Write("短的", program));
+    TForm1 form;
+    StartOwnPlayer(form);
+    EXPECT_EQ(StartOfPlayer(scripted_, form), said);
+  }
+  ui::Application::Instance()->SetExitStatus(0);
+}
+
+// Run as a child by CircuitWindow.WithoutItsPrivateFolderSaysWhereItTriedAndEnds,
+// with TMPDIR and the folder tried in place of /tmp as it gives them.
+TEST(CircuitWindowChild, ReportsHowItStarts) {
+  const std::optional<std::string> report = ui::testing::BecomePlayerStartChild();
+  if (!report) GTEST_SKIP() << "only run as the child of CircuitWindow.WithoutItsPrivateFolderSaysWhereItTriedAndEnds";
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  TForm1 form;
+  StartOwnPlayer(form);
+  std::ofstream(*report) << StartOfPlayer(ui, form);
+}
+
+// With no private folder to unpack into (TMPDIR not there, nor the folder
+// in place of /tmp), the player names the folders it tried and why, where
+// it said "创建临时文件1失败" and stayed on an empty board, and ends with
+// status 1; with /tmp usable it plays without a word.
+TEST_F(CircuitWindow, WithoutItsPrivateFolderSaysWhereItTriedAndEnds) {
+  io::testing::TempFolder folder;
+  const std::string player = folder.Write("电路", BoundCellAndResistor());
+  const std::string missing = (folder.path / "missing").string(), usable = (folder.path / "tmp").string();
+  std::filesystem::create_directories(usable);
+  const struct {
+    std::string fallback, said;
+  } cases[] = {
+      {missing, "错误：不能在“" + missing + "”中建立临时文件夹：路径中的文件夹不存在，不能播放这个实验。\nboard 0, status 1, pictures 0"},
+      {usable, "board 1, status 0, pictures 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fallback);
+    EXPECT_EQ(ui::testing::ReportOfPlayerStart("CircuitWindowChild.ReportsHowItStarts", player, missing, c.fallback),
+              c.said);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(usable));
 }
 
 TEST_F(CircuitWindow, TheMenusCarryTheBoardsCommandsAndTheBoardTakesTheMouseAndKeys) {

@@ -125,9 +125,10 @@ TEST_F(Payload, HostilePayloadsAreRefusedAndWriteNothingOutside) {
       {"lying offset", lying, kMsgPayloadOpenError},
       {"negative offset", negative, kMsgPayloadOpenError},
       {"shorter than an offset", Bytes("\x7F" "EL"), kMsgPayloadOpenError},
-      {"a huge count", huge_count, ""},
-      {"cut short", cut, ""},
-      {"fewer pictures than names", short_of_pictures, ""},
+      {"a huge count", huge_count, std::string(kMsgPayloadOpenError) + "：实验数据在图片名单之前就结束了"},
+      {"cut short", cut, std::string(kMsgPayloadOpenError) + "：实验数据在实验文本之前就结束了"},
+      {"fewer pictures than names", short_of_pictures,
+       std::string(kMsgPayloadOpenError) + "：实验数据在图片“b.bmp”之前就结束了"},
       {"dots", named("..\r\nb\r\n"), kMsgPayloadOpenError},
       {"a separator", named("a/b\r\nb\r\n"), kMsgPayloadOpenError},
       {"a backslash", named("a\\b\r\nb\r\n"), kMsgPayloadOpenError},
@@ -245,6 +246,32 @@ TEST_F(Payload, AFileItCannotUnpackIsNamedWithTheCause) {
             0u)
       << picture.message;
   EXPECT_FALSE(picture.unwritten.empty());
+}
+
+// A private folder that fills part way, at each block: the file it stopped
+// at is named, and nothing the payload unpacked before it stays to fill the
+// folder while that is said.
+TEST_F(Payload, AFolderThatFillsPartWayKeepsNothingOfThePayload) {
+  const std::vector<uint8_t> bound = BindCircuitPayload(Bytes(kProgram), {{"a", std::vector<uint8_t>(64, 'B')}},
+                                                        std::vector<uint8_t>(128, 'F'), std::vector<uint8_t>(256, 'B'),
+                                                        std::string(512, 'T'));
+  const struct {
+    uint64_t room;
+    std::string file;
+  } cases[] = {
+      {0, io::JoinPath(Temp(), kPictureListFile)}, {3, io::JoinPath(Pictures(), "a.bmp")},
+      {64, io::JoinPath(Pictures(), kFuseSoundName)}, {128, io::JoinPath(Pictures(), kBellSoundName)},
+      {256, io::JoinPath(Temp(), kExperimentFile)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    io::FailScratchWritesForTests(ENOSPC, c.room);
+    const UnpackedExperiment full = UnpackCircuitPayload(bound, Temp(), Pictures());
+    io::FailScratchWritesForTests(0);
+    EXPECT_EQ(full.message,
+              std::string(kMsgPayloadOpenError) + "：无法写入文件“" + c.file + "”（磁盘已满，没有剩余的空间）。");
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+  }
 }
 
 TEST(PayloadNames, ABoundPlayerIsTheBytesOfAProgram) {

@@ -6,6 +6,7 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/random.h"
+#include "platform/ui/application.h"
 #include "platform/ui/form_placement.h"
 
 namespace volt {
@@ -95,7 +96,7 @@ void TForm1::FormShow() {
   if (program.status == ProgramPayload::Status::kNothingBound) {
     // The player as built: nothing to play, and nothing wrong with the files.
     sys::Ui().MessageBox(kMsgNothingBound, "提示", sys::Buttons::Ok);
-    Close();
+    ui::Application::CloseRefusing(*this);
     return;
   }
   FilePayloadBlocks blocks(program);
@@ -104,13 +105,13 @@ void TForm1::FormShow() {
                                       : VoltPlayer::Start::kProgramUnreadable;
   if (start == VoltPlayer::Start::kProgramUnreadable) {
     sys::Ui().MessageBox(UnreadableMessage(program, *player), "提示", sys::Buttons::OkCancel);
-    Close();
+    ui::Application::CloseRefusing(*this);
     return;
   }
   if (start == VoltPlayer::Start::kPicturesTooLarge) {
     const auto& said = player->last_read.messages;
     sys::Ui().MessageBox(said.empty() ? kMsgPicturesTooLarge : said.back(), "提示", sys::Buttons::Ok);
-    Close();
+    ui::Application::CloseRefusing(*this);
     return;
   }
   // A lesson whose text was refused (its header, a line, a picture's digit
@@ -118,7 +119,7 @@ void TForm1::FormShow() {
   // its message was shown as it was read, and the window closes as it does
   // for pictures past the budget.
   if (start == VoltPlayer::Start::kExperimentRefused || !player->last_read.header_ok) {
-    Close();
+    ui::Application::CloseRefusing(*this);
     return;
   }
   UpdateTimer();

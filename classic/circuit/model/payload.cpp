@@ -281,12 +281,15 @@ std::optional<PayloadBlocks::Place> FilePayloadBlocks::NextPlace() {
 
 bool FilePayloadBlocks::NextToFile(const std::string& path, std::string* why) {
   const auto block = NextExtent();
-  if (!block || !io::WriteScratchFile(path, std::span<const uint8_t>(), why)) return false;
-  return file_->ReadInPieces(block->first, block->second, [&](std::span<const uint8_t> piece) {
-    if (io::AppendFile(path, piece)) return true;
-    if (why) *why = text::FileErrorWords(errno);
-    return false;
-  });
+  if (!block) return false;
+  // A block that cannot be read whole is the payload's fault, not the
+  // folder's: its copy goes, and no cause is given.
+  io::ScratchFileWriter copy(path);
+  const bool read = !copy.Failed() && file_->ReadInPieces(block->first, block->second,
+                                                          [&copy](std::span<const uint8_t> piece) { return copy.Append(piece); });
+  if (read && copy.Close()) return true;
+  if (why) *why = copy.Why();
+  return false;
 }
 
 }  // namespace volt

@@ -9,6 +9,7 @@
 #include "classic/circuit/model/variables.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/player_folder.h"
 #include "platform/io/scratch_file.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
@@ -91,18 +92,25 @@ VoltPlayer::Start VoltPlayer::UnpackProgram(PayloadBlocks& payload) { return Unp
 
 VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
   unreadable_why.clear();
-  // A file of the private folder that could not be written: the player is
-  // not to blame, and says which file and why.
+  unpack_folder = io::TempFolder();
+  if (!payload) return Start::kProgramUnreadable;
+  // No folder to unpack into, or a file of it that could not be written:
+  // the player is not to blame, and says where and why.
+  if (unpack_folder.empty()) {
+    unreadable_why = io::CannotPlayWithoutTempFolder();
+    return Start::kProgramUnreadable;
+  }
+  const std::string text_path = io::JoinPath(unpack_folder, kExperimentTempName);
+  fuse_sound_path = io::JoinPath(unpack_folder, kFuseSoundName);
+  bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);
   std::string why;
-  const auto unwritten = [this, &why](const std::string& path) {
+  // What was unpacked before goes too, before the box says so: a folder
+  // that filled holds none of this lesson's bytes while the user reads it.
+  const auto unwritten = [&](const std::string& path) {
+    for (const std::string& unpacked : {text_path, fuse_sound_path, bell_sound_path}) io::RemoveFile(unpacked);
     unreadable_why = std::string(kMsgOpenError) + "：" + tool_messages::CannotWrite(path, why);
     return Start::kProgramUnreadable;
   };
-  unpack_folder = io::TempFolder();
-  // The folder asked for could not be made: said once; a folder elsewhere
-  // still serves.
-  if (io::TempFolderMadeElsewhere()) sys::Ui().MessageBox(kMsgTempCreateFailed, "", sys::Buttons::Ok);
-  if (!payload || unpack_folder.empty()) return Start::kProgramUnreadable;
   // Each unpacked file is deleted before it is written again.
   const auto unpack = [payload, &why](const std::string& path) {
     io::RemoveFile(path);
@@ -112,17 +120,15 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
   // and goes to its file as it is read: one refused by its first lines (a
   // picture past the budget) is read no further, where it was copied whole
   // first, hundreds of megabytes.
-  const std::string text_path = io::JoinPath(unpack_folder, kExperimentTempName);
   const std::optional<PayloadBlocks::Place> text = payload->NextPlace();
   io::RemoveFile(text_path);
   if (!text) return Start::kProgramUnreadable;
-  if (!io::WriteScratchFile(text_path, std::span<const uint8_t>(), &why)) return unwritten(text_path);
-  bool copied = true;
-  const auto copy = [&copied, &text_path, &why](std::span<const uint8_t> piece) {
-    if (!copied || io::AppendFile(text_path, piece)) return;
-    copied = false;
-    why = text::FileErrorWords(errno);
-  };
+  io::ScratchFileWriter text_copy(text_path);
+  if (text_copy.Failed()) {
+    why = text_copy.Why();
+    return unwritten(text_path);
+  }
+  const auto copy = [&text_copy](std::span<const uint8_t> piece) { text_copy.Append(piece); };
   // The component pictures follow the two sounds; their headers weigh them
   // before the text's own pictures are decoded.
   const std::unique_ptr<PayloadBlocks> ahead = payload->Ahead();
@@ -139,10 +145,11 @@ VoltPlayer::Start VoltPlayer::Unpack(PayloadBlocks* payload) {
     copy(text->bytes);
     AfterRead(ReadExperiment(*scene_, text->bytes, text_path, maker_, components));
   }
-  if (!copied) return unwritten(text_path);
+  if (!text_copy.Close()) {
+    why = text_copy.Why();
+    return unwritten(text_path);
+  }
   if (last_read.header_ok && !last_read.complete) return Start::kExperimentRefused;
-  fuse_sound_path = io::JoinPath(unpack_folder, kFuseSoundName);
-  bell_sound_path = io::JoinPath(unpack_folder, kBellSoundName);
   for (const std::string& path : {fuse_sound_path, bell_sound_path})
     if (!unpack(path)) return why.empty() ? Start::kProgramUnreadable : unwritten(path);
   PayloadPictureBudget budget(*scene_, last_read.picture_pixels);

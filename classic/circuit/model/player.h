@@ -26,7 +26,6 @@ namespace volt {
 inline constexpr const char* kMsgProgramError = "程序中存在错误，请回原文件中编辑。";
 inline constexpr const char* kMsgProgramRunaway = "实验程序运行了太多步仍没有结束（可能是一个不会结束的循环），已被停止。";
 inline constexpr const char* kWarningLabelDefault = "您这样就让电池短路了！";
-inline constexpr const char* kMsgTempCreateFailed = "创建临时文件失败！";
 inline constexpr const char* kMsgTempRemoveFailed = "删除临时文件失败。";
 
 // The short-circuit message of a source kind; empty for other kinds.

@@ -199,7 +199,7 @@ void TForm1::FormShow() {
   if (shown_) return;
   shown_ = true;
   if (!player.ShowOwnExperiment(ReadAppendedText(io::OwnExecutable()))) {
-    Close();
+    ui::Application::CloseRefusing(*this);
     return;
   }
   std::vector<std::string> lines;

@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
+#include "platform/io/tests/temp_folder.h"
+#include "platform/ui/application.h"
+#include "platform/ui/testing/player_start.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/tests/mouse_and_typing.h"
 #include "platform/ui/timer.h"
@@ -244,6 +251,106 @@ TEST_F(HeatWindow, ARefusedLessonIsSaidAndTheWindowCloses) {
     EXPECT_FALSE(form.Visible());
     EXPECT_FALSE(form.Timer1.Enabled());
   }
+}
+
+// A private folder that fills part way, at each file the player unpacks:
+// which file and why is said, and nothing the payload unpacked is left in
+// the folder while the box is up; then the player ends with status 1.
+TEST_F(HeatWindow, AFolderThatFillsPartWayHoldsNothingWhileItIsSaid) {
+  const std::vector<uint8_t> arrow = gfx::Bitmap(24, 48).ToBmpBytes(), piston = gfx::Bitmap(175, 10).ToBmpBytes();
+  const std::vector<DirectoryEntry> entries = {
+      {"quota", "arrow_down"}, {"quota", "arrow_up"}, {"quota", "piston_hori"}, {"Cylinder", "mine"}};
+  const std::vector<std::vector<uint8_t>> pictures = {arrow, arrow, piston, gfx::Bitmap(207, 500).ToBmpBytes()};
+  const uint64_t list = DirectoryListText(entries).size(), bare_list = DirectoryListText({}).size();
+  ASSERT_LT(list, arrow.size());
+  const struct {
+    const char* what;
+    std::vector<uint8_t> program;
+    uint64_t room;
+    std::string file;
+  } cases[] = {
+      {"the list", Bound(PistonDocument("mine"), entries, pictures), 0, "qmkscpB.tmp"},
+      {"the first picture", Bound(PistonDocument("mine"), entries, pictures), list, "resource/arrow_down.bmp"},
+      {"the cylinder", Bound(PistonDocument("mine"), entries, pictures), piston.size(), "resource/Cylinder/mine.bmp"},
+      {"the document", Bound(PistonDocument()), bare_list, "qmkscp.tmp"},
+  };
+  ui::Application& app = *ui::Application::Instance();
+  // The folder as a first start finds it: what other tests left there is
+  // not this player's to remove.
+  const std::string payload = io::JoinPath(io::TempFolder(), "payload");
+  std::filesystem::remove_all(payload);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    app.SetExitStatus(0);
+    BeThePlayer(c.program);
+    std::vector<std::string> left_while_said;
+    ui_.while_message = [&](const sys::ScriptedInteraction::Message&) {
+      for (const auto& e : std::filesystem::recursive_directory_iterator(payload))
+        if (!e.is_directory()) left_while_said.push_back(e.path().string());
+    };
+    io::FailScratchWritesForTests(ENOSPC, c.room);
+    TForm1 form;
+    form.Show();
+    io::FailScratchWritesForTests(0);
+    ui_.while_message = nullptr;
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, std::string(kMsgOpenError) + "：无法写入“" + io::JoinPath(payload, c.file) +
+                                        "”（磁盘已满，没有剩余的空间）");
+    EXPECT_EQ(left_while_said, std::vector<std::string>{});
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(app.ExitStatus(), 1);
+  }
+  // The folder itself that cannot be made is named, with the cause.
+  ui_.messages.clear();
+  std::filesystem::remove_all(payload);
+  ASSERT_TRUE(io::WriteFileAtomic(payload, std::string("a file in the folder's place")));
+  BeThePlayer(Bound(PistonDocument()));
+  {
+    TForm1 form;
+    form.Show();
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, std::string(kMsgOpenError) + "：无法建立文件夹“" + payload + "”（已经有同名的文件）");
+    EXPECT_FALSE(form.Visible());
+  }
+  std::filesystem::remove(payload);
+  app.SetExitStatus(0);
+}
+
+// Run as a child by HeatWindow.WithoutItsPrivateFolderSaysWhereItTriedAndEnds,
+// with TMPDIR and the folder tried in place of /tmp as it gives them.
+TEST(HeatWindowChild, ReportsHowItStarts) {
+  const std::optional<std::string> report = ui::testing::BecomePlayerStartChild();
+  if (!report) GTEST_SKIP() << "only run as the child of HeatWindow.WithoutItsPrivateFolderSaysWhereItTriedAndEnds";
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  TForm1 form;
+  form.Show();
+  std::ofstream(*report) << ui::testing::Said(ui) << "shown " << form.Visible() << ", status "
+                         << ui::Application::Instance()->ExitStatus() << ", vessels " << form.manager->vessels.size();
+}
+
+// With no private folder to unpack into (TMPDIR not there, nor the folder
+// in place of /tmp), the player names the folders it tried and why, where
+// it named neither, and ends with status 1; with /tmp usable it plays
+// without a word.
+TEST_F(HeatWindow, WithoutItsPrivateFolderSaysWhereItTriedAndEnds) {
+  const std::string player = BeThePlayer(Bound(PistonDocument()));
+  io::testing::TempFolder folder;
+  const std::string missing = (folder.path / "missing").string(), usable = (folder.path / "tmp").string();
+  std::filesystem::create_directories(usable);
+  const struct {
+    std::string fallback, said;
+  } cases[] = {
+      {missing, "提示：不能在“" + missing + "”中建立临时文件夹：路径中的文件夹不存在，不能播放这个实验。\nshown 0, status 1, vessels 0"},
+      {usable, "shown 1, status 0, vessels 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fallback);
+    EXPECT_EQ(ui::testing::ReportOfPlayerStart("HeatWindowChild.ReportsHowItStarts", player, missing, c.fallback),
+              c.said);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(usable));
 }
 
 TEST_F(HeatWindow, ShowsTheReadersBoxes) {

@@ -12,6 +12,7 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/text/cp936.h"
 #include "platform/text/file_bytes.h"
@@ -71,9 +72,9 @@ TEST_F(Payload, AnEmptyListIsFollowedByTheText) {
 // A private folder with no room: the player names the file it could not
 // write, and why, where it named the file alone.
 TEST_F(Payload, AFileItCannotUnpackIsNamedWithTheCause) {
-  text::detail::FailWritesForTests(ENOSPC);
+  io::FailScratchWritesForTests(ENOSPC);
   const UnpackResult r = UnpackPayload(BindPayload(kProgram, {}, {}, "text"), folder_);
-  text::detail::FailWritesForTests(0);
+  io::FailScratchWritesForTests(0);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(WithReason(r.error, r.reason),
             "打开时出错：无法写入“" + io::JoinPath(folder_, "qmkscpB.tmp") + "”（磁盘已满，没有剩余的空间）");
@@ -253,6 +254,24 @@ TEST_F(Binding, ACopyItCannotWriteGivesTheCause) {
   EXPECT_FALSE(checked.check.Complete());
   EXPECT_EQ(checked.unwritten, "磁盘已满，没有剩余的空间");
   EXPECT_NE(checked.check.refusal.find("（磁盘已满，没有剩余的空间）"), std::string::npos) << checked.check.refusal;
+}
+
+// A private folder that fills part way through the copy of a picture's
+// rest, behind its headers: the copy goes at once, and nothing can be
+// bound, for that cause, naming the copy.
+TEST_F(Binding, ACopyCutPartWayGoesAndGivesTheCause) {
+  for (const uint64_t room : {uint64_t{0}, uint64_t{4096}}) {
+    SCOPED_TRACE(room);
+    io::FailScratchWritesForTests(ENOSPC, room);
+    const CheckedBinding checked = Check(Open());
+    io::FailScratchWritesForTests(0);
+    EXPECT_FALSE(checked.check.Complete());
+    EXPECT_EQ(checked.unwritten, "磁盘已满，没有剩余的空间");
+    EXPECT_NE(checked.check.refusal.find(io::JoinPath(io::JoinPath(folder_, "bind"), "resource/Cylinder/mine.bmp") +
+                                         "”（磁盘已满，没有剩余的空间）"),
+              std::string::npos)
+        << checked.check.refusal;
+  }
 }
 
 // What bind checked is what it binds: a cylinder picture rewritten once it

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cmath>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <filesystem>
 #include <fstream>
@@ -28,9 +30,12 @@
 #include "platform/text/number.h"
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/scratch_file.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/io/testing/shell_word.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
+#include "platform/ui/testing/player_start.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -366,6 +371,101 @@ TEST_F(VoltWindow, OversizedPayloadIsRefusedUnread) {
                                       " 字节，至多 " + std::to_string(kMaxPayloadBytes) + " 字节");
   EXPECT_FALSE(form.Visible());
   std::filesystem::remove(path);
+}
+
+// The series circuit bound with sounds of these lengths.
+std::vector<uint8_t> BoundWithSounds(size_t fuse, size_t bell) {
+  io::PayloadWriter payload;
+  payload.Add(SeriesText());
+  payload.Add(std::string(fuse, 'F'));
+  payload.Add(std::string(bell, 'B'));
+  for (int slot : {2, 12}) payload.Add(std::span<const uint8_t>(BuiltInSlotBmp(slot)));
+  return payload.Bind(std::vector<uint8_t>(100, 0x90));
+}
+
+// A private folder that fills part way, at each file the player unpacks:
+// which file and why is said, nothing of the lesson is left in the folder
+// while the box is up (the text or a sound cut at 100 MiB held the rest of
+// a full disk until the window closed), and the player ends with status 1.
+TEST_F(VoltWindow, AFolderThatFillsPartWayHoldsNothingWhileItIsSaid) {
+  const uint64_t text = SeriesText().size();
+  const size_t small = 16, large = size_t(64) << 10;
+  ASSERT_GT(text, 100u);
+  const struct {
+    const char* what;
+    uint64_t room;
+    size_t fuse, bell;
+    const char* file;
+  } cases[] = {
+      {"the text, at once", 0, small, small, kExperimentTempName},
+      {"the text, part way", 100, small, small, kExperimentTempName},
+      {"the fuse sound", text, large, small, kFuseSoundName},
+      {"the bell sound", text, small, large, kBellSoundName},
+  };
+  ui::Application& app = *ui::Application::Instance();
+  const std::string folder = io::TempFolder();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    app.SetExitStatus(0);
+    BeThePlayer(BoundWithSounds(c.fuse, c.bell), "filling");
+    std::vector<std::string> left_while_said;
+    ui_.while_message = [&](const sys::ScriptedInteraction::Message&) {
+      for (const char* name : {kExperimentTempName, kFuseSoundName, kBellSoundName})
+        if (std::filesystem::exists(io::JoinPath(folder, name))) left_while_said.push_back(name);
+    };
+    io::FailScratchWritesForTests(ENOSPC, c.room);
+    TForm1 form;
+    form.Show();
+    io::FailScratchWritesForTests(0);
+    ui_.while_message = nullptr;
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, std::string(kMsgOpenError) + "：无法写入文件“" + io::JoinPath(folder, c.file) +
+                                        "”（磁盘已满，没有剩余的空间）。");
+    EXPECT_EQ(left_while_said, std::vector<std::string>{});
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(app.ExitStatus(), 1);
+  }
+  app.SetExitStatus(0);
+}
+
+// Run as a child by VoltWindow.WithoutItsPrivateFolderSaysWhereItTriedAndEnds,
+// with TMPDIR and the folder tried in place of /tmp as it gives them: what
+// the player said, whether it went on, and how it would end.
+TEST(VoltWindowChild, ReportsHowItStarts) {
+  const std::optional<std::string> report = ui::testing::BecomePlayerStartChild();
+  if (!report) GTEST_SKIP() << "only run as the child of VoltWindow.WithoutItsPrivateFolderSaysWhereItTriedAndEnds";
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  TForm1 form;
+  form.Show();
+  std::ofstream(*report) << ui::testing::Said(ui) << "shown " << form.Visible() << ", status "
+                         << ui::Application::Instance()->ExitStatus() << ", parts " << UsedCount(form.Scene().part_table);
+}
+
+// With no private folder to unpack into (TMPDIR not there, nor the folder
+// in place of /tmp), the player names the folders it tried and why, where
+// it said "创建临时文件失败！" and then blamed its own file, and ends with
+// status 1; with /tmp usable it plays without a word.
+TEST_F(VoltWindow, WithoutItsPrivateFolderSaysWhereItTriedAndEnds) {
+  BeThePlayer(BoundSeries(), "series");
+  io::testing::TempFolder folder;
+  const std::string missing = (folder.path / "missing").string(), usable = (folder.path / "tmp").string();
+  std::filesystem::create_directories(usable);
+  const struct {
+    std::string tmpdir, fallback, said;
+  } cases[] = {
+      {missing, missing,
+       "提示：不能在“" + missing + "”中建立临时文件夹：路径中的文件夹不存在，不能播放这个实验。\nshown 0, status 1, parts 0"},
+      {missing, usable, "shown 1, status 0, parts 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fallback);
+    EXPECT_EQ(ui::testing::ReportOfPlayerStart("VoltWindowChild.ReportsHowItStarts", io::OwnExecutable(), c.tmpdir,
+                                               c.fallback),
+              c.said);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(usable));
 }
 
 // A bound scene of one graph window of the given size, its point at
@@ -730,6 +830,33 @@ TEST_F(VoltProgram, BoundPlayerStartsShowingItsCircuit) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("caption: Series\nmaximized: 1\ncomponents: 2\nwires: 2\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("component: 电阻 1 1\n"), std::string::npos) << run.out;
+}
+
+// The built player ends with status 1 once it has said why it cannot play
+// what it carries (it ended with 0), and with 0 after playing, also where
+// TMPDIR is not there.
+TEST_F(VoltProgram, ARefusalEndsThePlayerWithStatusOne) {
+  std::vector<uint8_t> cut = io::ReadFile(player_).value_or(std::vector<uint8_t>{});
+  ASSERT_GT(cut.size(), 44u);
+  const std::vector<uint8_t> offset(cut.end() - 4, cut.end());
+  cut.resize(cut.size() - 44);  // the last picture cut short
+  cut.insert(cut.end(), offset.begin(), offset.end());
+  const std::string damaged = io::JoinPath(io::TempFolder(), "Damaged");
+  ASSERT_TRUE(io::WriteExecutable(damaged, cut));
+  const struct {
+    std::string environment, program;
+    int status;
+  } cases[] = {
+      {"", damaged, 1},
+      {"TMPDIR=" + ShellWord(io::JoinPath(io::TempFolder(), "missing")) + " ", player_, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment + c.program);
+    EXPECT_EQ(Execute(c.environment + "TORVANE_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen " + ShellWord(c.program) +
+                      " > /dev/null 2>&1")
+                  .status,
+              c.status);
+  }
 }
 
 // The number after "key": in the JSON text from `from` on.

@@ -49,7 +49,9 @@ void BuildSeries(VoltScene& s) {
   key.open = 1;
   PART_REC& r1 = Place(b.Part(kResistor, 5, 0, "R1"), 650, 170);
   r1.show_value = 1;
-  PART_REC& r2 = Place(b.Part(kResistor, 6.5, 0, "R2"), 850, 330, 3);
+  // Laid along the bottom wire: its label stands above it, clear of every
+  // wire, as R1's does.
+  PART_REC& r2 = Place(b.Part(kResistor, 6.5, 0, "R2"), 650, 560);
   r2.show_value = 1;
   DUAL_METER_REC& ammeter = b.DualAmmeter();
   ammeter.x = 400;
@@ -57,11 +59,13 @@ void BuildSeries(VoltScene& s) {
   DUAL_METER_REC& voltmeter = b.DualVoltmeter();
   voltmeter.x = 650;
   voltmeter.y = 330;
-  Bend(b.Wire(supply.node_b, key.node_a), {{177, 100}, {363, 100}});
+  // The supply's wires leave its terminals sideways, under its label, where
+  // going up they crossed it.
+  Bend(b.Wire(supply.node_b, key.node_a), {});
   Bend(b.Wire(key.node_b, r1.node_a), {{560, 135}, {560, 170}});
-  Bend(b.Wire(r1.node_b, r2.node_b), {{850, 170}});
-  Bend(b.Wire(r2.node_a, ammeter.terminal[1].id), {{850, 560}, {433, 560}});
-  Bend(b.Wire(ammeter.terminal[0].id, supply.node_a), {{363, 580}, {80, 580}, {80, 110}, {119, 110}});
+  Bend(b.Wire(r1.node_b, r2.node_b), {{850, 170}, {850, 560}});
+  Bend(b.Wire(r2.node_a, ammeter.terminal[1].id), {{433, 560}});
+  Bend(b.Wire(ammeter.terminal[0].id, supply.node_a), {{363, 580}, {80, 580}, {80, 136}});
   Bend(b.Wire(voltmeter.terminal[0].id, r1.node_b), {{613, 420}, {720, 420}, {720, 210}, {679, 210}});
   Bend(b.Wire(voltmeter.terminal[1].id, r1.node_a), {{656, 400}, {580, 400}, {580, 210}, {620, 210}});
   AddNote(s, 60, 630,
@@ -204,6 +208,47 @@ TEST_F(Examples, SeriesMetersMoveWhenTheSwitchCloses) {
   EXPECT_LT(DualMeterAngle(voltmeter, false), 60);
   DoubleClick(1);
   EXPECT_NEAR(DualMeterAngle(ammeter, true), 143.664, 1e-9);
+}
+
+// Each part's label stands clear of everything else drawn: the pixels it
+// adds lie at least two pixels from any the picture has without it (the
+// supply's label lay across its two terminal wires, and R2's touched its
+// lead).
+TEST_F(Examples, SeriesMetersLabelsTouchNothingElseDrawn) {
+  Open("series_meters");
+  Settle();
+  VoltScene& s = rig.S();
+  const gfx::Bitmap shown = rig.surface;
+  int labels = 0;
+  for (int i = 0; i < UsedCount(s.part_table); ++i) {
+    PART_REC& p = s.part_table[size_t(i)];
+    if (p.show_value == 0) continue;
+    SCOPED_TRACE(p.name);
+    ++labels;
+    const int32_t show_value = p.show_value;
+    p.show_value = 0;
+    rig.player.doing();
+    const gfx::Bitmap without = rig.surface;
+    p.show_value = show_value;
+    int label = 0, touching = 0;
+    for (int y = 0; y < shown.Height(); ++y) {
+      for (int x = 0; x < shown.Width(); ++x) {
+        if (shown.Pixel(x, y) == without.Pixel(x, y)) continue;
+        ++label;
+        bool near = false;
+        for (int dy = -2; dy <= 2 && !near; ++dy)
+          for (int dx = -2; dx <= 2 && !near; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            near = nx >= 0 && ny >= 0 && nx < shown.Width() && ny < shown.Height() &&
+                   without.Pixel(nx, ny) != gfx::clWhite;
+          }
+        touching += near;
+      }
+    }
+    EXPECT_GT(label, 0);
+    EXPECT_EQ(touching, 0);
+  }
+  EXPECT_EQ(labels, 3);
 }
 
 TEST_F(Examples, RheostatSliderSetsTheCurrentBetweenItsEnds) {

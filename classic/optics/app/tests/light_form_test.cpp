@@ -13,16 +13,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "classic/optics/experiment_text.h"
 #include "classic/optics/player_file.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/application.h"
 #include "platform/ui/local_loop.h"
 #include "platform/ui/scroll_box.h"
+#include "platform/ui/testing/player_start.h"
 
 namespace light {
 namespace {
@@ -111,14 +115,60 @@ TEST_F(LightWindow, ShowsTheExperimentOfItsOwnFileAndTracesOnRun) {
   EXPECT_EQ(picture.Pixel(500, 350), 0x0000FFu);  // through the focus at (450, 300)
 }
 
-TEST_F(LightWindow, ReportsALineThatIsNoNumber) {
-  BeThePlayer(LensText("2OO"));
+// A lesson the player cannot play is said and the player ends with status
+// 1, where it stayed open on what it had read. Its refusals carry the
+// title the other players' refusals carry (they carried the application's
+// 课件); a line that is no number keeps the application's own box, which
+// is titled as the application is.
+TEST_F(LightWindow, ARefusedLessonIsSaidAndThePlayerEnds) {
+  const struct {
+    const char* what;
+    std::string text, said, title;
+  } cases[] = {
+      {"a line that is no number", LensText("2OO"), "'2OO' 不是有效的浮点数值（第 47 行）", "课件"},
+      {"a text past its bound", LensText() + std::string(100000, '0'), kMsgTextTooLong, "提示"},
+      {"nothing bound", "", kMsgNothingBound, "提示"},
+  };
+  ui::Application& app = *ui::Application::Instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    app.SetExitStatus(0);
+    BeThePlayer(c.text);
+    TForm1 form;
+    Show(form);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text.substr(0, c.said.size()), c.said);
+    EXPECT_EQ(ui_.messages[0].title, c.title);
+    EXPECT_EQ(form.player.Tables().LightRayTable.count, 0);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(app.ExitStatus(), 1);
+  }
+  app.SetExitStatus(0);
+}
+
+// Run as a child by LightWindow.NeedsNoPrivateFolderToPlay, with TMPDIR and
+// the folder tried in place of /tmp as it gives them.
+TEST(LightWindowChild, ReportsHowItStarts) {
+  const std::optional<std::string> report = ui::testing::BecomePlayerStartChild();
+  if (!report) GTEST_SKIP() << "only run as the child of LightWindow.NeedsNoPrivateFolderToPlay";
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
   TForm1 form;
-  Show(form);
-  ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "'2OO' 不是有效的浮点数值（第 47 行）");
-  EXPECT_EQ(ui_.messages[0].title, "课件");
-  EXPECT_EQ(form.player.Tables().LightRayTable.count, 0);
+  form.Show();
+  std::ofstream(*report) << ui::testing::Said(ui) << "shown " << form.Visible() << ", status "
+                         << ui::Application::Instance()->ExitStatus() << ", rays "
+                         << form.player.Tables().LightRayTable.count << ", folder " << !io::TempFolder().empty();
+}
+
+// The text is read from the program's own file and nothing is unpacked:
+// the player plays without a word where no private folder can be made.
+TEST_F(LightWindow, NeedsNoPrivateFolderToPlay) {
+  BeThePlayer(LensText());
+  io::testing::TempFolder folder;
+  const std::string missing = (folder.path / "missing").string();
+  EXPECT_EQ(ui::testing::ReportOfPlayerStart("LightWindowChild.ReportsHowItStarts", io::OwnExecutable(), missing, missing),
+            "shown 1, status 0, rays 1, folder 0");
 }
 
 TEST_F(LightWindow, APlayerWithNothingBoundSaysSoAndCloses) {
