@@ -97,19 +97,20 @@ TEST_F(Showing, AnEmptyTextStopsAtLineThreeAsATextThatEndedEarly) {
 }
 
 // A player with nothing bound says so and lets its window end; one with a
-// text (even one that stops at its first line) shows it as loading does.
+// text (even one that stops at its first line) says what loading says, and
+// ends as well.
 TEST_F(Showing, APlayerWithNothingBoundSaysSoInsteadOfLoading) {
   ExperimentBytes nothing;
   nothing.status = ExperimentBytes::Status::Ok;
   EXPECT_FALSE(player.ShowOwnExperiment(nothing));
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, kMsgNothingBound);
-  EXPECT_EQ(ui_.messages[0].title, "课件");
+  EXPECT_EQ(ui_.messages[0].title, "提示");
 
   ui_.messages.clear();
   ExperimentBytes broken = nothing;
   broken.text = "x";
-  EXPECT_TRUE(player.ShowOwnExperiment(broken));
+  EXPECT_FALSE(player.ShowOwnExperiment(broken));
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, "文件不完整：第 4 行之前已到文件末尾");
 }
