@@ -3,7 +3,9 @@
 // pupil, checked against the circuit worked out by hand. The files are
 // written from the scenes below when TORVANE_WRITE_EXAMPLES is set.
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,21 +78,25 @@ void BuildSeries(VoltScene& s) {
 // part of a 20 ohm rheostat, the ammeter in series.
 void BuildRheostat(VoltScene& s) {
   SceneBuilder b(s);
-  PART_REC& supply = Place(b.Part(kPowerSupply, 1, 6, "电源"), 150, 200);
+  // Its terminals level with the rheostat's lower left one: the wires leave
+  // them sideways, under its label, where going up they crossed it.
+  PART_REC& supply = Place(b.Part(kPowerSupply, 1, 6, "电源"), 150, 213);
   supply.show_value = 1;
   RHEOSTAT_REC& rheostat = b.Rheostat(20, 0.5);
   rheostat.x = 480;
   rheostat.y = 160;
   rheostat.show_value = 1;
-  PART_REC& load = Place(b.Part(kResistor, 10, 0, "R"), 800, 300, 3);
+  // Laid along the bottom wire: its label stands above it, where standing
+  // upright it had the wire to its upper lead run through its label.
+  PART_REC& load = Place(b.Part(kResistor, 10, 0, "R"), 660, 560);
   load.show_value = 1;
   DUAL_METER_REC& ammeter = b.DualAmmeter();
   ammeter.x = 480;
   ammeter.y = 450;
-  Bend(b.Wire(supply.node_b, rheostat.terminal[2].id), {{180, 90}, {360, 90}, {360, 180}});
-  Bend(b.Wire(rheostat.terminal[1].id, load.node_b), {{800, 140}});
-  Bend(b.Wire(load.node_a, ammeter.terminal[1].id), {{800, 560}, {513, 560}});
-  Bend(b.Wire(ammeter.terminal[0].id, supply.node_a), {{443, 580}, {80, 580}, {80, 140}, {119, 140}});
+  Bend(b.Wire(supply.node_b, rheostat.terminal[2].id), {});
+  Bend(b.Wire(rheostat.terminal[1].id, load.node_b), {{800, 140}, {800, 560}});
+  Bend(b.Wire(load.node_a, ammeter.terminal[1].id), {{513, 560}});
+  Bend(b.Wire(ammeter.terminal[0].id, supply.node_a), {{443, 580}, {80, 580}, {80, 179}});
   AddNote(s, 60, 630,
           {"滑动变阻器：把滑片向左拖，接入的电阻变小，电流变大（最大约 0.55 A）；", "向右拖，电流变小（最小约 0.19 A）。"});
 }
@@ -132,10 +138,12 @@ void BuildRod(VoltScene& s) {
   rod.value[5] = 2;
   rod.value[6] = 0.5;
   rod.show_value = 3;
-  PART_REC& load = Place(b.Part(kResistor, 3, 0, "R"), 800, 250, 3);
+  // Laid along the lower rail's wire: its label stands above it, where
+  // standing upright it met the wire from the upper rail.
+  PART_REC& load = Place(b.Part(kResistor, 3, 0, "R"), 640, 290);
   load.show_value = 1;
-  Bend(b.Wire(rod.node_a, load.node_b), {{800, 211}});
-  Bend(b.Wire(load.node_a, rod.node_b), {{800, 290}});
+  Bend(b.Wire(rod.node_a, load.node_b), {{800, 211}, {800, 290}});
+  Bend(b.Wire(load.node_a, rod.node_b), {});
   AddNote(s, 60, 600,
           {"导体棒切割磁感线：B = 1 T，L = 0.5 m，v = 2 m/s，", "感应电动势 E = BLv = 1 V，电流 I = E/(R棒 + R) = 0.2 A。",
            "画面中的导体棒放慢显示：每秒移动约 10 像素，到导轨尽头后从另一端重新进入。"});
@@ -144,28 +152,31 @@ void BuildRod(VoltScene& s) {
 struct Example {
   const char* name;
   std::function<void(VoltScene&)> build;
+  int labels;  // how many of its parts and devices show their values
 };
 
 const Example kExamples[] = {
-    {"series_meters", BuildSeries},
-    {"rheostat", BuildRheostat},
-    {"relay", BuildRelay},
-    {"rod_in_field", BuildRod},
+    {"series_meters", BuildSeries, 3},
+    {"rheostat", BuildRheostat, 3},
+    {"relay", BuildRelay, 3},
+    {"rod_in_field", BuildRod, 2},
 };
 
 class Examples : public ::testing::Test {
  protected:
   // The example read from its file and started as a bare experiment.
-  void Open(const std::string& name) {
+  static void Open(Rig& into, const std::string& name) {
     const std::vector<uint8_t> bytes = io::ReadFile(ExamplePath(name)).value_or(std::vector<uint8_t>{});
     ASSERT_FALSE(bytes.empty()) << ExamplePath(name);
-    ASSERT_EQ(rig.player.StartFromText(bytes, ExamplePath(name)), VoltPlayer::Start::kStarted);
-    ASSERT_TRUE(rig.player.last_read.complete);
+    ASSERT_EQ(into.player.StartFromText(bytes, ExamplePath(name)), VoltPlayer::Start::kStarted);
+    ASSERT_TRUE(into.player.last_read.complete);
   }
+  void Open(const std::string& name) { Open(rig, name); }
   // Steps until nothing more is pending, as the ticks would.
-  void Settle() {
-    for (int k = 0; k < 4; ++k) rig.player.doing();
+  static void Settle(Rig& r) {
+    for (int k = 0; k < 4; ++k) r.player.doing();
   }
+  void Settle() { Settle(rig); }
   // What the double-click on the component does, after the press that picked it.
   void DoubleClick(int part) {
     rig.S().mouse.picked_kind = rig.S().part_table[size_t(part)].kind;
@@ -176,7 +187,14 @@ class Examples : public ::testing::Test {
   Rig rig;
 };
 
+// Every example the folder holds is one a scene here writes, so that the
+// checks below cover them all.
 TEST_F(Examples, FilesAreWhatTheScenesWrite) {
+  std::set<std::string> stored_names, built_names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ExamplePath("")).parent_path()))
+    if (entry.path().extension() == ".txt") stored_names.insert(entry.path().stem().string());
+  for (const Example& e : kExamples) built_names.insert(e.name);
+  EXPECT_EQ(stored_names, built_names);
   for (const Example& e : kExamples) {
     auto scene = MakeScene();
     e.build(*scene);
@@ -184,8 +202,9 @@ TEST_F(Examples, FilesAreWhatTheScenesWrite) {
     ExperimentWriter w;
     w.Scene(*scene, 6);
     const std::string bytes = w.Bytes();
-    if (std::getenv("TORVANE_WRITE_EXAMPLES"))
+    if (std::getenv("TORVANE_WRITE_EXAMPLES")) {
       ASSERT_TRUE(io::WriteFileAtomic(ExamplePath(e.name), std::vector<uint8_t>(bytes.begin(), bytes.end())));
+    }
     const auto stored = io::ReadFile(ExamplePath(e.name));
     ASSERT_TRUE(stored.has_value()) << e.name;
     EXPECT_EQ(std::string(stored->begin(), stored->end()), bytes) << e.name;
@@ -210,45 +229,72 @@ TEST_F(Examples, SeriesMetersMoveWhenTheSwitchCloses) {
   EXPECT_NEAR(DualMeterAngle(ammeter, true), 143.664, 1e-9);
 }
 
-// Each part's label stands clear of everything else drawn: the pixels it
-// adds lie at least two pixels from any the picture has without it (the
-// supply's label lay across its two terminal wires, and R2's touched its
-// lead).
-TEST_F(Examples, SeriesMetersLabelsTouchNothingElseDrawn) {
-  Open("series_meters");
-  Settle();
-  VoltScene& s = rig.S();
-  const gfx::Bitmap shown = rig.surface;
-  int labels = 0;
+// A label the picture shows: the switch that shows it, and the frame of the
+// part it belongs to, inside which what the switch adds is the part's own
+// marks (the rod's arrows start at the rod), not its label. Rheostats and
+// relays draw nothing but their label.
+struct ShownLabel {
+  std::string whose;
+  int32_t* show_value;
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool Inside(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+std::vector<ShownLabel> LabelsShown(VoltScene& s) {
+  std::vector<ShownLabel> labels;
   for (int i = 0; i < UsedCount(s.part_table); ++i) {
     PART_REC& p = s.part_table[size_t(i)];
     if (p.show_value == 0) continue;
-    SCOPED_TRACE(p.name);
-    ++labels;
-    const int32_t show_value = p.show_value;
-    p.show_value = 0;
-    rig.player.doing();
-    const gfx::Bitmap without = rig.surface;
-    p.show_value = show_value;
-    int label = 0, touching = 0;
-    for (int y = 0; y < shown.Height(); ++y) {
-      for (int x = 0; x < shown.Width(); ++x) {
-        if (shown.Pixel(x, y) == without.Pixel(x, y)) continue;
-        ++label;
-        bool near = false;
-        for (int dy = -2; dy <= 2 && !near; ++dy)
-          for (int dx = -2; dx <= 2 && !near; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            near = nx >= 0 && ny >= 0 && nx < shown.Width() && ny < shown.Height() &&
-                   without.Pixel(nx, ny) != gfx::clWhite;
-          }
-        touching += near;
-      }
-    }
-    EXPECT_GT(label, 0);
-    EXPECT_EQ(touching, 0);
+    const Offset h = p.half_size[size_t(p.orientation - 1)];
+    labels.push_back({p.name, &p.show_value, p.x - h.dx, p.y - h.dy, p.x + h.dx, p.y + h.dy});
   }
-  EXPECT_EQ(labels, 3);
+  for (RHEOSTAT_REC& r : s.rheostat_table)
+    if (IsUsed(r) && r.show_value != 0) labels.push_back({r.name, &r.show_value});
+  for (RELAY_REC& r : s.relay_table)
+    if (IsUsed(r) && r.show_value != 0) labels.push_back({r.name, &r.show_value});
+  return labels;
+}
+
+// Every label stands clear of everything else drawn: the pixels it adds lie
+// at least two pixels from any the picture has without it (supplies' labels
+// lay across their terminal wires, and resistors' labels touched a lead or
+// had a wire run through them).
+TEST_F(Examples, LabelsTouchNothingElseDrawn) {
+  for (const Example& e : kExamples) {
+    SCOPED_TRACE(e.name);
+    Rig example;
+    Open(example, e.name);
+    if (HasFatalFailure()) return;
+    Settle(example);
+    const gfx::Bitmap shown = example.surface;
+    const std::vector<ShownLabel> labels = LabelsShown(example.S());
+    for (const ShownLabel& l : labels) {
+      SCOPED_TRACE(l.whose);
+      const int32_t show_value = *l.show_value;
+      *l.show_value = 0;
+      example.player.doing();
+      const gfx::Bitmap without = example.surface;
+      *l.show_value = show_value;
+      int label = 0, touching = 0;
+      for (int y = 0; y < shown.Height(); ++y) {
+        for (int x = 0; x < shown.Width(); ++x) {
+          if (shown.Pixel(x, y) == without.Pixel(x, y) || l.Inside(x, y)) continue;
+          ++label;
+          bool near = false;
+          for (int dy = -2; dy <= 2 && !near; ++dy)
+            for (int dx = -2; dx <= 2 && !near; ++dx) {
+              const int nx = x + dx, ny = y + dy;
+              near = nx >= 0 && ny >= 0 && nx < shown.Width() && ny < shown.Height() &&
+                     without.Pixel(nx, ny) != gfx::clWhite;
+            }
+          touching += near;
+        }
+      }
+      EXPECT_GT(label, 0);
+      EXPECT_EQ(touching, 0);
+    }
+    EXPECT_EQ(int(labels.size()), e.labels);
+  }
 }
 
 TEST_F(Examples, RheostatSliderSetsTheCurrentBetweenItsEnds) {
