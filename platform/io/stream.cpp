@@ -84,7 +84,14 @@ void Writer::WriteColor(uint32_t v) { Store(bytes_, v); }
 // buffer after room for its length: the code page 936 form is never longer
 // than the UTF-8 form, so utf8.size() bytes are enough, and the buffer is
 // cut back to what was written.
+void Writer::WeighKept(std::string_view utf8, bool read_to_nul) {
+  const bool cut_at_nul = read_to_nul && std::memchr(utf8.data(), 0, utf8.size()) != nullptr;
+  if (cut_at_nul || (text::AsciiPrefix(utf8.data(), utf8.size()) < utf8.size() && !text::UnkeptInCp936(utf8).empty()))
+    texts_not_kept_.emplace_back(utf8);
+}
+
 void Writer::PutText(std::string_view utf8, bool nul) {
+  WeighKept(utf8, nul);
   if (text::AsciiPrefix(utf8.data(), utf8.size()) == utf8.size() &&
       utf8.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     WriteInt32(static_cast<int32_t>(utf8.size()));
@@ -110,7 +117,9 @@ void Writer::WriteCountedText(std::string_view utf8) { PutText(utf8, false); }
 void Writer::WriteText(std::string_view utf8) { PutText(utf8, true); }
 
 void Writer::WriteRawText(std::string_view utf8, size_t n) {
-  const std::string bytes = text::ToCp936(text::TruncateCp936(utf8, n));
+  const std::string kept = text::TruncateCp936(utf8, n);
+  WeighKept(kept, true);
+  const std::string bytes = text::ToCp936(kept);
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
   bytes_.insert(bytes_.end(), n - bytes.size(), 0);
 }

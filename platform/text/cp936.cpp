@@ -212,6 +212,78 @@ std::string ToCp936(std::string_view utf8) {
   return out;
 }
 
+std::vector<Cp936Unkept> UnkeptInCp936(std::string_view utf8) {
+  std::vector<Cp936Unkept> found;
+  const auto add = [&found](Cp936Unkept u) {
+    for (const Cp936Unkept& f : found)
+      if (f == u) return;
+    found.push_back(u);
+  };
+  // The raw lead byte written just before, and its stand-in: the decoder
+  // reads it with the next byte as one character when the pair is one.
+  int raw_lead = -1;
+  char32_t raw_lead_char = 0;
+  const auto next_byte = [&](unsigned char first) {
+    if (raw_lead >= 0 && Decode(static_cast<unsigned char>(raw_lead), first) != 0)
+      add({raw_lead_char, false});
+    raw_lead = -1;
+  };
+  for (size_t pos = 0; pos < utf8.size();) {
+    if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
+      next_byte(static_cast<unsigned char>(utf8[pos]));
+      pos += run;
+      if (pos == utf8.size()) break;
+    }
+    const size_t from = pos;
+    const char32_t c = NextChar(utf8, pos);
+    if (c == kMalformed) {
+      raw_lead = -1;
+      add({static_cast<unsigned char>(utf8[from]), true});
+      continue;
+    }
+    const uint16_t code = Code(c);
+    if (code == 0) {
+      raw_lead = -1;
+      add({c, false});
+      continue;
+    }
+    next_byte(static_cast<unsigned char>(code > 0xFF ? code >> 8 : code));
+    if (code > 0xFF || c == kEuro) continue;
+    // A stand-in of a raw byte.
+    if (code == 0x80) {
+      add({c, false});
+    } else if (code >= kFirstLead && code <= kLastLead) {
+      raw_lead = code;
+      raw_lead_char = c;
+    }
+  }
+  return found;
+}
+
+bool HasCp936Form(char32_t c) { return c < 0x80 || c == kEuro || Code(c) > 0xFF; }
+
+std::string WithCp936References(std::string_view utf8, const Cp936Reference& refer) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t pos = 0; pos < utf8.size();) {
+    if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
+      out.append(utf8.substr(pos, run));
+      pos += run;
+      if (pos == utf8.size()) break;
+    }
+    const size_t from = pos;
+    const char32_t c = NextChar(utf8, pos);
+    const std::string_view bytes = utf8.substr(from, pos - from);
+    if (c == kMalformed)
+      refer(out, {static_cast<unsigned char>(utf8[from]), true}, bytes);
+    else if (!HasCp936Form(c))
+      refer(out, {c, false}, bytes);
+    else
+      out.append(bytes);
+  }
+  return out;
+}
+
 size_t Cp936Length(std::string_view utf8) {
   size_t length = 0;
   for (size_t pos = 0; pos < utf8.size();) {
@@ -238,6 +310,11 @@ std::string TruncateCp936(std::string_view utf8, size_t max_bytes) {
     pos = next;
   }
   return std::string(utf8.substr(0, pos));
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, static_cast<size_t>(PutUtf8(bytes, c) - bytes));
 }
 
 bool IsWellFormedUtf8(std::string_view bytes) {
