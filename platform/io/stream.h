@@ -116,7 +116,9 @@ class Writer {
  private:
   void PutText(std::string_view utf8, bool nul);
 
-  void WeighKept(std::string_view utf8, bool read_to_nul);
+  // Lists the text in TextsNotKept when its stored form does not give it
+  // back.
+  void NoteIfNotKept(std::string_view utf8, bool gives_back, bool read_to_nul);
 
   std::vector<uint8_t> bytes_;
   std::vector<std::string> texts_not_kept_;

@@ -122,6 +122,60 @@ size_t Cp936Size(char32_t c) {
   return Code(c) > 0xFF ? 2 : 1;
 }
 
+// ToCp936's walk over utf8: the code page 936 form written at out (with
+// kWrite), its length returned, and `unkept` told of each character the
+// form does not give back (UnkeptInCp936), in the one pass.
+template <bool kWrite, class Unkept>
+size_t Encode(std::string_view utf8, char* out, Unkept&& unkept) {
+  size_t length = 0;
+  const auto put = [&](unsigned char b) {
+    if constexpr (kWrite) out[length] = static_cast<char>(b);
+    ++length;
+  };
+  // The raw lead byte just written, from a stand-in: the decoder reads it
+  // with the next byte as one character when the pair is one.
+  int raw_lead = -1;
+  char32_t raw_lead_char = 0;
+  const auto next_byte = [&](unsigned char first) {
+    if (Decode(static_cast<unsigned char>(raw_lead), first) != 0) unkept(Cp936Unkept{raw_lead_char, false});
+    raw_lead = -1;
+  };
+  for (size_t pos = 0; pos < utf8.size();) {
+    if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
+      if (raw_lead >= 0) next_byte(static_cast<unsigned char>(utf8[pos]));
+      if constexpr (kWrite) std::memcpy(out + length, utf8.data() + pos, run);
+      length += run;
+      pos += run;
+      if (pos == utf8.size()) break;
+    }
+    const size_t from = pos;
+    const char32_t c = NextChar(utf8, pos);
+    const uint16_t code = c == kMalformed ? 0 : Code(c);
+    if (code == 0) {
+      unkept(c == kMalformed ? Cp936Unkept{static_cast<unsigned char>(utf8[from]), true} : Cp936Unkept{c, false});
+      raw_lead = -1;  // '?' is no trail byte
+      put('?');
+      continue;
+    }
+    if (raw_lead >= 0) next_byte(static_cast<unsigned char>(code > 0xFF ? code >> 8 : code));
+    if (code > 0xFF) {
+      put(static_cast<unsigned char>(code >> 8));
+      put(static_cast<unsigned char>(code & 0xFF));
+      continue;
+    }
+    put(static_cast<unsigned char>(code));
+    if (c == kEuro) continue;
+    // A stand-in of a raw byte: 0x80 reads back as the euro sign.
+    if (code == 0x80) {
+      unkept(Cp936Unkept{c, false});
+    } else if (code >= kFirstLead && code <= kLastLead) {
+      raw_lead = code;
+      raw_lead_char = c;
+    }
+  }
+  return length;
+}
+
 }  // namespace
 
 size_t AsciiPrefix(const char* p, size_t n) {
@@ -186,24 +240,12 @@ std::string FromCp936(std::string_view bytes) {
 }
 
 size_t ToCp936Into(std::string_view utf8, char* out) {
-  char* p = out;
-  for (size_t pos = 0; pos < utf8.size();) {
-    if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
-      std::memcpy(p, utf8.data() + pos, run);
-      p += run;
-      pos += run;
-      if (pos == utf8.size()) break;
-    }
-    const char32_t c = NextChar(utf8, pos);
-    const uint16_t code = c == kMalformed ? 0 : Code(c);
-    if (code > 0xFF) {
-      *p++ = static_cast<char>(code >> 8);
-      *p++ = static_cast<char>(code & 0xFF);
-    } else {
-      *p++ = code == 0 ? '?' : static_cast<char>(code);
-    }
-  }
-  return static_cast<size_t>(p - out);
+  return Encode<true>(utf8, out, [](Cp936Unkept) {});
+}
+
+size_t ToCp936Into(std::string_view utf8, char* out, bool& gives_back) {
+  gives_back = true;
+  return Encode<true>(utf8, out, [&gives_back](Cp936Unkept) { gives_back = false; });
 }
 
 std::string ToCp936(std::string_view utf8) {
@@ -214,49 +256,11 @@ std::string ToCp936(std::string_view utf8) {
 
 std::vector<Cp936Unkept> UnkeptInCp936(std::string_view utf8) {
   std::vector<Cp936Unkept> found;
-  const auto add = [&found](Cp936Unkept u) {
+  Encode<false>(utf8, nullptr, [&found](Cp936Unkept u) {
     for (const Cp936Unkept& f : found)
       if (f == u) return;
     found.push_back(u);
-  };
-  // The raw lead byte written just before, and its stand-in: the decoder
-  // reads it with the next byte as one character when the pair is one.
-  int raw_lead = -1;
-  char32_t raw_lead_char = 0;
-  const auto next_byte = [&](unsigned char first) {
-    if (raw_lead >= 0 && Decode(static_cast<unsigned char>(raw_lead), first) != 0)
-      add({raw_lead_char, false});
-    raw_lead = -1;
-  };
-  for (size_t pos = 0; pos < utf8.size();) {
-    if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
-      next_byte(static_cast<unsigned char>(utf8[pos]));
-      pos += run;
-      if (pos == utf8.size()) break;
-    }
-    const size_t from = pos;
-    const char32_t c = NextChar(utf8, pos);
-    if (c == kMalformed) {
-      raw_lead = -1;
-      add({static_cast<unsigned char>(utf8[from]), true});
-      continue;
-    }
-    const uint16_t code = Code(c);
-    if (code == 0) {
-      raw_lead = -1;
-      add({c, false});
-      continue;
-    }
-    next_byte(static_cast<unsigned char>(code > 0xFF ? code >> 8 : code));
-    if (code > 0xFF || c == kEuro) continue;
-    // A stand-in of a raw byte.
-    if (code == 0x80) {
-      add({c, false});
-    } else if (code >= kFirstLead && code <= kLastLead) {
-      raw_lead = code;
-      raw_lead_char = c;
-    }
-  }
+  });
   return found;
 }
 

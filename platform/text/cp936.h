@@ -35,6 +35,9 @@ std::string ToCp936(std::string_view utf8);
 // ToCp936 written to `out`, which must have room for utf8.size() bytes (the
 // code page 936 form is never longer than the UTF-8 one); returns its length.
 size_t ToCp936Into(std::string_view utf8, char* out);
+// The same, saying in the same pass whether FromCp936 of what was written
+// gives utf8 back (UnkeptInCp936 would find nothing).
+size_t ToCp936Into(std::string_view utf8, char* out, bool& gives_back);
 // A character of a text that its code page 936 form does not give back.
 struct Cp936Unkept {
   char32_t code = 0;       // the character, or the byte when `malformed`

@@ -245,6 +245,10 @@ TEST(Cp936, UnkeptCharactersAreWhatARoundTripChanges) {
   for (const auto& c : cases) {
     EXPECT_EQ(text::UnkeptInCp936(c.utf8), c.unkept) << c.utf8;
     EXPECT_EQ(c.unkept.empty(), FromCp936(ToCp936(c.utf8)) == c.utf8) << c.utf8;
+    std::string form(c.utf8.size(), '\0');
+    bool gives_back = false;
+    text::ToCp936Into(c.utf8, form.data(), gives_back);
+    EXPECT_EQ(gives_back, c.unkept.empty()) << c.utf8;
   }
   // Runs of stand-ins, ASCII and characters: unkept exactly when the round
   // trip changes the text, and never for a text the code page decoded.
@@ -258,7 +262,14 @@ TEST(Cp936, UnkeptCharactersAreWhatARoundTripChanges) {
       utf8 += pieces[(state >> 16) % std::size(pieces)];
       bytes += static_cast<char>(state >> 24);
     }
-    ASSERT_EQ(text::UnkeptInCp936(utf8).empty(), FromCp936(ToCp936(utf8)) == utf8) << utf8;
+    const bool kept = FromCp936(ToCp936(utf8)) == utf8;
+    ASSERT_EQ(text::UnkeptInCp936(utf8).empty(), kept) << utf8;
+    // The encoder says so in the pass that writes the form.
+    std::string form(utf8.size(), '\0');
+    bool gives_back = false;
+    form.resize(text::ToCp936Into(utf8, form.data(), gives_back));
+    ASSERT_EQ(form, ToCp936(utf8));
+    ASSERT_EQ(gives_back, kept) << utf8;
     ASSERT_TRUE(text::UnkeptInCp936(FromCp936(bytes)).empty()) << testing::PrintToString(bytes);
   }
 }
