@@ -1,6 +1,7 @@
 #include "mechanics/app/aux_point_dialog_state.h"
 
 #include "mechanics/app/note_dialog_state.h"
+#include "mechanics/files/lesson_texts.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
 
@@ -59,12 +60,14 @@ void AuxPointDialogState::FormActivate() {
   if (y_binding >= 0) y_variable = m_.measurements[y_binding].var_name;
 }
 
-void AuxPointDialogState::Button1Click(const gfx::Font& font) {
-  if (slot_ < 0 || slot_ >= kMaxAuxPoints) return;
+std::optional<std::string> AuxPointDialogState::Button1Click(const gfx::Font& font) {
+  if (slot_ < 0 || slot_ >= kMaxAuxPoints) return std::nullopt;
   // The font as it was shown keeps the record's fields as stored, a size
   // that says other than the height included.
-  if (font == Font()) return;
+  if (font == Font()) return std::nullopt;
+  if (auto refusal = UnkeptFontRefusal(font.name)) return refusal;
   StoreRecordFont(font, m_.points[slot_], m_.points[slot_].font_name);
+  return std::nullopt;
 }
 
 gfx::Font AuxPointDialogState::Font() const {
@@ -140,6 +143,15 @@ std::optional<AuxPointRefusal> AuxPointDialogState::BitBtn1Click() {
   for (int i = 0; i < kMaxAuxPoints; ++i) {
     if (i != slot_ && m_.points[i].used != 0 && m_.points[i].name == name)
       return AuxPointRefusal{sys::Tr(325, "已经有同名的辅助点，请输入其它的名称。"), AuxPointEdit::Edit1};
+  }
+  // What the lesson's file cannot keep of a typed text, before anything is
+  // stored.
+  const std::pair<const std::string*, AuxPointEdit> typed[] = {
+      {&name, AuxPointEdit::Edit1}, {&display_text, AuxPointEdit::Edit5},
+      {&x_variable, AuxPointEdit::Edit6}, {&y_variable, AuxPointEdit::Edit7}};
+  for (const auto& [text, edit] : typed) {
+    const char* what = edit == AuxPointEdit::Edit1 ? "辅助点的名称" : edit == AuxPointEdit::Edit5 ? "动态显示" : "变量名称";
+    if (auto refusal = UnkeptTextRefusal(what, *text)) return AuxPointRefusal{*refusal, edit};
   }
   if (show_vector) {
     if (!text::TryStrToFloat(scale_text, scale)) return AuxPointRefusal{not_real, AuxPointEdit::Edit4};

@@ -13,7 +13,7 @@
 
 namespace mech {
 
-enum class AuxPointEdit { None = 0, Edit1 = 1, Edit2 = 2, Edit3 = 3, Edit4 = 4, Edit6 = 6, Edit7 = 7 };
+enum class AuxPointEdit { None = 0, Edit1 = 1, Edit2 = 2, Edit3 = 3, Edit4 = 4, Edit5 = 5, Edit6 = 6, Edit7 = 7 };
 
 struct AuxPointRefusal {
   std::string text;
@@ -37,8 +37,10 @@ class AuxPointDialogState {
 
   void FormActivate();
   void re_set();
-  // 选择字体: the font goes into the point at once.
-  void Button1Click(const gfx::Font& font);
+  // 选择字体: the font goes into the point at once, unless its name holds a
+  // character the lesson's file cannot keep (the message then, and the
+  // point keeps its font).
+  std::optional<std::string> Button1Click(const gfx::Font& font);
   gfx::Font Font() const;
   std::optional<AuxPointRefusal> BitBtn1Click();
 

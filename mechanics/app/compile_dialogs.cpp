@@ -149,10 +149,24 @@ void Tnetbuilder_set::FormShow() {
 }
 
 void Tnetbuilder_set::BitBtn1Click() {
-  settings_.title = Edit1.Text();
-  settings_.introduction.clear();
-  for (const std::string& line : Memo1.Lines()) settings_.introduction += line;
-  settings_.author = Edit2.Text();
+  CoursewareSettings typed = settings_;
+  typed.title = Edit1.Text();
+  typed.introduction.clear();
+  for (const std::string& line : Memo1.Lines()) typed.introduction += line;
+  typed.author = Edit2.Text();
+  // A text the page cannot carry is not taken: the dialog stays open on it.
+  if (auto error = CheckCoursewareTexts(typed)) {
+    sys::Ui().MessageBox(error->message, sys::Tr(2, "提示"), sys::Buttons::Ok);
+    focused = 2 + error->box;
+    if (error->box == 1)
+      Memo1.SetFocus();
+    else
+      (error->box == 0 ? Edit1 : Edit2).SetFocus();
+    return;
+  }
+  settings_.title = typed.title;
+  settings_.introduction = typed.introduction;
+  settings_.author = typed.author;
   settings_.width_text = Edit3.Text();
   settings_.height_text = Edit4.Text();
   if (auto error = CheckCoursewareSize(settings_)) {

@@ -60,7 +60,8 @@ class Tnetbuilder_set : public ui::Form {
 
   // The export with the settings stored.
   std::function<void()> confirmed;
-  // The box the last refusal gave the focus to (0 width, 1 height, -1 none).
+  // The box the last refusal gave the focus to (0 width, 1 height, 2 title,
+  // 3 introduction, 4 author, -1 none).
   int focused = -1;
 
   void FormShow();

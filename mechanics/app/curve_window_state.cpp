@@ -1,6 +1,7 @@
 #include "mechanics/app/curve_window_state.h"
 
 #include "mechanics/app/real_time_window_state.h"
+#include "mechanics/files/lesson_texts.h"
 #include "platform/gfx/whole_label.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
@@ -124,7 +125,14 @@ void CurveWindowState::FormActivate() {
   y_item = g.y_quantity < 10 ? g.y_quantity : 0;
 }
 
-void CurveWindowState::Edit1Change() { m_.graph_set.name = edit[1]; }
+std::optional<CurveRefusal> CurveWindowState::Edit1Change() {
+  if (auto refusal = UnkeptTextRefusal("曲线名称", edit[1])) {
+    edit[1] = m_.graph_set.name;
+    return CurveRefusal{*refusal, 1};
+  }
+  m_.graph_set.name = edit[1];
+  return std::nullopt;
+}
 
 double* CurveWindowState::FieldOf(int number) {
   GRAPH_SET& g = m_.graph_set;

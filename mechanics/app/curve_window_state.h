@@ -53,8 +53,10 @@ class CurveWindowState {
 
   // The first activation of a showing: the fields from GRAPH_SET.
   void FormActivate();
-  // Edit1Change: the curve name.
-  void Edit1Change();
+  // Edit1Change: the curve name. A name holding a character the lesson's
+  // file cannot keep is not taken: the refusal, and edit[1] back to the
+  // name kept.
+  std::optional<CurveRefusal> Edit1Change();
   // Edit4..Edit7 typed: empty changes nothing, "-" or "+" is 0, a number is
   // stored, anything else is refused (the field keeps its value).
   std::optional<CurveRefusal> EditChange(int number);

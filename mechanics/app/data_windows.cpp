@@ -349,7 +349,10 @@ TForm29::TForm29(ui::Form* owner, Model& model, EngineHost& host, RunCommands co
   on_close = [this](ui::CloseAction&) { FormClose(); };
   Edit1.on_change = [this] {
     state.edit[1] = Edit1.Text();
-    state.Edit1Change();
+    if (auto refusal = state.Edit1Change()) {
+      Edit1.SetText(state.edit[1]);
+      return Refused(*refusal);
+    }
     Draw_gra_kuang();
   };
   for (int n = 4; n <= 7; ++n) {

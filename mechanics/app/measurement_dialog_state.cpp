@@ -2,6 +2,7 @@
 
 #include "mechanics/app/real_time_window_state.h"
 #include "mechanics/app/variable_editor_state.h"
+#include "mechanics/files/lesson_texts.h"
 #include "platform/sys/tr.h"
 
 namespace mech {
@@ -108,6 +109,8 @@ std::optional<MeasureRefusal> MeasurementDialogState::BitBtn1Click() {
                                                                        : "变量已经用完了."};
   // A variable is optional; one that is named must be usable in programs.
   if (!variable.empty() && !LegalVariableName(variable)) return MeasureRefusal{kIllegalVariableName, true};
+  if (auto refusal = UnkeptTextRefusal("变量名称", variable)) return MeasureRefusal{*refusal, true};
+  if (auto refusal = UnkeptTextRefusal("标记说明", label)) return MeasureRefusal{*refusal, false, true};
   if (!variable.empty() && m_.variables.find_bl(variable) >= 0) {
     const char* exists = "此变量名已存在，请重新定义变量名。";
     const std::string text = kind_ == MeasureDialog::ObjectValue ? sys::Tr(322, exists)

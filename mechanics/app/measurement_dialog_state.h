@@ -18,6 +18,7 @@ enum class MeasureDialog { ObjectValue, AuxPointValue, Distance, Angle };
 struct MeasureRefusal {
   std::string text;
   bool focus_variable = false;  // the focus goes to the variable name (Edit2)
+  bool focus_label = false;     // or to the label (Edit1)
 };
 
 class MeasurementDialogState {

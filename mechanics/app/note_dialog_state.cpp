@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "mechanics/files/lesson_texts.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/sys/tr.h"
 #include "platform/text/cp936.h"
@@ -31,6 +32,9 @@ void OneLineNoteState::FormActivate() {
 
 std::optional<std::string> OneLineNoteState::BitBtn5Click() {
   if (text.empty()) return sys::Tr(287, "请输入注释。");
+  if (auto refusal = UnkeptTextRefusal("注释", text)) return refusal;
+  if (font != opened_font_)
+    if (auto refusal = UnkeptFontRefusal(font.name)) return refusal;
   if (slot_ < 0 || slot_ >= kMaxNotes) return std::nullopt;
   ZHU_SHI& note = m_.notes[slot_];
   note.text = text;
@@ -76,6 +80,9 @@ std::optional<std::string> MultiLineNoteState::BitBtn2Click() {
   if (bytes > static_cast<size_t>(kMaxNoteBytes))
     return sys::Tr(9618, "一个多行注释的文字不能超过" + std::to_string(kMaxNoteBytes) + "个字节（" +
                              std::to_string(kMaxNoteBytes / 2) + "个汉字）。");
+  if (auto refusal = UnkeptLinesRefusal("多行注释", lines)) return refusal->message;
+  if (font != opened_font_)
+    if (auto refusal = UnkeptFontRefusal(font.name)) return refusal;
   if (slot_ < 0 || slot_ >= kMaxMultiLineNotes) return std::nullopt;
   ZHU_SHI_S& note = m_.multi_notes[slot_];
   note.used = 1;

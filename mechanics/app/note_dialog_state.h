@@ -27,7 +27,8 @@ class OneLineNoteState {
   gfx::Font font;
 
   void FormActivate();
-  // 确定: false with the message when the text is empty.
+  // 确定: false with the message when the text is empty, or it or the
+  // chosen font's name holds a character the lesson's file cannot keep.
   std::optional<std::string> BitBtn5Click();
   // 取消: nothing stored; a note that was just placed does not come into
   // being and keeps no program edited through 编辑程序.
@@ -52,8 +53,9 @@ class MultiLineNoteState {
   gfx::Font font;                  // Label2's font, kept in the record as OneLineNoteState's
 
   void FormActivate();
-  // 确定: false with the message when there is no line with text. The box
-  // is measured again, in the font as it is drawn.
+  // 确定: false with the message when there is no line with text, or a
+  // line or the chosen font's name holds a character the lesson's file
+  // cannot keep. The box is measured again, in the font as it is drawn.
   std::optional<std::string> BitBtn2Click();
 
   // The box: the widest line in the font, and trunc(|lines × height × 1.1|).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mechanics/app/variable_editor_state.h"
+#include "mechanics/files/lesson_texts.h"
 #include "mechanics/script/script.h"
 #include "platform/sys/tr.h"
 
@@ -107,6 +108,10 @@ std::optional<std::string> ProgramEditorState::SpeedButton4Click() {
     if (!ProgramLineTooLong(lines[i])) continue;
     SelectLine(static_cast<int>(i));
     return "程序中第" + std::to_string(i + 1) + "行太长：" + ProgramLineTooLongReason() + "。";
+  }
+  if (auto refusal = UnkeptLinesRefusal("程序", lines)) {
+    SelectLine(static_cast<int>(refusal->line));
+    return refusal->message;
   }
   if (program_index >= 0 && program_index < kMaxPrograms) {
     cx& program = m_.programs[program_index];

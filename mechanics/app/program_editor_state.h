@@ -45,8 +45,9 @@ class ProgramEditorState {
 
   // 确定: the text becomes the program, line by line as typed. A text of
   // more lines than a program holds, or with a line longer than a run takes
-  // (that line is selected), is refused with its message; nothing is
-  // stored then and the editor stays open.
+  // or holding a character the lesson's file cannot keep (that line is
+  // selected), is refused with its message; nothing is stored then and the
+  // editor stays open.
   std::optional<std::string> SpeedButton4Click();
   void SpeedButton5Click();  // 取消
   void SpeedButton2Click();  // 停止

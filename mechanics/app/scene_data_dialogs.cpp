@@ -142,6 +142,7 @@ void MeasurementDialog::BitBtn1Click() {
   if (auto refusal = state.BitBtn1Click()) {
     Plain(refusal->text);
     if (refusal->focus_variable) Edit2.SetFocus();
+    if (refusal->focus_label) Edit1.SetFocus();
     return;
   }
   SetModalResult(ui::kMrOk);
@@ -223,6 +224,7 @@ ui::Edit* TF_gdd::EditOf(AuxPointEdit edit) {
     case AuxPointEdit::Edit2: return &Edit2;
     case AuxPointEdit::Edit3: return &Edit3;
     case AuxPointEdit::Edit4: return &Edit4;
+    case AuxPointEdit::Edit5: return &Edit5;
     case AuxPointEdit::Edit6: return &Edit6;
     case AuxPointEdit::Edit7: return &Edit7;
     case AuxPointEdit::None: break;
@@ -262,7 +264,8 @@ void TF_gdd::Shape1MouseUp() {
 
 void TF_gdd::Button1Click() {
   gfx::Font font = state.Font();
-  if (ChooseFont(font)) state.Button1Click(font);
+  if (!ChooseFont(font)) return;
+  if (auto refusal = state.Button1Click(font)) Plain(*refusal);
 }
 
 void TF_gdd::BitBtn1Click() {

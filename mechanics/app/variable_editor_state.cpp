@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "mechanics/files/lesson_texts.h"
 #include "platform/sys/tr.h"
 #include "platform/text/ascii.h"
 #include "platform/text/number.h"
@@ -59,6 +60,7 @@ std::optional<EditorRefusal> VariableEditorState::SpeedButton1Click() {
   const std::string& value = E(VariableEdit::Edit2);
   if (name.empty()) return EditorRefusal{sys::Tr(168, "请输入名称"), VariableEdit::Edit1};
   if (!LegalVariableName(name)) return EditorRefusal{kIllegalVariableName, VariableEdit::Edit1};
+  if (auto refusal = UnkeptTextRefusal("变量名称", name)) return EditorRefusal{*refusal, VariableEdit::Edit1};
   double number = 0;
   if (value.empty() || !text::TryStrToFloat(value, number))
     return EditorRefusal{sys::Tr(169, "输入的值有误,请检查"), VariableEdit::Edit2};
@@ -91,6 +93,9 @@ std::optional<EditorRefusal> VariableEditorState::SpeedButton4Click() {
   const std::string& value = E(VariableEdit::Edit4);
   if (name.empty()) return EditorRefusal{sys::Tr(171, "请输入名称"), VariableEdit::Edit3};
   if (!LegalVariableName(name)) return EditorRefusal{kIllegalVariableName, VariableEdit::Edit3};
+  if (auto refusal = UnkeptTextRefusal("变量名称", name)) return EditorRefusal{*refusal, VariableEdit::Edit3};
+  if (auto refusal = UnkeptTextRefusal("变量说明", E(VariableEdit::Edit5)))
+    return EditorRefusal{*refusal, VariableEdit::Edit5};
   if (value.empty()) return EditorRefusal{sys::Tr(172, "请输入值"), VariableEdit::Edit4};
   double number = 0;
   if (!text::TryStrToFloat(value, number))

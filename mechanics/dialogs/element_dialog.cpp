@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "mechanics/files/element_variables.h"
+#include "mechanics/files/lesson_texts.h"
 #include "mechanics/files/old_conversion.h"
 #include "mechanics/model/model.h"
 #include "platform/sys/tr.h"
@@ -945,6 +946,7 @@ bool ElementDialog::NameStep(const StepSpec& step) {
   if (name.empty()) return Fail(KeyedMessage(step.key, step.text), "Edit1");
   if (!ValidObjectName(name))
     return Fail(KeyedMessage(0, "对象名称不能含有“.”、“,”、空格或花括号。"), "Edit1");
+  if (auto unkept = UnkeptTextRefusal("对象名称", name)) return Fail(KeyedMessage(0, unkept->c_str()), "Edit1");
   const int found = model_.FindObjectByName(name);
   bool taken;
   if (is_new_ && !IsPointKind(spec_.kind)) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "mechanics/dialogs/dialog_pieces.h"
+#include "mechanics/files/lesson_texts.h"
 #include "mechanics/files/picture_budget.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/picture_kind.h"
@@ -283,6 +284,9 @@ bool MovingObjectEditor::LoadPicture(const std::string& path, EditorMessage& m) 
     m = {0, PictureFileRefusal("无法使用这个图片文件", path, why), false, "", true};
     return false;
   };
+  // The lesson keeps the picture's path beside its bytes.
+  if (auto unkept = UnkeptTextRefusal("文件的路径", path, "请把图片改个名字或放到别的文件夹，再加载。"))
+    return refuse(*unkept);
   const ChosenPictureFile file = ReadChosenPictureFile(path);
   if (!file.refusal.empty()) return refuse(file.refusal);
   if (const std::string too_large = DecodeRefusal(file.bytes, "这个图片"); !too_large.empty()) return refuse(too_large);
@@ -438,6 +442,7 @@ bool MovingObjectEditor::Apply(EditorMessage& m) {
   const int n = model_.FindObjectIndex(1, form.Edit10);
   if (n != -1 && n != i_)
     return Fail(m, 126, sys::Tr(126, "已经有同名的运动对象，请输入其它的名称。"), true, "Edit10");
+  if (auto unkept = UnkeptTextRefusal("运动对象的名称", form.Edit10)) return Fail(m, 0, *unkept, true, "Edit10");
   e.name = form.Edit10;
   // 3. Radius.
   const RadiusResult radius = CheckRadius(form.Edit2, s);
@@ -578,6 +583,8 @@ bool MovingObjectEditor::Apply(EditorMessage& m) {
     }
   }
   // 9. Custom variables, all or nothing.
+  for (const std::string& name : form.custom)
+    if (auto unkept = UnkeptTextRefusal("变量名称", name)) return Fail(m, 0, *unkept, true, "");
   const CustomVariablesOutcome vars = ApplyCustomVariables(model_, i_, form.custom);
   if (!vars.ok) return Fail(m, vars.message_key, vars.message, true, "");
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "mechanics/files/experiment_file.h"
+#include "mechanics/files/lesson_texts.h"
 #include "mechanics/files/picture_budget.h"
 #include "mechanics/files/sound_block.h"
 #include "mechanics/files/lesson_inputs.h"
@@ -106,6 +107,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   // once while it is compiled, not copied into the player's bytes.
   const ExperimentPieces experiment(model, media);
   if (RefusedForPictures(model, media, experiment.Size(), "编译")) return false;
+  if (RefusedForTexts(experiment, sys::Tr(9641, "不能正常编译："), exe_path)) return false;
   io::Writer head;
   head.WriteInt32(static_cast<int32_t>(experiment.Size()));
   io::Writer tail;

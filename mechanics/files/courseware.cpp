@@ -1,8 +1,11 @@
 #include "mechanics/files/courseware.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "mechanics/files/experiment_file.h"
+#include "mechanics/files/lesson_texts.h"
 #include "mechanics/files/picture_budget.h"
 #include "mechanics/files/sound_block.h"
 #include "mechanics/files/lesson_inputs.h"
@@ -13,10 +16,14 @@
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 #include "platform/text/percent.h"
+#include "platform/text/unkept_words.h"
 
 namespace mech {
 namespace {
 
+// A typed text as the page's text: markup escaped, and each character code
+// page 936 cannot hold as its numeric reference ("&#8320;" for "₀"), which
+// a browser shows as the character whatever the page's charset.
 std::string HtmlEscape(std::string_view s) {
   std::string out;
   for (char c : s) {
@@ -40,7 +47,11 @@ std::string HtmlEscape(std::string_view s) {
         out += c;
     }
   }
-  return out;
+  return text::WithCp936References(out, [](std::string& to, text::Cp936Unkept u, std::string_view) {
+    // Malformed UTF-8 never gets here (CheckCoursewareTexts refuses it): a
+    // reference cannot name a byte.
+    to += "&#" + std::to_string(u.malformed ? 0xFFFD : static_cast<uint32_t>(u.code)) + ";";
+  });
 }
 
 // Escapes for a double-quoted script string inside a <script> element.
@@ -63,7 +74,48 @@ std::string ScriptStringEscape(std::string_view s) {
   return out;
 }
 
+// The courseware's name as the page's script gives it: an address relative
+// to the page (text::PercentEncodedName), and each character code page 936
+// cannot hold (and each byte of a name that is no UTF-8) as the escapes of
+// its bytes, as a browser escapes a path, so the page names the very file.
+std::string NameInPage(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return text::WithCp936References(text::PercentEncodedName(name),
+                                   [](std::string& out, text::Cp936Unkept, std::string_view bytes) {
+                                     for (const char c : bytes) {
+                                       const auto u = static_cast<unsigned char>(c);
+                                       out += '%';
+                                       out += kHex[u >> 4];
+                                       out += kHex[u & 15];
+                                     }
+                                   });
+}
+
+// What a page's text cannot carry even as a reference: a NUL, the C1
+// controls (a browser reads "&#128;" … "&#159;" as windows-1252's "€" …
+// "Ÿ"), and bytes that are no UTF-8.
+std::vector<text::Cp936Unkept> NotCarriedByPage(std::string_view typed) {
+  std::vector<text::Cp936Unkept> found;
+  if (typed.find('\0') != std::string_view::npos) found.push_back({0, false});
+  for (const text::Cp936Unkept& u : text::UnkeptInCp936(typed))
+    if (u.malformed || (u.code >= 0x80 && u.code <= 0x9F)) found.push_back(u);
+  return found;
+}
+
 }  // namespace
+
+std::optional<CoursewareTextError> CheckCoursewareTexts(const CoursewareSettings& settings) {
+  const std::pair<const std::string*, const char*> texts[] = {
+      {&settings.title, "网页标题"}, {&settings.introduction, "课件简介"}, {&settings.author, "课件作者"}};
+  for (int field = 0; field < 3; ++field) {
+    const std::vector<text::Cp936Unkept> found = NotCarriedByPage(*texts[field].first);
+    if (!found.empty())
+      return CoursewareTextError{
+          std::string(texts[field].second) + "中有网页保存不了的字符：" + text::UnkeptWords(found) + "。请改用别的写法。",
+          field};
+  }
+  return std::nullopt;
+}
 
 std::optional<CoursewareSizeError> CheckCoursewareSize(const CoursewareSettings& settings) {
   int width = 0, height = 0;
@@ -109,8 +161,9 @@ std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, i
       "<script>",
       "    kvot1.caption=location.href",
       // The control takes the name as an address relative to the page, as
-      // a browser would: a "#" or "%" in the file's name is escaped.
-      "    kvot1.filename=\"" + ScriptStringEscape(text::PercentEncodedName(courseware_name)) + "\"",
+      // a browser would: a "#" or "%" in the file's name is escaped, and so
+      // is a character the page's code page cannot hold.
+      "    kvot1.filename=\"" + ScriptStringEscape(NameInPage(courseware_name)) + "\"",
       "</script>",
       "</HTML>",
   };
@@ -135,6 +188,10 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
     sys::Ui().MessageBox(error->message, sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   }
+  if (auto error = CheckCoursewareTexts(settings)) {
+    sys::Ui().MessageBox(error->message, sys::Tr(2, "提示"), sys::Buttons::Ok);
+    return false;
+  }
   if (ReportRefusedOutput({nxp_path, CoursewarePagePath(nxp_path)}, LessonInputs(model, experiment_file)))
     return false;
   int width = 0, height = 0;
@@ -146,6 +203,7 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
   // is not gathered into one buffer first.
   const ExperimentPieces experiment(model, media);
   if (RefusedForPictures(model, media, experiment.Size(), "生成网络课件")) return false;
+  if (RefusedForTexts(experiment, sys::Tr(9642, "保存失败："), nxp_path)) return false;
   io::Writer tail;
   WriteSoundBlock(tail, CollectSoundNames(model), io::FolderOf(experiment_file));
   tail.WriteInt32(settings.full_screen ? 1 : 0);

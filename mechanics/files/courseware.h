@@ -30,12 +30,24 @@ struct CoursewareSizeError {
 };
 std::optional<CoursewareSizeError> CheckCoursewareSize(const CoursewareSettings& settings);
 
+// The texts check of the settings dialog and the export: a title,
+// introduction or author (box 0, 1, 2) holding what the page cannot carry
+// (a NUL, a C1 control, bytes that are no UTF-8), named in the message.
+// Every other character the page keeps.
+struct CoursewareTextError {
+  std::string message;
+  int box;
+};
+std::optional<CoursewareTextError> CheckCoursewareTexts(const CoursewareSettings& settings);
+
 // The page as code page 936 bytes, every line ended by CR LF. Title,
-// introduction and author are HTML-escaped and the courseware's file name
-// is written as an address relative to the page (text::PercentEncodedName)
+// introduction and author are HTML-escaped, a character code page 936
+// cannot hold written as its numeric reference, and the courseware's file
+// name is written as an address relative to the page (text::PercentEncodedName,
+// a character code page 936 cannot hold as the escapes of its UTF-8 bytes)
 // escaped for the script's string, so no typed text can add markup or
-// script to the page, and the name leads to the file whatever it holds.
-// Width and height are the checked integers.
+// script to the page, nothing typed is lost, and the name leads to the
+// file whatever it holds. Width and height are the checked integers.
 std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, int height,
                                 const std::string& courseware_name);
 

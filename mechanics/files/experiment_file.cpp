@@ -807,7 +807,11 @@ void WritePictureHead(io::Writer& out, const PictureSource& picture, size_t stor
 
 ExperimentPieces::ExperimentPieces(Model& model, const ExperimentMedia& media) {
   std::vector<PictureSource> pictures;
-  tables_ = WriteExperiment(model, media, &pictures);
+  io::Writer out;
+  out.Reserve(SizeBound(model, media, false));
+  WriteExperiment(model, media, out, &pictures);
+  texts_not_kept_ = out.TextsNotKept();
+  tables_ = out.Take();
   blocks_.reserve(pictures.size());
   for (const PictureSource& p : pictures) {
     Block& b = blocks_.emplace_back();

@@ -121,6 +121,9 @@ class ExperimentPieces {
   uint64_t Size() const;
   // Hands each piece to `put` in file order; false once `put` is.
   bool Write(const std::function<bool(std::span<const uint8_t> piece)>& put) const;
+  // The texts written whose stored form does not give them back
+  // (io::Writer::TextsNotKept): a writer of the lesson refuses when any are.
+  const std::vector<std::string>& TextsNotKept() const { return texts_not_kept_; }
   // The same to what writes a file a piece at a time (io::WriteFileAtomicBy).
   bool WriteTo(const io::WritePiece& put) const {
     return Write([&](std::span<const uint8_t> piece) { return put(piece.data(), piece.size()); });
@@ -136,6 +139,7 @@ class ExperimentPieces {
   };
   std::vector<uint8_t> tables_;
   std::vector<Block> blocks_;
+  std::vector<std::string> texts_not_kept_;
 };
 
 // Readers over a whole file's bytes, header included, into a model that has

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "mechanics/files/file_limits.h"
+#include "mechanics/files/lesson_texts.h"
 #include "mechanics/files/old_conversion.h"
 #include "mechanics/files/output_checks.h"
 #include "mechanics/files/picture_budget.h"
@@ -366,6 +367,7 @@ bool SaveExperiment(Model& model, const ExperimentMedia& media, const std::strin
   const ExperimentPieces pieces(model, media);
   // The old file stays rather than being replaced by one that cannot be opened.
   if (RefusedForPictures(model, media, pieces.Size(), "保存")) return false;
+  if (RefusedForTexts(pieces, sys::Tr(9642, "保存失败："), path)) return false;
   std::string reason;
   const bool saved = io::WriteFileAtomicBy(path, [&](const io::WritePiece& put) { return pieces.WriteTo(put); }, &reason);
   model.SeedRandom();

@@ -84,9 +84,15 @@ void Writer::WriteColor(uint32_t v) { Store(bytes_, v); }
 // buffer after room for its length: the code page 936 form is never longer
 // than the UTF-8 form, so utf8.size() bytes are enough, and the buffer is
 // cut back to what was written.
+void Writer::NoteIfNotKept(std::string_view utf8, bool gives_back, bool read_to_nul) {
+  if (!gives_back || (read_to_nul && std::memchr(utf8.data(), 0, utf8.size()) != nullptr))
+    texts_not_kept_.emplace_back(utf8);
+}
+
 void Writer::PutText(std::string_view utf8, bool nul) {
   if (text::AsciiPrefix(utf8.data(), utf8.size()) == utf8.size() &&
       utf8.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    NoteIfNotKept(utf8, true, nul);
     WriteInt32(static_cast<int32_t>(utf8.size()));
     bytes_.insert(bytes_.end(), utf8.begin(), utf8.end());
     if (nul) bytes_.push_back(0);
@@ -94,7 +100,9 @@ void Writer::PutText(std::string_view utf8, bool nul) {
   }
   const size_t start = bytes_.size();
   bytes_.resize(start + 4 + utf8.size() + (nul ? 1 : 0));
-  const size_t length = text::ToCp936Into(utf8, reinterpret_cast<char*>(bytes_.data() + start + 4));
+  bool gives_back = true;
+  const size_t length = text::ToCp936Into(utf8, reinterpret_cast<char*>(bytes_.data() + start + 4), gives_back);
+  NoteIfNotKept(utf8, gives_back, nul);
   if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     bytes_.resize(start);
     throw std::length_error("text too long to store");
@@ -110,7 +118,11 @@ void Writer::WriteCountedText(std::string_view utf8) { PutText(utf8, false); }
 void Writer::WriteText(std::string_view utf8) { PutText(utf8, true); }
 
 void Writer::WriteRawText(std::string_view utf8, size_t n) {
-  const std::string bytes = text::ToCp936(text::TruncateCp936(utf8, n));
+  const std::string kept = text::TruncateCp936(utf8, n);
+  std::string bytes(kept.size(), '\0');
+  bool gives_back = true;
+  bytes.resize(text::ToCp936Into(kept, bytes.data(), gives_back));
+  NoteIfNotKept(kept, gives_back, true);
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
   bytes_.insert(bytes_.end(), n - bytes.size(), 0);
 }

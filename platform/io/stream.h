@@ -102,6 +102,13 @@ class Writer {
   // it will write grows its buffer once.
   void Reserve(size_t n) { bytes_.reserve(n); }
 
+  // The texts given to the writer whose stored form does not read back as
+  // they stand, in the order written: those with a character code page 936
+  // cannot keep (text::UnkeptInCp936), and those with a NUL in a form read
+  // up to its first NUL (WriteText, WriteRawText). A writer whose file must
+  // keep what it was given refuses to keep bytes that have any.
+  const std::vector<std::string>& TextsNotKept() const { return texts_not_kept_; }
+
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   std::vector<uint8_t> Take() { return std::move(bytes_); }
   size_t Size() const { return bytes_.size(); }
@@ -109,7 +116,12 @@ class Writer {
  private:
   void PutText(std::string_view utf8, bool nul);
 
+  // Lists the text in TextsNotKept when its stored form does not give it
+  // back.
+  void NoteIfNotKept(std::string_view utf8, bool gives_back, bool read_to_nul);
+
   std::vector<uint8_t> bytes_;
+  std::vector<std::string> texts_not_kept_;
 };
 
 }  // namespace io

@@ -122,6 +122,60 @@ size_t Cp936Size(char32_t c) {
   return Code(c) > 0xFF ? 2 : 1;
 }
 
+// ToCp936's walk over utf8: the code page 936 form written at out (with
+// kWrite), its length returned, and `unkept` told of each character the
+// form does not give back (UnkeptInCp936), in the one pass.
+template <bool kWrite, class Unkept>
+size_t Encode(std::string_view utf8, char* out, Unkept&& unkept) {
+  size_t length = 0;
+  const auto put = [&](unsigned char b) {
+    if constexpr (kWrite) out[length] = static_cast<char>(b);
+    ++length;
+  };
+  // The raw lead byte just written, from a stand-in: the decoder reads it
+  // with the next byte as one character when the pair is one.
+  int raw_lead = -1;
+  char32_t raw_lead_char = 0;
+  const auto next_byte = [&](unsigned char first) {
+    if (Decode(static_cast<unsigned char>(raw_lead), first) != 0) unkept(Cp936Unkept{raw_lead_char, false});
+    raw_lead = -1;
+  };
+  for (size_t pos = 0; pos < utf8.size();) {
+    if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
+      if (raw_lead >= 0) next_byte(static_cast<unsigned char>(utf8[pos]));
+      if constexpr (kWrite) std::memcpy(out + length, utf8.data() + pos, run);
+      length += run;
+      pos += run;
+      if (pos == utf8.size()) break;
+    }
+    const size_t from = pos;
+    const char32_t c = NextChar(utf8, pos);
+    const uint16_t code = c == kMalformed ? 0 : Code(c);
+    if (code == 0) {
+      unkept(c == kMalformed ? Cp936Unkept{static_cast<unsigned char>(utf8[from]), true} : Cp936Unkept{c, false});
+      raw_lead = -1;  // '?' is no trail byte
+      put('?');
+      continue;
+    }
+    if (raw_lead >= 0) next_byte(static_cast<unsigned char>(code > 0xFF ? code >> 8 : code));
+    if (code > 0xFF) {
+      put(static_cast<unsigned char>(code >> 8));
+      put(static_cast<unsigned char>(code & 0xFF));
+      continue;
+    }
+    put(static_cast<unsigned char>(code));
+    if (c == kEuro) continue;
+    // A stand-in of a raw byte: 0x80 reads back as the euro sign.
+    if (code == 0x80) {
+      unkept(Cp936Unkept{c, false});
+    } else if (code >= kFirstLead && code <= kLastLead) {
+      raw_lead = code;
+      raw_lead_char = c;
+    }
+  }
+  return length;
+}
+
 }  // namespace
 
 size_t AsciiPrefix(const char* p, size_t n) {
@@ -186,29 +240,51 @@ std::string FromCp936(std::string_view bytes) {
 }
 
 size_t ToCp936Into(std::string_view utf8, char* out) {
-  char* p = out;
-  for (size_t pos = 0; pos < utf8.size();) {
-    if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
-      std::memcpy(p, utf8.data() + pos, run);
-      p += run;
-      pos += run;
-      if (pos == utf8.size()) break;
-    }
-    const char32_t c = NextChar(utf8, pos);
-    const uint16_t code = c == kMalformed ? 0 : Code(c);
-    if (code > 0xFF) {
-      *p++ = static_cast<char>(code >> 8);
-      *p++ = static_cast<char>(code & 0xFF);
-    } else {
-      *p++ = code == 0 ? '?' : static_cast<char>(code);
-    }
-  }
-  return static_cast<size_t>(p - out);
+  return Encode<true>(utf8, out, [](Cp936Unkept) {});
+}
+
+size_t ToCp936Into(std::string_view utf8, char* out, bool& gives_back) {
+  gives_back = true;
+  return Encode<true>(utf8, out, [&gives_back](Cp936Unkept) { gives_back = false; });
 }
 
 std::string ToCp936(std::string_view utf8) {
   std::string out(utf8.size(), '\0');
   out.resize(ToCp936Into(utf8, out.data()));
+  return out;
+}
+
+std::vector<Cp936Unkept> UnkeptInCp936(std::string_view utf8) {
+  std::vector<Cp936Unkept> found;
+  Encode<false>(utf8, nullptr, [&found](Cp936Unkept u) {
+    for (const Cp936Unkept& f : found)
+      if (f == u) return;
+    found.push_back(u);
+  });
+  return found;
+}
+
+bool HasCp936Form(char32_t c) { return c < 0x80 || c == kEuro || Code(c) > 0xFF; }
+
+std::string WithCp936References(std::string_view utf8, const Cp936Reference& refer) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t pos = 0; pos < utf8.size();) {
+    if (const size_t run = AsciiPrefix(utf8.data() + pos, utf8.size() - pos); run > 0) {
+      out.append(utf8.substr(pos, run));
+      pos += run;
+      if (pos == utf8.size()) break;
+    }
+    const size_t from = pos;
+    const char32_t c = NextChar(utf8, pos);
+    const std::string_view bytes = utf8.substr(from, pos - from);
+    if (c == kMalformed)
+      refer(out, {static_cast<unsigned char>(utf8[from]), true}, bytes);
+    else if (!HasCp936Form(c))
+      refer(out, {c, false}, bytes);
+    else
+      out.append(bytes);
+  }
   return out;
 }
 
@@ -238,6 +314,11 @@ std::string TruncateCp936(std::string_view utf8, size_t max_bytes) {
     pos = next;
   }
   return std::string(utf8.substr(0, pos));
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, static_cast<size_t>(PutUtf8(bytes, c) - bytes));
 }
 
 bool IsWellFormedUtf8(std::string_view bytes) {

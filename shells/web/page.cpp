@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "mechanics/files/file_limits.h"
 #include "mechanics/files/web_courseware.h"
@@ -12,6 +14,7 @@
 #include "platform/net/http_download.h"
 #include "platform/text/ascii.h"
 #include "platform/text/cp936.h"
+#include "platform/text/hex_digit.h"
 #include "platform/text/percent.h"
 
 namespace shells {
@@ -42,6 +45,58 @@ std::string Attribute(std::string_view tag, std::string_view lower_tag, const st
   return {};
 }
 
+// A code point a reference names, as a browser takes it: none, a surrogate
+// or one past U+10FFFF is U+FFFD.
+char32_t Referenced(uint32_t code) {
+  return code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ? 0xFFFD : code;
+}
+
+// An attribute's value with its character references undone, as a browser
+// reads one: "&#8320;" and "&#x2080;" (the page's writer names so what its
+// code page cannot hold) and the five named ones of markup; any other "&"
+// stands for itself.
+std::string ReferencesUndone(std::string_view value) {
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  for (size_t i = 0; i < value.size();) {
+    if (value[i] != '&') {
+      out += value[i++];
+      continue;
+    }
+    const std::string_view rest = value.substr(i);
+    bool named = false;
+    for (const auto& [name, c] : kNamed) {
+      if (text::StartsWithAnyCase(rest, name)) {
+        out += c;
+        i += name.size();
+        named = true;
+        break;
+      }
+    }
+    if (named) continue;
+    if (rest.size() > 2 && rest[1] == '#') {
+      const bool hex = rest[2] == 'x' || rest[2] == 'X';
+      size_t p = hex ? 3 : 2;
+      uint32_t code = 0;
+      bool digits = false;
+      for (; p < rest.size(); ++p) {
+        const int d = hex ? text::HexDigitValue(rest[p]) : (std::isdigit(static_cast<unsigned char>(rest[p])) ? rest[p] - '0' : -1);
+        if (d < 0) break;
+        digits = true;
+        code = std::min<uint32_t>(code * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
+      }
+      if (digits) {
+        text::AppendUtf8(out, Referenced(code));
+        i += p + (p < rest.size() && rest[p] == ';' ? 1 : 0);
+        continue;
+      }
+    }
+    out += value[i++];
+  }
+  return out;
+}
+
 int Number(const std::string& text) {
   int v = 0;
   for (char c : text) {
@@ -49,6 +104,43 @@ int Number(const std::string& text) {
     v = v * 10 + (c - '0');
   }
   return v;
+}
+
+// The value of `digits` hex digits at s[at], or -1 when they are not all
+// there.
+int64_t HexAt(std::string_view s, size_t at, size_t digits) {
+  if (at + digits > s.size()) return -1;
+  int64_t v = 0;
+  for (size_t k = 0; k < digits; ++k) {
+    const int d = text::HexDigitValue(s[at + k]);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// The character of a script's "\\u" escape whose "u" is at s[at]:
+// "\\u2080", a character beyond the plane as its two halves
+// ("\\uD83D\\uDE00"), or "\\u{1F600}"; `at` is left on its last character.
+// Nothing when no escape follows, and the "u" stands for itself.
+std::optional<char32_t> UnicodeEscape(std::string_view s, size_t& at) {
+  if (at + 1 < s.size() && s[at + 1] == '{') {
+    const size_t close = s.find('}', at + 2);
+    if (close == std::string_view::npos || close == at + 2 || close - at - 2 > 6) return std::nullopt;
+    const int64_t code = HexAt(s, at + 2, close - at - 2);
+    if (code < 0 || code > 0x10FFFF) return std::nullopt;
+    at = close;
+    return Referenced(static_cast<uint32_t>(code));
+  }
+  const int64_t unit = HexAt(s, at + 1, 4);
+  if (unit < 0) return std::nullopt;
+  at += 4;
+  const int64_t low = s.substr(at + 1, 2) == "\\u" ? HexAt(s, at + 3, 4) : -1;
+  if (unit >= 0xD800 && unit <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+    at += 6;
+    return static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+  }
+  return Referenced(static_cast<uint32_t>(unit));
 }
 
 std::string Unescaped(std::string_view s) {
@@ -59,13 +151,18 @@ std::string Unescaped(std::string_view s) {
       continue;
     }
     const char c = s[++i];
-    if (c == 'x' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+    if (const int64_t byte = c == 'x' ? HexAt(s, i + 1, 2) : -1; byte >= 0) {
+      out += static_cast<char>(byte);
       i += 2;
-    } else {
-      out += c;
+      continue;
     }
+    if (c == 'u') {
+      if (const std::optional<char32_t> code = UnicodeEscape(s, i)) {
+        text::AppendUtf8(out, *code);
+        continue;
+      }
+    }
+    out += c;
   }
   return out;
 }
@@ -129,16 +226,16 @@ std::vector<PageObject> ReadPage(std::string_view page, bool* truncated) {
     const std::string_view tag = page.substr(at + 7, end - at - 7);
     const std::string_view lower_tag = std::string_view(lower).substr(at + 7, end - at - 7);
     PageObject o;
-    o.id = Attribute(tag, lower_tag, "id");
-    std::string class_id = Attribute(tag, lower_tag, "classid");
+    o.id = ReferencesUndone(Attribute(tag, lower_tag, "id"));
+    std::string class_id = ReferencesUndone(Attribute(tag, lower_tag, "classid"));
     if (text::LowerAscii(class_id).rfind("clsid:", 0) == 0) class_id.erase(0, 6);
     class_id.erase(std::remove_if(class_id.begin(), class_id.end(), [](char c) { return c == '{' || c == '}'; }),
                    class_id.end());
     std::transform(class_id.begin(), class_id.end(), class_id.begin(),
                    [](unsigned char c) { return std::toupper(c); });
     o.class_id = class_id;
-    o.width = Number(Attribute(tag, lower_tag, "width"));
-    o.height = Number(Attribute(tag, lower_tag, "height"));
+    o.width = Number(ReferencesUndone(Attribute(tag, lower_tag, "width")));
+    o.height = Number(ReferencesUndone(Attribute(tag, lower_tag, "height")));
     objects.push_back(std::move(o));
     at = end;
   }

@@ -70,10 +70,12 @@ std::string PageText(std::string_view bytes);
 inline constexpr char kNothingToShow[] = "这个文件中没有可以播放的网络课件：它既不是网络课件，也不是嵌入了课件的网页。";
 
 // The objects of a page (UTF-8 text) in page order, at most kMaxPageObjects
-// (`truncated` says whether more followed). Script lines are
-// "ID.caption=location.href" and "ID.filename=\"NAME\"" (any letter case;
-// the string's backslash escapes \\, \", \' and \xNN are undone); the last
-// file name given to an id counts.
+// (`truncated` says whether more followed); their attributes' character
+// references ("&#8320;", "&#x2080;", "&amp;") are undone, as a browser
+// undoes them. Script lines are "ID.caption=location.href" and
+// "ID.filename=\"NAME\"" (any letter case; the string's backslash escapes
+// \\, \", \', \xNN, \uNNNN and \u{N} are undone); the last file name given
+// to an id counts.
 std::vector<PageObject> ReadPage(std::string_view page, bool* truncated = nullptr);
 
 // Where a control's FileName leads.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "mechanics/dialogs/tests/element_dialog_fixture.h"
 #include "mechanics/files/element_variables.h"
@@ -451,6 +452,24 @@ TEST_F(ElementDialogTest, NameRulesForNewAndExistingElements) {
   d->name = "点电荷3";
   ASSERT_TRUE(d->Confirm());
   EXPECT_EQ(model_->point_charges.names[2], "点电荷3");
+}
+
+// A lesson keeps its names in code page 936: a name with a character it has
+// no form for is refused as a name against the rules is, for every kind.
+TEST_F(ElementDialogTest, ANameTheLessonsFileCannotKeepIsRefused) {
+  Place(kPointCharge, 0, "点电荷1", {0, 0, 1});
+  Place(kNail, 0, "钉子1", {1, 1});
+  for (const auto& [kind, name] : {std::pair{kPointCharge, "点电荷1"}, std::pair{kNail, "钉子1"}}) {
+    auto d = Open(kind, 0, false);
+    d->name = "Q₁²";
+    EXPECT_FALSE(d->Confirm());
+    EXPECT_EQ(d->last_message.text, "对象名称中有实验文件保存不了的字符：“₁”（U+2081）、“²”（U+00B2）。请改用别的写法。");
+    EXPECT_EQ(d->focus, "Edit1");
+    EXPECT_GE(model_->FindObjectByName(name), 0);
+    EXPECT_EQ(model_->FindObjectByName("Q₁²"), -1);
+  }
+  EXPECT_EQ(model_->point_charges.names[0], "点电荷1");
+  EXPECT_EQ(model_->nails[0].name, "钉子1");
 }
 
 TEST_F(ElementDialogTest, AFailedConfirmStoresNothing) {

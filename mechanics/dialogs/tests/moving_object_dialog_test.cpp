@@ -347,6 +347,14 @@ TEST_F(MovingObjectDialogTest, PictureThatDoesNotDecodeIsRefusedAndTheOldOneStay
   ChoosePicture(f, damaged);
   ASSERT_EQ(ui_.messages.size(), 2u) << "a damaged JPEG is refused too";
   EXPECT_EQ(ui_.messages[1].text, "无法使用这个图片文件：" + damaged + "\n这个 JPEG 图片已经损坏，无法读取。");
+  // The lesson keeps the picture's path beside its bytes: a path with a
+  // character its code page has no form for is refused before it is read.
+  const std::string named = folder.Write("球v₀.bmp", five.ToBmpBytes());
+  ChoosePicture(f, named);
+  ASSERT_EQ(ui_.messages.size(), 3u);
+  EXPECT_EQ(ui_.messages[2].text, "无法使用这个图片文件：" + named +
+                                      "\n文件的路径中有实验文件保存不了的字符：“₀”（U+2080）。"
+                                      "请把图片改个名字或放到别的文件夹，再加载。");
   EXPECT_EQ(editor->edit_obj.picture_file, bmp);
   EXPECT_EQ(editor->preview_bitmap.Width(), 5);
   // The double-click places the object's centre at the clicked point.

@@ -111,6 +111,10 @@ TEST(MovingObjectEditor, EachCheckRefusesWithItsMessageAndWritesNothing) {
          f.Edit24 = "0.5";
        },
        135, "这个斜面太大了。", "Edit23"},
+      {"a name its file cannot keep", kBall, [](MovingObjectForm& f) { f.Edit10 = "球₀"; }, 0,
+       "运动对象的名称中有实验文件保存不了的字符：“₀”（U+2080）。请改用别的写法。", "Edit10"},
+      {"a custom name its file cannot keep", kBall, [](MovingObjectForm& f) { f.custom[4] = "vx₀"; }, 0,
+       "变量名称中有实验文件保存不了的字符：“₀”（U+2080）。请改用别的写法。", ""},
       {"custom name taken", kBall,
        [](MovingObjectForm& f) {
          f.custom[0] = "same";

@@ -464,6 +464,93 @@ TEST(Courseware, TypedTextsCannotAddMarkupOrScript) {
   EXPECT_EQ(utf8.find("<script>alert"), std::string::npos);
 }
 
+// The page is code page 936, which has no ₀, ² or ∆: every typed character
+// is kept, one the code page cannot hold as its numeric reference, and the
+// courseware's name as the escapes of its UTF-8 bytes, so that the page
+// names the very file; the bytes below are the page's, the Chinese ones
+// from the published GBK chart.
+TEST(Courseware, ThePageKeepsEveryTypedCharacterAndNamesItsCoursewareWhateverItHolds) {
+  const std::string folder = testing::NewFolder("compile_");
+  auto model = NewModel();
+  ExperimentMedia media;
+  CoursewareSettings s;
+  s.title = "斜抛 v₀=6 m/s²";
+  s.introduction = "初速度 v₀，加速度 9.8 m/s² & ∆t";
+  s.author = "制作：张三 😀";
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  ASSERT_TRUE(ExportCourseware(*model, media, s, io::JoinPath(folder, "抛体v₀.nxp"), ""));
+  EXPECT_TRUE(ui.messages.empty());
+  const std::string title = "\xD0\xB1\xC5\xD7 v&#8320;=6 m/s&#178;";
+  const std::string page = std::string("<HTML>\r\n") +
+                           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">\r\n"
+                           "<meta name=\"torvane-courseware\" content=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\">\r\n"
+                           "<title>" + title + "</title>\r\n"
+                           "<H1 align=\"center\">" + title + "</H1>\r\n"
+                           "<p>\xB3\xF5\xCB\xD9\xB6\xC8 v&#8320;\xA3\xAC\xBC\xD3\xCB\xD9\xB6\xC8 9.8 m/s&#178; &amp; &#8710;t\r\n"
+                           "<P>\r\n"
+                           "<p>\xD6\xC6\xD7\xF7\xA3\xBA\xD5\xC5\xC8\xFD &#128512;\r\n"
+                           "<P>\r\n"
+                           "<OBJECT\r\n"
+                           "  id=\"kvot1\"\r\n"
+                           "    classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\"\r\n"
+                           "    width=700\r\n"
+                           "    height=500\r\n"
+                           "    align=center\r\n"
+                           "    hspace=0\r\n"
+                           "    vspace=0\r\n"
+                           "></OBJECT>\r\n"
+                           "<script>\r\n"
+                           "    kvot1.caption=location.href\r\n"
+                           "    kvot1.filename=\"\xC5\xD7\xCC\xE5v%E2%82%80.nxp\"\r\n"
+                           "</script>\r\n"
+                           "</HTML>\r\n";
+  const auto htm = io::ReadFile(io::JoinPath(folder, "抛体v₀.htm"));
+  ASSERT_TRUE(htm);
+  EXPECT_EQ(std::string(htm->begin(), htm->end()), page);
+
+  // Names that hold what the code page cannot, what an address reads
+  // otherwise, and bytes that are no UTF-8 at all.
+  const struct {
+    std::string name, in_page;
+  } names[] = {
+      {"a²#1.nxp", "a%C2%B2%231.nxp"},
+      {"\xF0\x9F\x98\x80课.nxp", "%F0%9F%98%80\xBF\xCE.nxp"},
+      {"\xBF\xCE\xFF.nxp", "%BF%CE%FF.nxp"},  // a name given in code page 936
+      {"e\xCC\x81\xEE\x80\x80.nxp", "e%CC%81%EE%80%80.nxp"},
+  };
+  for (const auto& n : names) {
+    const std::string built = BuildCoursewarePage(CoursewareSettings{}, 700, 500, n.name);
+    EXPECT_NE(built.find("    kvot1.filename=\"" + n.in_page + "\"\r\n"), std::string::npos) << n.in_page;
+  }
+}
+
+// What no page can carry, even as a reference, is refused naming it, and
+// nothing is written.
+TEST(Courseware, ATextThePageCannotCarryIsRefusedNamingIt) {
+  const std::string folder = testing::NewFolder("compile_");
+  auto model = NewModel();
+  ExperimentMedia media;
+  const struct {
+    std::string CoursewareSettings::*field;
+    std::string typed, said;
+  } cases[] = {
+      {&CoursewareSettings::title, std::string("x\0", 2), "网页标题中有网页保存不了的字符：U+0000。请改用别的写法。"},
+      {&CoursewareSettings::introduction, "\xC2\x80", "课件简介中有网页保存不了的字符：U+0080。请改用别的写法。"},
+      {&CoursewareSettings::author, "\xB3\xFF", "课件作者中有网页保存不了的字符：字节 0xB3、字节 0xFF。请改用别的写法。"},
+  };
+  for (const auto& c : cases) {
+    CoursewareSettings s;
+    s.*c.field = c.typed;
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    EXPECT_FALSE(ExportCourseware(*model, media, s, io::JoinPath(folder, "lab.nxp"), ""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, c.said);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 TEST(Courseware, SizeLimitsAndPanelFlag) {
   const struct {
     const char* width;

@@ -32,6 +32,7 @@
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/cp936.h"
 
 namespace mech {
 namespace {
@@ -354,6 +355,50 @@ TEST(Tool, AnOldLessonsBitmapNotTakenIsNamedByRenderAndEveryWriter) {
                            Quoted(io::JoinPath(folder, "out.png")));
   EXPECT_EQ(info.status, 0);
   EXPECT_EQ(info.err, "");
+}
+
+// The courseware's texts and output name come from the command line: every
+// character of them reaches the page (a reference or an escape where the
+// page's code page has none), so the page shows what was typed and finds its
+// courseware; what no page can carry is refused, naming it, with nothing
+// written. A lesson resaved from disk never has anything to refuse.
+TEST(ToolTexts, CoursewareKeepsEveryCharacterTypedAndRefusesWhatNoPageCanCarry) {
+  const std::string folder = testing::NewFolder("tool_");
+  const std::string lesson = io::JoinPath(io::JoinPath(Source(), "examples"), "clock_pause.exp");
+  const Ran made = RunTool("courseware " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "抛体v₀.nxp")) +
+                           " --title " + Quoted("斜抛 v₀=6 m/s²") + " --intro " + Quoted("∆t 😀"));
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.err, "");
+  const auto page = io::ReadFile(io::JoinPath(folder, "抛体v₀.htm"));
+  ASSERT_TRUE(page);
+  const std::string html = text::FromCp936(std::string(page->begin(), page->end()));
+  EXPECT_NE(html.find("<title>斜抛 v&#8320;=6 m/s&#178;</title>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<p>&#8710;t &#128512;\r\n"), std::string::npos) << html;
+  EXPECT_NE(html.find("kvot1.filename=\"抛体v%E2%82%80.nxp\""), std::string::npos) << html;
+  EXPECT_EQ(html.find('?'), std::string::npos) << html;
+  EXPECT_TRUE(std::filesystem::exists(io::JoinPath(folder, "抛体v₀.nxp")));
+
+  const Ran refused = RunTool("courseware " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "b.nxp")) +
+                              " --author " + Quoted("\xD5\xC5\xC8\xFD"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "课件作者中有网页保存不了的字符：字节 0xD5、字节 0xC5、字节 0xC8、字节 0xFD。请改用别的写法。\n");
+  EXPECT_FALSE(std::filesystem::exists(io::JoinPath(folder, "b.nxp")));
+  EXPECT_FALSE(std::filesystem::exists(io::JoinPath(folder, "b.htm")));
+
+  // A lesson whose texts hold bytes that are no character resaves whole.
+  auto model = NewModel();
+  model->ResetExperiment();
+  model->notes[0].frame = 1;
+  model->notes[0].name = "注释1";
+  model->notes[0].text = text::FromCp936("\x81 \xFF\x80\xB0");
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  const std::string odd = io::JoinPath(folder, "odd.exp"), again = io::JoinPath(folder, "again.exp");
+  ASSERT_TRUE(SaveExperiment(*model, ExperimentMedia{}, odd));
+  const Ran resave = RunTool("resave " + Quoted(odd) + " " + Quoted(again));
+  EXPECT_EQ(resave.status, 0) << resave.err;
+  EXPECT_EQ(resave.err, "");
+  EXPECT_EQ(*io::ReadFile(odd), *io::ReadFile(again));
 }
 
 TEST(Tool, RunPrintsTheUserAndMeasurementVariables) {

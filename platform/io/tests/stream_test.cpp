@@ -143,6 +143,28 @@ TEST(Reader, TextsEndAtTheirFirstNulButConsumeTheWholeField) {
   EXPECT_EQ(r.ReadRawText(3), "中\xEF\x9F\xBF");
 }
 
+// Every text the writer could not store as it reads back is listed, so that
+// a writer of a file that must keep what it was given can refuse; a text
+// that reads back whole (a NUL in a counted text, the part of a fixed field
+// that is kept) is not.
+TEST(Writer, ListsTheTextsItsFormCannotGiveBack) {
+  io::Writer w;
+  w.WriteText("a=9.8m/s²");
+  w.WriteText("中文 ascii");
+  w.WriteText(std::string("cut\0here", 8));
+  w.WriteCountedText(std::string("kept\0whole", 10));
+  w.WriteCountedText("v₀");
+  w.WriteRawText("字段", 2);
+  w.WriteRawText(std::string("ab\0", 3), 2);
+  w.WriteRawText("x😀", 4);
+  EXPECT_EQ(w.TextsNotKept(), (std::vector<std::string>{"a=9.8m/s²", std::string("cut\0here", 8), "v₀", "x😀"}));
+  // Each text read back as the reader reads it, against what was given.
+  io::Reader r{std::span<const uint8_t>(w.Bytes())};
+  EXPECT_EQ(r.ReadText(), "a=9.8m/s?");
+  EXPECT_EQ(r.ReadText(), "中文 ascii");
+  EXPECT_EQ(r.ReadText(), "cut");
+}
+
 TEST(Reader, SeekSkipAndBytesStayInside) {
   const Buffer bytes = B({1, 2, 3, 4, 5});
   io::Reader r{std::span<const uint8_t>(bytes)};

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "platform/text/generate/cp936_from_iconv.h"
@@ -202,6 +203,98 @@ TEST(Cp936, AppendingKeepsWhatTheStringHeld) {
   std::string out = "前:";
   text::AppendFromCp936(out, "x\xD6\xD0y\xFF");
   EXPECT_EQ(out, "前:x中y" + RawByte(0xFF));
+}
+
+std::string Code(char32_t c) {
+  std::string s;
+  text::AppendUtf8(s, c);
+  return s;
+}
+
+// What a text cannot keep is exactly what a round trip through the code page
+// changes: each such character named once, in the order it first stands.
+TEST(Cp936, UnkeptCharactersAreWhatARoundTripChanges) {
+  using U = text::Cp936Unkept;
+  const struct {
+    std::string utf8;
+    std::vector<U> unkept;
+  } cases[] = {
+      {"", {}},
+      {"中文 abc €°", {}},
+      {"a=9.8m/s² v₀", {{0xB2}, {0x2080}}},
+      {"²₀²∆₀³", {{0xB2}, {0x2080}, {0x2206}, {0xB3}}},
+      {"\xF0\x9F\x98\x80 emoji", {{0x1F600}}},
+      {"e\xCC\x81", {{0x301}}},  // a lone combining mark
+      {Code(0xE000), {{0xE000}}},  // private use, not a raw byte's
+      {"a\xC3", {{0xC3, true}}},
+      {"\xC0\xAF", {{0xC0, true}, {0xAF, true}}},
+      {Code(0x85), {{0x85}}},  // a C1 control
+      // A stand-in of a raw byte keeps its byte unless it would be read with
+      // the next as one character.
+      {RawByte(0xFF) + "中", {}},
+      {"中" + RawByte(0x81), {}},
+      {RawByte(0x81) + " ", {}},
+      {RawByte(0x81) + "A", {{0xF781}}},
+      {RawByte(0xB0) + RawByte(0xA1), {{0xF7B0}}},  // B0 A1 is 啊
+      {RawByte(0x81) + "中", {{0xF781}}},
+      {RawByte(0x81) + "€", {{0xF781}}},
+      {RawByte(0x81) + "\xC3", {{0xC3, true}}},  // '?' is no trail byte
+      {RawByte(0x80), {{0xF780}}},               // the euro's byte
+      {Code(0xF740), {{0xF740}}},                // below the raw bytes' stand-ins
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text::UnkeptInCp936(c.utf8), c.unkept) << c.utf8;
+    EXPECT_EQ(c.unkept.empty(), FromCp936(ToCp936(c.utf8)) == c.utf8) << c.utf8;
+    std::string form(c.utf8.size(), '\0');
+    bool gives_back = false;
+    text::ToCp936Into(c.utf8, form.data(), gives_back);
+    EXPECT_EQ(gives_back, c.unkept.empty()) << c.utf8;
+  }
+  // Runs of stand-ins, ASCII and characters: unkept exactly when the round
+  // trip changes the text, and never for a text the code page decoded.
+  const std::string pieces[] = {RawByte(0x81), RawByte(0xB0), RawByte(0xA1), RawByte(0xFF), RawByte(0x80),
+                                "A", " ", "中", "€", "²", std::string(9, 'x')};
+  uint32_t state = 777;
+  for (int run = 0; run < 3000; ++run) {
+    std::string utf8, bytes;
+    for (int i = 0; i < run % 7; ++i) {
+      state = state * 1103515245u + 12345u;
+      utf8 += pieces[(state >> 16) % std::size(pieces)];
+      bytes += static_cast<char>(state >> 24);
+    }
+    const bool kept = FromCp936(ToCp936(utf8)) == utf8;
+    ASSERT_EQ(text::UnkeptInCp936(utf8).empty(), kept) << utf8;
+    // The encoder says so in the pass that writes the form.
+    std::string form(utf8.size(), '\0');
+    bool gives_back = false;
+    form.resize(text::ToCp936Into(utf8, form.data(), gives_back));
+    ASSERT_EQ(form, ToCp936(utf8));
+    ASSERT_EQ(gives_back, kept) << utf8;
+    ASSERT_TRUE(text::UnkeptInCp936(FromCp936(bytes)).empty()) << testing::PrintToString(bytes);
+  }
+}
+
+// A format with its own way of naming a character gets every character the
+// code page has no form for, and every malformed byte, to write its way;
+// the rest, stand-ins of raw bytes aside, stands as it is.
+TEST(Cp936, CharactersWithoutAFormAreReferredToTheirWay) {
+  const auto refer = [](std::string& out, text::Cp936Unkept u, std::string_view bytes) {
+    out += u.malformed ? "[byte " + std::to_string(u.code) + "]"
+                       : "[" + std::to_string(u.code) + "/" + std::to_string(bytes.size()) + "]";
+  };
+  const struct {
+    std::string utf8, referred;
+  } cases[] = {
+      {"plain ascii", "plain ascii"},
+      {"斜抛 v₀=6 m/s²", "斜抛 v[8320/3]=6 m/s[178/2]"},
+      {"€中" + RawByte(0xFF), "€中[63487/3]"},
+      {"a\xF0\x9F\x98\x80\xC3", "a[128512/4][byte 195]"},
+  };
+  for (const auto& c : cases) {
+    const std::string referred = text::WithCp936References(c.utf8, refer);
+    EXPECT_EQ(referred, c.referred) << c.utf8;
+    EXPECT_EQ(FromCp936(ToCp936(referred)), referred);
+  }
 }
 
 }  // namespace

@@ -63,6 +63,23 @@ TEST(WebPage, FindsTheObjectsAndWhatTheScriptPutsIntoThem) {
   EXPECT_FALSE(found[2].file_name);
 }
 
+// A page names a character its code page cannot hold by a reference: in an
+// attribute a character reference, in the script's string an escape; each
+// is undone as a browser undoes it, and anything that only looks like one
+// stays as written.
+TEST(WebPage, ReadsCharactersNamedByReferenceAsABrowserDoes) {
+  const std::string page =
+      "<object id=\"v&#8320;&#x2080;&amp;&lt;&GT;&quot;&apos;&#0;&#x110000;&#xD800;&x;&#;&#x;&copy\" "
+      "classid=\"clsid:21644177-1BD9-4E69-B8D6-311AE59B0A14\" width=\"&#55;&#x30;0\" height=&#52;00></object>\n"
+      "v₀₀&<>\"'\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD&x;&#;&#x;&copy.filename=\"x\\u2080\\uD83D\\uDE00\\u{B2}\\uD800\\u{110000}\\u20\\u{}.nxp\"\n";
+  const std::vector<shells::PageObject> objects = shells::ReadPage(page);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0].id, "v₀₀&<>\"'\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD&x;&#;&#x;&copy");
+  EXPECT_EQ(objects[0].width, 700);
+  EXPECT_EQ(objects[0].height, 400);
+  EXPECT_EQ(objects[0].file_name, "x₀😀²\xEF\xBF\xBDu{110000}u20u{}.nxp");
+}
+
 // A page is read for at most kMaxPageObjects objects; the script's
 // statements reach every object of their id, the last file name counting.
 TEST(WebPage, ReadsABoundedNumberOfObjects) {

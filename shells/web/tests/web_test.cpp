@@ -1093,29 +1093,29 @@ TEST(WebHosts, ACoursewareFromDiskIsHeldOnce) {
 // A page of objects of one kind, object i naming names[i] (below).
 std::string PageNaming(const char* kind, const std::vector<std::string>& names);
 
-// Courseware saved under names an address reads otherwise ("#" a fragment,
-// "?" a query, "%" an escape) opens from the page its save wrote, from disk
-// (as a path and as the desktop's escaped address) and over HTTP, in both
-// hosts, beside files of the names such a page led to before, each another
-// lesson.
-TEST(WebHosts, ThePageASaveWritesLeadsToTheCoursewareItSaved) {
-  WebFixture f;
-  const struct {
-    const char *saved, *decoy;
-  } cases[] = {{"课#1", "课"}, {"a?b", "a"}, {"50%25off", "50%off.nxp"}, {"x%20y", "x y.nxp"},
-               {"第1课 自由落体", "第1课"}, {"a&b", "a&amp;b.nxp"}, {"it's", "it"}, {"a+b", "a b.nxp"},
-               {"100%", "100"}, {"[实验]1", "[实验]"}, {"a\"b", "a%22b.nxp"}, {"#1", "index.nxp"},
-               {"a;b=c", "a"}, {"~x", "x.nxp"}, {"a%", "a%25.nxp"}};
-  for (const auto& c : cases) {
-    ExportBall(f.folder, c.saved, 1);
+// Courseware saved under each name opens from the page its save wrote, from
+// disk (as a path and as the desktop's escaped address) and over HTTP, in
+// each host, beside a file of the name such a page led to before (`decoy`),
+// another lesson. Each ball is named by its case, not by the courseware's
+// name, which a lesson may not be able to keep.
+struct SavedName {
+  std::string saved, decoy;
+};
+void ExpectEachPageLeadsToItsCourseware(WebFixture& f, const std::vector<SavedName>& cases,
+                                        const std::vector<const char*>& hosts) {
+  const auto named = [](size_t i) {
+    return [i](mech::Model& m) { m.objects[0].name = m.registry.Edit(0).name = "球" + std::to_string(i); };
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    ExportBall(f.folder, cases[i].saved, 1, false, named(i));
     ExportBall(f.folder, "decoy", 2);
-    std::filesystem::rename(f.folder.path / "decoy.nxp", f.folder.path / c.decoy);
+    std::filesystem::rename(f.folder.path / "decoy.nxp", f.folder.path / cases[i].decoy);
   }
   net::LoopbackHttpServer server(f.folder.path.string());
   ASSERT_TRUE(server.Listen());
-  for (const char* title : {"TorvaneWeb", "LumoraWeb"}) {
-    for (const auto& c : cases) {
-      const std::string page = std::string(c.saved) + ".htm";
+  for (const char* title : hosts) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+      const std::string page = cases[i].saved + ".htm";
       const std::string path = (f.folder.path / page).string();
       for (const std::string& given : {path, shells::FileAddress(path), server.Url(text::PercentEncodedPath(page))}) {
         SCOPED_TRACE(std::string(title) + " " + given);
@@ -1127,10 +1127,23 @@ TEST(WebHosts, ThePageASaveWritesLeadsToTheCoursewareItSaved) {
                  (form.mechanics_controls.size() == 1 && form.mechanics_controls[0]->model->edit.scene_ready == 1);
         }));
         EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
-        EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, c.saved);
+        EXPECT_EQ(form.mechanics_controls[0]->model->objects[0].name, "球" + std::to_string(i));
       }
     }
   }
+}
+
+// Names an address reads otherwise ("#" a fragment, "?" a query, "%" an
+// escape).
+TEST(WebHosts, ThePageASaveWritesLeadsToTheCoursewareItSaved) {
+  WebFixture f;
+  ExpectEachPageLeadsToItsCourseware(
+      f,
+      {{"课#1", "课"}, {"a?b", "a"}, {"50%25off", "50%off.nxp"}, {"x%20y", "x y.nxp"},
+       {"第1课 自由落体", "第1课"}, {"a&b", "a&amp;b.nxp"}, {"it's", "it"}, {"a+b", "a b.nxp"},
+       {"100%", "100"}, {"[实验]1", "[实验]"}, {"a\"b", "a%22b.nxp"}, {"#1", "index.nxp"},
+       {"a;b=c", "a"}, {"~x", "x.nxp"}, {"a%", "a%25.nxp"}},
+      {"TorvaneWeb", "LumoraWeb"});
   // A page naming a courseware that is not there says which file it sought.
   f.scripted.messages.clear();
   shells::TWebPageForm form("TorvaneWeb");
@@ -1138,6 +1151,19 @@ TEST(WebHosts, ThePageASaveWritesLeadsToTheCoursewareItSaved) {
   ASSERT_EQ(f.scripted.messages.size(), 1u);
   EXPECT_EQ(f.scripted.messages[0].text, "不能打开这个文件,请检查这个文件是否存在.（" +
                                              (f.folder.path / "gone#1.nxp").string() + "：文件不存在）");
+}
+
+// Names with what the page's code page cannot hold, which the page names by
+// the escapes of their UTF-8 bytes (a name that is no UTF-8 by its own
+// bytes), never the file a name would lead to were a character lost ("抛体v"
+// for "抛体v?", the "?" taken for a query). The two hosts read a page alike
+// (above): one of them is enough here.
+TEST(WebHostNames, APageFindsACoursewareNamedWithWhatItsCodePageCannotHold) {
+  WebFixture f;
+  ExpectEachPageLeadsToItsCourseware(f,
+                                     {{"抛体v₀", "抛体v"}, {"∆t²", "?t?"}, {"课件😀", "课件"}, {"e\xCC\x81", "e"},
+                                      {"\xEE\x80\x80私", "私"}, {"s\xC2\x85", "s"}, {"x\xFF课", "x"}},
+                                     {"TorvaneWeb"});
 }
 
 // A courseware whose pictures cannot all be drawn plays the rest and says
