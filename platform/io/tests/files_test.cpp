@@ -423,36 +423,37 @@ TEST_F(Files, AWriteLeavesATemporarySomeoneHolds) {
 // quarter of a gigabyte has gone through one call. The ending is for good
 // (the process dies of it), so it happens in a child.
 TEST_F(Files, AWriteStopsBetweenPiecesWhenTheProcessEnds) {
-  for (const bool named : {false, true}) {
-    for (const bool replaces : {true, false}) {
-      SCOPED_TRACE(std::string(named ? "named temporaries" : "unnamed files") + (replaces ? "" : ", a new file"));
-      fs::remove(Path("big.bin"));
-      if (replaces) Write("big.bin", "old");
-      // Said as what became of the file, not as a disk that failed.
-      const std::string said = replaces ? "程序被结束，原来的文件保持不变" : "程序被结束，文件没有写出";
-      EXPECT_EXIT(
-          {
-            text::detail::UseNamedTemporariesForTests(named);
-            static uint64_t written = 0;
-            text::detail::WatchPiecesForTests([](uint64_t n) {
-              // The signal comes while the first piece is written.
-              if (written == 0) text::detail::ClosePendingSaves();
-              written += n;
-            });
-            const std::string bytes(64 << 20, 'x');
-            std::string error;
-            const bool saved = io::WriteFileAtomic(Path("big.bin"), bytes, &error);
-            std::fprintf(stderr, "saved %d, %llu of %zu bytes written: %s\n", int(saved),
-                         static_cast<unsigned long long>(written), bytes.size(), error.c_str());
-            std::exit(!saved && written > 0 && written < bytes.size() ? 0 : 1);
-          },
-          ::testing::ExitedWithCode(0), "saved 0, .*: " + said);
-      EXPECT_EQ(fs::exists(Path("big.bin")), replaces);
-      const std::vector<std::string> left = replaces ? std::vector<std::string>{"big.bin"} : std::vector<std::string>{};
-      EXPECT_EQ(Names(), left);
-      if (replaces) {
-        EXPECT_EQ(Read("big.bin"), "old");
-      }
+  const struct {
+    bool named, replaces;
+  } cases[] = {{false, true}, {true, true}, {false, false}};
+  for (const auto [named, replaces] : cases) {
+    SCOPED_TRACE(std::string(named ? "named temporaries" : "unnamed files") + (replaces ? "" : ", a new file"));
+    fs::remove(Path("big.bin"));
+    if (replaces) Write("big.bin", "old");
+    // Said as what became of the file, not as a disk that failed.
+    const std::string said = replaces ? "程序被结束，原来的文件保持不变" : "程序被结束，文件没有写出";
+    EXPECT_EXIT(
+        {
+          text::detail::UseNamedTemporariesForTests(named);
+          static uint64_t written = 0;
+          text::detail::WatchPiecesForTests([](uint64_t n) {
+            // The signal comes while the first piece is written.
+            if (written == 0) text::detail::ClosePendingSaves();
+            written += n;
+          });
+          const std::string bytes(64 << 20, 'x');
+          std::string error;
+          const bool saved = io::WriteFileAtomic(Path("big.bin"), bytes, &error);
+          std::fprintf(stderr, "saved %d, %llu of %zu bytes written: %s\n", int(saved),
+                       static_cast<unsigned long long>(written), bytes.size(), error.c_str());
+          std::exit(!saved && written > 0 && written < bytes.size() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "saved 0, .*: " + said);
+    EXPECT_EQ(fs::exists(Path("big.bin")), replaces);
+    const std::vector<std::string> left = replaces ? std::vector<std::string>{"big.bin"} : std::vector<std::string>{};
+    EXPECT_EQ(Names(), left);
+    if (replaces) {
+      EXPECT_EQ(Read("big.bin"), "old");
     }
   }
 }

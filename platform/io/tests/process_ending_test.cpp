@@ -131,7 +131,7 @@ void RaiseTermInRename(const char*, const char*) { raise(SIGTERM); }
 void RaiseTermOnceNamed(const char*) { raise(SIGTERM); }
 void AskNothing(void*) {}
 
-// Run as a separate process by ProcessEnding.ACommandWhoseOutputHasItsNameEndsWithZero:
+// Run as a separate process by EndingWithTheOutput.ACommandWhoseOutputHasItsNameEndsWithZero:
 // saves TORVANE_SAVE_OUT (in its private folder when TORVANE_LANDS is
 // "scratch") with SIGTERM landing where TORVANE_LANDS says: just as the
 // file takes its name ("rename"), in the folder's sync after it ("sync"),
@@ -166,7 +166,7 @@ TEST(ProcessEndingChild, SavesWithASignalAsItsOutputTakesItsName) {
 // private folder gone and no temporary left, so a script that trusts the
 // status never reads "ended" over a new file. A file in its own private
 // folder is no output, and a program with a loop ends by the signal.
-TEST(ProcessEnding, ACommandWhoseOutputHasItsNameEndsWithZero) {
+TEST(EndingWithTheOutput, ACommandWhoseOutputHasItsNameEndsWithZero) {
   io::testing::TempFolder base;
   const struct {
     const char* lands;
@@ -206,7 +206,7 @@ TEST(ProcessEnding, ACommandWhoseOutputHasItsNameEndsWithZero) {
   }
 }
 
-// Run as a separate process by ProcessEnding.AStalledRenameHoldsTheEndingOnlySoLong:
+// Run as a separate process by EndingOnAStalledDisk.ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong:
 // the save's rename never returns (a disk that has stalled), and SIGTERM
 // comes from another thread meanwhile.
 std::atomic<bool> renaming{false};
@@ -231,7 +231,7 @@ TEST(ProcessEndingChild, RenamesOnAStalledDisk) {
 // A rename that does not return holds the ending a moment, not for as long
 // as the disk takes: the process is ended by the signal, the old file in
 // place, and what the stalled save leaves goes with the next write.
-TEST(ProcessEnding, AStalledRenameHoldsTheEndingOnlySoLong) {
+TEST(EndingOnAStalledDisk, ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong) {
   io::testing::TempFolder base;
   const fs::path tmpdir = base.path / "tmp";
   fs::create_directories(tmpdir);
@@ -250,7 +250,7 @@ TEST(ProcessEnding, AStalledRenameHoldsTheEndingOnlySoLong) {
   EXPECT_EQ(names, (std::vector<std::string>{"lesson.exp", "tmp"}));
 }
 
-// Run as a separate process by ProcessEnding.AReadStopsOnceTheEndingHasBegun:
+// Run as a separate process by EndingMidRead.AReadStopsOnceTheEndingHasBegun:
 // a program with a loop (which is given the grace to end by itself) reads
 // a file after the signal has landed, as a window does that is opening a
 // large lesson when it is asked to close.
@@ -267,7 +267,7 @@ TEST(ProcessEndingChild, ReadsAfterTheSignal) {
   std::this_thread::sleep_for(std::chrono::seconds(30));
 }
 
-TEST(ProcessEnding, AReadStopsOnceTheEndingHasBegun) {
+TEST(EndingMidRead, AReadStopsOnceTheEndingHasBegun) {
   io::testing::TempFolder base;
   const std::string file = base.Write("lesson.exp", std::string(1 << 20, 'x'));
   const std::string report = (base.path / "report").string();
