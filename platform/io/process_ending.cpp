@@ -290,10 +290,6 @@ void SetQuitRequest(QuitRequest request, void* context) {
   quit_context = context;
 }
 
-}  // namespace io
-
-namespace io {
-
 bool EndingHasBegun() { return ending_signal.load(std::memory_order_relaxed) != 0; }
 
 }  // namespace io

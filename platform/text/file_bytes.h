@@ -78,10 +78,12 @@ void BeginEnding();
 // The temporaries of the saves under way, for a process ending on a signal:
 // ClosePendingSaves() makes every later save fail before it names a
 // temporary (an unnamed file it may still make goes with the process) and
-// keeps the saves' lock for good; RemovePendingSaves() then removes the
-// named temporaries of the saves under way. A save that got its
-// rename in first has its whole file in place; one that did not fails. The
-// removal makes system calls only and allocates nothing.
+// keeps the saves' lock for good, once a save giving its files their names
+// has done so (kNamingWaitMilliseconds at most); RemovePendingSaves() then
+// lets go of the files of the saves under way and removes their named
+// temporaries. A save that got its renames in first has its whole files in
+// place; one that did not fails. The removal makes system calls only and
+// allocates nothing.
 void ClosePendingSaves();
 void RemovePendingSaves();
 // How long the ending waits for a save that is giving its file its name (a
