@@ -180,13 +180,12 @@ bool CommandDone() {
 }
 
 [[noreturn]] void EndNow(int signo) {
-  if (CommandDone()) {
-    // The command has done its work: it is let go to its exit, which says
-    // what it did and returns its own status, for the grace at most.
-    const timespec millisecond{0, 1'000'000};
-    for (int waited = 0; waited < kSignalGraceMilliseconds && ending_runner.load() == kNobody; ++waited)
-      nanosleep(&millisecond, nullptr);
-  }
+  // A command that has done its work is let go to its exit, which says what
+  // it did and returns its own status, for the grace at most; one that
+  // begins another output meanwhile has work left, which the ending stops.
+  const timespec millisecond{0, 1'000'000};
+  for (int waited = 0; waited < kSignalGraceMilliseconds && ending_runner.load() == kNobody && CommandDone(); ++waited)
+    nanosleep(&millisecond, nullptr);
   if (!TakeTheEnding(kEndingThread)) AfterTheExit(signo);
   RunSteps(true);
   // Asked again with the saves closed (a write begun since has failed): a
