@@ -693,32 +693,40 @@ TEST(Courseware, ASignalBeforeTheRenamesLeavesTheOldPair) {
 // rule, before anything is written, and the old pair stays. A read-only
 // folder keeps the old words, and names the file too.
 TEST(Courseware, ACoursewareThatCannotBeReplacedLeavesTheOldPair) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  io::testing::TempFolder closed;
+  const std::string locked = closed.Write("lab.nxp", "old");
+  io::testing::HandToUnprivileged(closed.path);
+  ASSERT_EQ(chmod(closed.path.c_str(), 0555), 0);
+  io::testing::RunUnprivileged([&] {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, locked, ""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "保存失败。请检查文件是否为只读属性。无法写入文件“" + locked +
+                                       "”（没有写入的权限，文件或它所在的文件夹是只读的）。");
+  });
+  ASSERT_EQ(chmod(closed.path.c_str(), 0755), 0);
+  EXPECT_EQ(io::ReadFile(locked), io::testing::Bytes("old"));
+
   if (!io::testing::RunsAsRoot()) GTEST_SKIP() << "another user's file can be made only by root";
   io::testing::TempFolder shared;
   ASSERT_EQ(chmod(shared.path.c_str(), 01777), 0);
   const std::string nxp = shared.Write("lab.nxp", "their courseware");
   const std::string page = shared.Write("lab.htm", "their page");
   for (const std::string& file : {nxp, page}) ASSERT_EQ(chmod(file.c_str(), 0666), 0);
-  io::testing::TempFolder closed;
-  ASSERT_EQ(chmod(closed.path.c_str(), 0555), 0);
-  const std::string locked = closed.Write("lab.nxp", "old");
   io::testing::RunUnprivileged([&] {
-    auto model = NewModel();
-    ExperimentMedia media;
     sys::ScriptedInteraction ui;
     sys::ScopedUi scoped(&ui);
     EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, nxp, ""));
-    EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, locked, ""));
-    ASSERT_EQ(ui.messages.size(), 2u);
+    ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
               "保存失败：无法写入文件“" + nxp + "”（" + std::string(text::kStickyFolderWords) + "）。");
-    EXPECT_EQ(ui.messages[1].text, "保存失败。请检查文件是否为只读属性。无法写入文件“" + locked +
-                                       "”（没有写入的权限，文件或它所在的文件夹是只读的）。");
   });
   EXPECT_EQ(io::ReadFile(nxp), io::testing::Bytes("their courseware"));
   EXPECT_EQ(io::ReadFile(page), io::testing::Bytes("their page"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared.path), {}), 2);
-  ASSERT_EQ(chmod(closed.path.c_str(), 0755), 0);
 }
 
 TEST(Courseware, AFailedExportNamesItsCause) {
