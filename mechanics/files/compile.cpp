@@ -1,6 +1,7 @@
 #include "mechanics/files/compile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include "mechanics/files/experiment_file.h"
@@ -14,6 +15,7 @@
 #include "platform/io/program_image.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/tool_messages.h"
 
 namespace mech {
@@ -95,7 +97,8 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   if (!io::WholeProgram(player)) return refuse_template(cut_template);
   if (const std::optional<std::string> refusal = io::TemplateRefusal(player, template_path, io::kMechanicsLab))
     return refuse_template(*refusal);
-  if (player.Size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fail();
+  if (player.Size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+    return fail(text::FileErrorWords(EFBIG));
   if (ReportMissingTargetFolder(exe_path)) return false;
   std::vector<CommandInput> inputs = LessonInputs(model, experiment_file);
   // The template this compile copies, which a tool may name elsewhere.

@@ -13,6 +13,7 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
+#include "platform/text/ascii.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 #include "platform/text/percent.h"
@@ -176,10 +177,13 @@ std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, i
 }
 
 std::string CoursewarePagePath(const std::string& nxp_path) {
-  std::string page_path = nxp_path.substr(0, nxp_path.size() - std::min<size_t>(nxp_path.size(), 3)) + "htm";
-  // A courseware named like its page would be overwritten by it.
-  if (page_path == nxp_path) page_path += ".htm";
-  return page_path;
+  // Whole characters only: a name is never cut inside one, which would
+  // leave a page named in bytes no disk of NTFS or exFAT takes.
+  constexpr std::string_view kCourseware = ".nxp";
+  const size_t stem = nxp_path.size() >= kCourseware.size() ? nxp_path.size() - kCourseware.size() : 0;
+  const bool named_courseware = nxp_path.size() > kCourseware.size() && nxp_path[stem - 1] != '/' &&
+                                text::SameAnyCase(std::string_view(nxp_path).substr(stem), kCourseware);
+  return (named_courseware ? nxp_path.substr(0, stem) : nxp_path) + ".htm";
 }
 
 bool ExportCourseware(Model& model, const ExperimentMedia& media, const CoursewareSettings& settings,
@@ -208,36 +212,34 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
   WriteSoundBlock(tail, CollectSoundNames(model), io::FolderOf(experiment_file));
   tail.WriteInt32(settings.full_screen ? 1 : 0);
 
-  const auto fail = [](const std::string& path = "", const std::string& reason = "") {
+  const auto fail = [](const std::string& path, const std::string& reason) {
     sys::Ui().MessageBox(WriteFailureWords(sys::Tr(108, "保存失败。请检查文件是否为只读属性。"),
                                            sys::Tr(9642, "保存失败："), path, reason),
                          sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   };
-  if (nxp_path.size() < 3) return fail();
   if (ReportMissingTargetFolder(nxp_path)) return false;
-  // The pair is written page first: a page that cannot be written (a FIFO
-  // in its place, a link into a folder that is gone, an immutable file)
-  // then leaves the old courseware and its page as they were. Both names
-  // are weighed first as the writer will weigh them, so that a courseware
-  // refused before a byte is written does not leave a new page beside the
-  // old one either. Only a courseware that fails as it is written (a disk
-  // that fills) leaves the new page beside the old courseware it names by
-  // the same name, which plays on; the other way round a new courseware
-  // would have no page, or the old page's size and title.
+  // The pair is new or old, never one of each: both are written whole to
+  // their temporaries, then take their names back to back, the courseware
+  // first, with no ending let in between, so a disk that fills, a page that
+  // cannot be written or a signal leaves the old pair (nothing, on a first
+  // export). Both names are weighed first as the writer will weigh them, so
+  // that a courseware refused at its rename is refused before hundreds of
+  // megabytes are written for it.
   const std::string page_path = CoursewarePagePath(nxp_path);
-  for (const std::string& target : {page_path, nxp_path})
+  for (const std::string& target : {nxp_path, page_path})
     if (const std::optional<std::string> why = WhyOutputCannotBeWritten(target)) return fail(target, *why);
   std::string reason;
   const std::string page = BuildCoursewarePage(settings, width, height, io::NameOf(nxp_path));
-  if (!io::WriteFileAtomic(page_path, page, &reason)) return fail(page_path, reason);
-  const bool written = io::WriteFileAtomicBy(
-      nxp_path,
-      [&](const io::WritePiece& put) {
-        return experiment.WriteTo(put) && put(tail.Bytes().data(), tail.Bytes().size());
-      },
-      &reason);
-  if (!written) return fail(nxp_path, reason);
+  const std::vector<io::FileToWrite> pair = {
+      {nxp_path,
+       [&](const io::WritePiece& put) {
+         return experiment.WriteTo(put) && put(tail.Bytes().data(), tail.Bytes().size());
+       }},
+      {page_path, [&page](const io::WritePiece& put) { return put(page.data(), page.size()); }},
+  };
+  size_t failed = 0;
+  if (!io::WriteFilesAtomic(pair, &reason, &failed)) return fail(pair[failed].path, reason);
   SayBackgroundNotTaken(media, "网络课件");
   return true;
 }

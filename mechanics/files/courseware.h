@@ -51,15 +51,17 @@ std::optional<CoursewareTextError> CheckCoursewareTexts(const CoursewareSettings
 std::string BuildCoursewarePage(const CoursewareSettings& settings, int width, int height,
                                 const std::string& courseware_name);
 
-// The page written beside a courseware: its path with the last three
-// characters replaced by "htm".
+// The page written beside a courseware: its path with a final ".nxp" (in
+// any letter case) replaced by ".htm", any other name with ".htm" added
+// ("课件😀" gives "课件😀.htm", "x.htm" "x.htm.htm"), so that the page is
+// never the courseware and its name is whole characters.
 std::string CoursewarePagePath(const std::string& nxp_path);
 
-// Writes the courseware to nxp_path and the page beside it (the path with
-// its last three characters replaced by "htm"). Sounds are taken from the
-// folder of experiment_file ("" = none saved yet: the current folder).
-// Returns false, after a message, when either file cannot be written or the
-// size check fails.
+// Writes the courseware to nxp_path and the page beside it
+// (CoursewarePagePath), the two new or old together (io::WriteFilesAtomic).
+// Sounds are taken from the folder of experiment_file ("" = none saved yet:
+// the current folder). Returns false, after a message naming the file and
+// the cause, when either file cannot be written or the size check fails.
 bool ExportCourseware(Model& model, const ExperimentMedia& media, const CoursewareSettings& settings,
                       const std::string& nxp_path, const std::string& experiment_file);
 

@@ -70,6 +70,8 @@ std::optional<std::string> WhyOutputCannotBeWritten(const std::string& path) {
   if (lstat(target.path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return text::FileErrorWords(EISDIR);
     if (!S_ISREG(st.st_mode)) return std::string(text::kNotARegularFile);
+    // Only its owner may replace a file in a sticky folder, whatever its mode.
+    if (text::StickyFolderKeeps(target.path)) return std::string(text::kStickyFolderWords);
     // A rename over an immutable or append-only file is refused, even to
     // root.
     const int fd = open(target.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -90,7 +92,8 @@ std::optional<std::string> WhyOutputCannotBeWritten(const std::string& path) {
 
 std::string WriteFailureWords(const std::string& read_only_words, const std::string& head, const std::string& path,
                               const std::string& reason) {
-  if (reason.empty() || text::SaysReadOnly(reason)) return read_only_words;
+  // The old words, which name no file, are followed by the file and why.
+  if (reason.empty() || text::SaysReadOnly(reason)) return read_only_words + tool_messages::CannotWrite(path, reason);
   return head + tool_messages::CannotWrite(path, reason);
 }
 

@@ -35,17 +35,18 @@ bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vec
 // writer's words (text::FileErrorWords, text::kNotARegularFile): the name
 // followed as the writer follows it leads nowhere, or to something that is
 // no regular file (a FIFO, a device), or to a file that may not be replaced
-// (immutable, append-only), or into a folder that is missing or may not be
-// written. Nothing when the write may go ahead; a disk that fills is known
+// (immutable, append-only, another user's in a sticky folder), or into a
+// folder that is missing or may not be written. Nothing when the write may go ahead; a disk that fills is known
 // only as it is written. For a command that writes two files and must not
 // replace the first when the second is refused.
 std::optional<std::string> WhyOutputCannotBeWritten(const std::string& path);
 
 // What a command says when it could not write `path` for `reason` (the
 // writer's words): its own old `read_only_words` where the file, its folder
-// or its disk is read-only, the one cause they name; otherwise `head` and
-// the file with the cause (a full disk), so the teacher is not sent to look
-// for a read-only file that is not there.
+// or its disk is read-only, the one cause they name, then the file with the
+// cause; otherwise `head` and the file with the cause (a full disk, a sticky
+// folder's rule), so the teacher is not sent to look for a read-only file
+// that is not there.
 std::string WriteFailureWords(const std::string& read_only_words, const std::string& head, const std::string& path,
                               const std::string& reason);
 // What every save says when it could not write `path` for `reason` (the

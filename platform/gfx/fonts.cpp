@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/io/files.h"
+#include "platform/io/private_folders.h"
 #include "platform/text/ascii.h"
 
 namespace gfx {
@@ -76,13 +76,9 @@ void EnsureGuiApplication() {
   static char arg0[] = "torvane";
   static char* argv[] = {arg0, nullptr};
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // Outside a desktop session there is no runtime folder, and Qt says so on
-  // standard error, which a tool keeps for its refusals: the process's own
-  // private folder (made 0700, as a runtime folder must be) serves instead.
-  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-    const std::string folder = io::TempFolder();
-    if (!folder.empty()) setenv("XDG_RUNTIME_DIR", folder.c_str(), 0);
-  }
+  // Qt says on standard error that there is no runtime folder, and a tool
+  // keeps standard error for its refusals.
+  io::UsePrivateFolderAsRuntimeFolder();
   // Kept for the life of the process: tearing it down during static
   // destruction would pull fonts away from canvases still alive.
   static QGuiApplication* app = new QGuiApplication(argc, argv);

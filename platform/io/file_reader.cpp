@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/io/process_ending.h"
+
 namespace io {
 namespace {
 
@@ -63,6 +65,12 @@ constexpr uint64_t kReadPiece = uint64_t(8) << 20;
 bool FileReader::ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const {
   uint64_t done = 0;
   while (done < count) {
+    // A process that is ending reads no further: a window asked to close
+    // gets back to its loop, rather than reading on through its grace.
+    if (EndingHasBegun()) {
+      errno = ECANCELED;
+      return false;
+    }
     const ssize_t n = pread(fd_, into + done, static_cast<size_t>(std::min(count - done, kReadPiece)),
                             static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;

@@ -40,6 +40,12 @@ bool WriteFileAtomicBy(const std::string& path, const std::function<bool(const W
   return text::detail::WriteFileBytesAtomicBy(path, produce, error, new_mode);
 }
 
+bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error, size_t* failed) {
+  std::vector<text::detail::FileToSave> saves;
+  for (const FileToWrite& file : files) saves.push_back({file.path, file.produce, file.new_mode});
+  return text::detail::WriteFilesBytesAtomic(saves, error, failed);
+}
+
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes) {
   FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) return false;

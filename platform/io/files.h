@@ -33,6 +33,18 @@ using WritePiece = std::function<bool(const void* data, size_t size)>;
 // failed write does, leaving the old file as it was.
 bool WriteFileAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
                        std::string* error = nullptr, int new_mode = 0666);
+// Files that belong together (a courseware and its page), written each as
+// WriteFileAtomicBy writes one and then given their names back to back, in
+// the order given: a failure or a signal before leaves every old file as it
+// was, a rename that fails puts back those before it, and only a process
+// killed outright between two renames leaves the first new beside the
+// second old. On failure `failed` is the index of the file that failed.
+struct FileToWrite {
+  std::string path;
+  std::function<bool(const WritePiece&)> produce;
+  int new_mode = 0666;
+};
+bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error = nullptr, size_t* failed = nullptr);
 // What a new program is made with before the umask: runnable by whom the
 // umask lets run it (0700 under umask 077).
 inline constexpr int kProgramMode = 0777;

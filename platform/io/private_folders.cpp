@@ -190,7 +190,9 @@ void EndOnSignals() {
     // A save cut by the signal leaves neither its temporary nor a half
     // made file: its rename came before the signal landed and its file is
     // whole, or the temporary goes and the old file stays.
-    AddEndingStep({ClosePendingSavesForGood, text::detail::RemovePendingSaves, text::detail::BeginEnding});
+    // A command whose output has its name by then has done its work.
+    AddEndingStep({ClosePendingSavesForGood, text::detail::RemovePendingSaves, text::detail::BeginEnding,
+                   text::detail::OutputHasItsName});
     InstallProcessEnding();
     // Registered after the ending's own, so it runs before it.
     std::atexit(RemoveFolderAtExit);
@@ -198,6 +200,12 @@ void EndOnSignals() {
     // ones left, a signal ends it as it should.
     RemoveAbandonedPrivateFolders();
   });
+}
+
+void UsePrivateFolderAsRuntimeFolder() {
+  if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given && *given) return;
+  const std::string folder = TempFolder();
+  if (!folder.empty()) setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
 std::string TempFolder() {
@@ -217,6 +225,8 @@ std::string TempFolder() {
   state.tried.clear();
   state.owner.store(getpid());
   state.lock_fd = LockPrivateFolder(state.path);
+  // What is written there is the process's own, never a command's output.
+  text::detail::SetScratchFolder(state.path);
   return state.path;
 }
 

@@ -39,4 +39,12 @@ int RemoveAbandonedPrivateFolders(const std::string& base = "");
 // ends it the same way, and every start clears what killed ones left.
 void EndOnSignals();
 
+// Outside a desktop session (no XDG_RUNTIME_DIR, or an empty one) the
+// toolkit makes
+// "runtime-USER" in the temporary folder, says so on standard error
+// and leaves the folder behind: the process's own private folder (0700, as a
+// runtime folder must be, and removed when the process ends) serves
+// instead. Called before the toolkit's application object is made.
+void UsePrivateFolderAsRuntimeFolder();
+
 }  // namespace io

@@ -44,6 +44,8 @@ std::atomic<pid_t> installer{0};
 std::mutex request_mutex;
 QuitRequest quit_request = nullptr;
 void* quit_context = nullptr;
+// Set for good by the first quit request: the process has a loop.
+std::atomic<bool> has_loop{false};
 
 void OnSignal(int signo) {
   const int saved = errno;
@@ -140,6 +142,16 @@ void RunSteps(bool may_hold) {
   steps_done.notify_all();
 }
 
+// Whether the process is a command whose work is done (see the header).
+bool CommandDone() {
+  if (has_loop.load()) return false;
+  const size_t count = step_count.load(std::memory_order_acquire);
+  bool done = false;
+  for (size_t i = 0; i < count; ++i)
+    if (steps[i].done) done = steps[i].done() || done;
+  return done;
+}
+
 // Ends the process by the signal itself, as it would have ended without
 // us, so that its parent (a shell, a script's loop) sees what ended it.
 [[noreturn]] void DieOf(int signo) {
@@ -156,16 +168,29 @@ void RunSteps(bool may_hold) {
   _exit(128 + signo);
 }
 
+// Ends the process once the exit, which took the steps, has run them: it
+// dies or exits by itself then, unless it hangs after them (flushing its
+// output into a pipe nobody reads), when it is ended here. It never waits
+// on a lock the exit holds.
+[[noreturn]] void AfterTheExit(int signo) {
+  steps_done.wait(false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kSignalGraceMilliseconds));
+  if (CommandDone()) _exit(0);
+  DieOf(signo);
+}
+
 [[noreturn]] void EndNow(int signo) {
-  if (!TakeTheEnding(kEndingThread)) {
-    // The program's exit runs the steps and then dies of the signal. Should
-    // it hang after them (flushing its output into a pipe nobody reads),
-    // the process dies here; it never waits on a lock the exit holds.
-    steps_done.wait(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSignalGraceMilliseconds));
-    DieOf(signo);
-  }
+  // A command that has done its work is let go to its exit, which says what
+  // it did and returns its own status, for the grace at most; one that
+  // begins another output meanwhile has work left, which the ending stops.
+  const timespec millisecond{0, 1'000'000};
+  for (int waited = 0; waited < kSignalGraceMilliseconds && ending_runner.load() == kNobody && CommandDone(); ++waited)
+    nanosleep(&millisecond, nullptr);
+  if (!TakeTheEnding(kEndingThread)) AfterTheExit(signo);
   RunSteps(true);
+  // Asked again with the saves closed (a write begun since has failed): a
+  // command whose output has its name ends with 0, its messages unsaid.
+  if (CommandDone()) _exit(0);
   DieOf(signo);
 }
 
@@ -198,6 +223,8 @@ void AtExit() {
   }
   RunSteps(false);
   std::fflush(nullptr);
+  // A command whose output has its name exits with its own status.
+  if (CommandDone()) return;
   DieOf(signo);
 }
 
@@ -256,9 +283,12 @@ void InstallProcessEnding() {
 }
 
 void SetQuitRequest(QuitRequest request, void* context) {
+  if (request) has_loop.store(true);
   std::lock_guard<std::mutex> lock(request_mutex);
   quit_request = request;
   quit_context = context;
 }
+
+bool EndingHasBegun() { return ending_signal.load(std::memory_order_relaxed) != 0; }
 
 }  // namespace io

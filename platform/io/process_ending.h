@@ -12,6 +12,15 @@
 // once the removal has begun. The steps run once: on the ending thread, or
 // in the program's exit when its loop ended first, whichever begins first;
 // the other only waits for the process to die.
+//
+// A command (a process that never asked for SetQuitRequest: a tool that
+// writes one output and exits) whose output has its name when the signal
+// comes has done its work: it ends as it would have without the signal,
+// with its own status (0) and its messages, or, should it not get to its
+// exit within the grace, with 0 all the same, once the steps have run. A
+// script that trusts the status never reads "ended" over a new file. A
+// program with a loop always ends by the signal: its saves are said in its
+// window, and its status is no verdict on a file.
 namespace io {
 
 // How long a program's loop has, once asked, to end by itself before the
@@ -28,10 +37,15 @@ inline constexpr int kSignalGraceMilliseconds = 500;
 // then on, whatever the ending thread is yet to do, and a step that must not
 // let anything be made or replaced after that (a save's rename) marks it
 // here. It only stores to a lock-free atomic.
+// `done`, when given, says whether what the step guards has done the
+// process's work (a command's output has its name); it may wait a little
+// for that to settle (a rename under way), and is asked before the steps
+// are closed and again once they are.
 struct EndingStep {
   bool (*close)();
   void (*finish)();
   void (*begin)() = nullptr;
+  bool (*done)() = nullptr;
 };
 
 // How many steps there is room for: more than the code adds.
@@ -51,7 +65,12 @@ void InstallProcessEnding();
 // is called on that thread and must only post to the loop. With none set
 // (nullptr), a signal ends the process at once. Once this returns, the
 // previous request is no longer being called and will not be.
+// A process that sets one has a loop from then on, for good (see above).
 using QuitRequest = void (*)(void* context);
 void SetQuitRequest(QuitRequest request, void* context);
+
+// True once an ending signal has landed in this process: a long read stops
+// between two of its pieces. Safe anywhere.
+bool EndingHasBegun();
 
 }  // namespace io

@@ -1,6 +1,7 @@
 #include "platform/sys/clock.h"
 
 #include <chrono>
+#include <utility>
 
 namespace sys {
 namespace {
@@ -26,7 +27,9 @@ uint32_t Milliseconds() {
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-void SetClockSource(std::function<uint32_t()> source) { ClockOverride() = std::move(source); }
+std::function<uint32_t()> SetClockSource(std::function<uint32_t()> source) {
+  return std::exchange(ClockOverride(), std::move(source));
+}
 
 int64_t CalendarSeconds() {
   if (const auto& calendar = CalendarOverride()) return calendar();

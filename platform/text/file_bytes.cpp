@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -141,7 +142,6 @@ bool Fail(std::string* error, const std::string& reason) {
   if (error) *error = reason;
   return false;
 }
-bool FailErrno(std::string* error, int reason = errno) { return Fail(error, FileErrorWords(reason)); }
 
 // The file a save really replaces: every symbolic link on the way is
 // followed, by the one follower the checks that refuse an output use, to
@@ -273,10 +273,18 @@ void RemoveLeftoversOf(const std::string& folder, const std::string& name) {
 // longer path, goes untracked and its temporary is left to the next write
 // of its file.
 struct PendingSaves {
-  std::mutex mutex;
-  bool closed = false;
+  // Held while a temporary is made and noted and while files take their
+  // names; the ending takes it for good, waiting kNamingWaitMilliseconds at
+  // most.
+  std::timed_mutex mutex;
+  // The ending holds the lock for good.
+  std::atomic<bool> closed{false};
+  // The ending could not take the lock in time: the slots may be changing.
+  std::atomic<bool> unsettled{false};
   std::array<bool, 8> used{};
-  std::array<int, 8> fds{};
+  // Each slot's descriptor, taken back whole by whichever of the save and
+  // the ending comes first (see Discard and RemovePendingSaves).
+  std::array<std::atomic<int>, 8> fds{};
   std::array<std::array<char, PATH_MAX>, 8> paths{};
 };
 
@@ -287,8 +295,13 @@ PendingSaves& Pending() {
   return *pending;
 }
 
-// Makes the temporary beside the target and notes it, both under the lock,
-// so that a process ending never misses one it made.
+// The command's outputs, for the ending to tell whether the command has done
+// its work: how many are being written, and whether the last one written
+// took its name.
+std::atomic<int> outputs_under_way{0};
+std::atomic<bool> output_named{false};
+
+// A temporary just made, open as `fd`; `slot` is -1 when it is not tracked.
 struct Temporary {
   int fd = -1;    // -1: none was made (errno says why, unless `ending`)
   int slot = -1;  // -1: not tracked
@@ -302,7 +315,7 @@ int Track(PendingSaves& pending, const char* path, int fd) {
   for (size_t slot = 0; slot < pending.used.size(); ++slot) {
     if (pending.used[slot] || length >= PATH_MAX) continue;
     std::memcpy(pending.paths[slot].data(), path, length + 1);
-    pending.fds[slot] = fd;
+    pending.fds[slot].store(fd);
     pending.used[slot] = true;
     return int(slot);
   }
@@ -331,10 +344,13 @@ bool TakeFreshName(std::vector<char>& templ, Make make) {
   return false;
 }
 
+// Set once the process is ending: a write stops at its next piece.
+bool Ending() { return ending.load(); }
+
 Temporary MakeTrackedTemporary(std::vector<char>& templ) {
   PendingSaves& pending = Pending();
-  std::lock_guard<std::mutex> lock(pending.mutex);
-  if (pending.closed) return {-1, -1, true};
+  std::lock_guard<std::timed_mutex> lock(pending.mutex);
+  if (pending.closed || Ending()) return {-1, -1, true};
   int fd = -1;
   if (!TakeFreshName(templ, [&fd](const char* path) {
         fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -364,57 +380,277 @@ int OpenUnnamed(const std::string& folder) {
 }
 
 std::atomic<RenameWatch> rename_watch{nullptr};
+std::atomic<NamedWatch> named_watch{nullptr};
 
-void Untrack(int slot) {
-  // Once the process is ending its lock is taken for good, and the ending
-  // removes the temporary by its slot anyway.
-  if (slot < 0 || ending.load()) return;
-  PendingSaves& pending = Pending();
-  std::lock_guard<std::mutex> lock(pending.mutex);
-  pending.used[size_t(slot)] = false;
+// Causes beyond errno values, said in their own words (Words).
+constexpr int kNameRefused = -1;   // EINVAL from a call that makes a name
+constexpr int kStickyRefused = -2;  // a sticky folder keeps the file
+
+// The cause a call that makes or renames a file by its name gives: EINVAL
+// there is a name the disk will not take.
+int ByName(int error) { return error == EINVAL ? kNameRefused : error; }
+
+// The scratch folder, followed (realpath): what is written in it is no output.
+std::mutex scratch_mutex;
+std::string scratch_folder;
+
+bool InScratch(const std::string& folder) {
+  char real[PATH_MAX];
+  if (!realpath(folder.c_str(), real)) return false;
+  const std::string_view path(real);
+  std::lock_guard<std::mutex> lock(scratch_mutex);
+  return !scratch_folder.empty() && path.starts_with(scratch_folder) &&
+         (path.size() == scratch_folder.size() || path[scratch_folder.size()] == '/');
 }
 
-// Gives the whole file `fd` its output's name `target`: an unnamed one
-// first a temporary's (`temp`, noted in `slot`), then the rename. All of it
-// under the pending lock, so that a process ending either comes first and
-// no rename follows (the old output stays, and the process says it was
-// ended), or comes after the rename (the new output is whole and in place);
-// the ending never falls between its check and the rename. 0, ECANCELED
-// when the ending began first, or the errno of what failed.
-int Commit(int fd, std::string& temp, std::vector<char>& templ, int& slot, const std::string& target) {
-  PendingSaves& pending = Pending();
-  std::lock_guard<std::mutex> lock(pending.mutex);
-  if (pending.closed || ending.load()) return ECANCELED;
-  if (temp.empty()) {
-    char proc_path[40];
-    std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
-    if (!TakeFreshName(templ, [&proc_path](const char* path) {
-          return linkat(AT_FDCWD, proc_path, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
-        }))
-      return errno;
-    temp = templ.data();
-    slot = Track(pending, templ.data(), fd);
+// One file of a save under way.
+struct Save {
+  std::string target;  // the path followed to the file it replaces
+  std::string folder;  // its folder, with a trailing '/'
+  std::string name;
+  std::vector<char> templ;
+  std::string temp;  // the temporary's name, once it has one
+  int fd = -1;
+  int slot = -1;
+  bool output = false;  // counted among the command's outputs
+};
+
+// Lets go of a save's file and removes its temporary. The descriptor is
+// first taken back from the ending's note, never closed under it: once the
+// ending has begun it may point a noted descriptor at /dev/null, and a
+// number closed here and given meanwhile to another file would be that
+// file's. Closed before the name goes: a FUSE disk (NTFS, exFAT) keeps a
+// file removed while open under a hidden name of its own, which a full disk
+// has no room for, so the file would stay, filling the disk.
+void Discard(Save& save) {
+  if (save.fd < 0) return;
+  bool ours = true;
+  if (save.slot >= 0) ours = Pending().fds[size_t(save.slot)].exchange(-1) >= 0;
+  // When the ending took it, its number stays taken (by /dev/null) until
+  // the process is gone.
+  if (ours) close(save.fd);
+  save.fd = -1;
+  if (!save.temp.empty()) unlink(save.temp.c_str());
+  // Once the process is ending its lock is taken for good, and the ending
+  // removes the temporary by its slot anyway.
+  if (save.slot >= 0 && !Ending()) {
+    PendingSaves& pending = Pending();
+    std::lock_guard<std::timed_mutex> lock(pending.mutex);
+    pending.used[size_t(save.slot)] = false;
   }
-  if (const RenameWatch watch = rename_watch.load(std::memory_order_relaxed)) watch(temp.c_str(), target.c_str());
-  if (rename(temp.c_str(), target.c_str()) != 0) return errno;
-  if (slot >= 0) pending.used[size_t(slot)] = false;
-  slot = -1;
+  save.slot = -1;
+}
+
+// What a save that failed for `reason` says: in words, the ending's as what
+// became of the file.
+std::string Words(int reason, const Save& save) {
+  switch (reason) {
+    case kNameRefused:
+      return NameErrorWords(EINVAL);
+    case kStickyRefused:
+      return kStickyFolderWords;
+    case ECANCELED: {
+      struct stat st;
+      return lstat(save.target.c_str(), &st) == 0 ? kEndedOldKept : kEndedNoneMade;
+    }
+    default:
+      return FileErrorWords(reason);
+  }
+}
+
+// Writes one file of a save to its temporary, whole and synced, with the
+// owner and mode it is to have: 0, or the cause it failed for (the
+// temporary then gone). `save` has its target.
+int Prepare(Save& save, const std::function<bool(const WritePiece&)>& produce, int new_mode) {
+  const size_t slash = save.target.rfind('/');
+  save.folder = slash == std::string::npos ? std::string("./") : save.target.substr(0, slash + 1);
+  save.name = slash == std::string::npos ? save.target : save.target.substr(slash + 1);
+  save.templ = TemporaryTemplate(save.folder, save.name);
+  // The file has no name until it is whole, so a save killed outright
+  // leaves nothing (a process ending may still make one: it goes with the
+  // process, and is refused its name). Where the file system cannot make
+  // such a file, a named temporary; what killed writes of this file left
+  // that way goes first.
+  RemoveLeftoversOf(save.folder, save.name);
+  Temporary made;
+  made.fd = OpenUnnamed(save.folder);
+  if (made.fd < 0 && errno == EOPNOTSUPP) {
+    made = MakeTrackedTemporary(save.templ);
+    if (made.ending) return ECANCELED;
+    if (made.fd < 0) return ByName(errno);
+    save.temp = save.templ.data();
+  }
+  if (made.fd < 0) return errno;
+  save.fd = made.fd;
+  save.slot = made.slot;
+  // Held until the temporary is renamed: a later write tells a live one by
+  // this lock as well as by its process (the kernel drops the lock with a
+  // killed process). A named temporary took it before it was handed out.
+  if (save.temp.empty()) flock(save.fd, LOCK_EX);
+
+  // The first failure is the one said: a producer that goes on after a
+  // failed piece must not have a later piece's success hide it.
+  int reason = 0;
+  const int fd = save.fd;
+  const WritePiece write = [fd, &reason](const void* data, size_t size) {
+    if (!reason) reason = WriteAll(fd, static_cast<const char*>(data), size);
+    return reason == 0;
+  };
+  if (!produce(write) && !reason) reason = EIO;
+  struct stat old;
+  const bool replaces = stat(save.target.c_str(), &old) == 0;
+  if (!reason && replaces) KeepOwner(old, fd);
+  if (!reason && fchmod(fd, ModeOfOutput(replaces ? &old : nullptr, fd, new_mode)) != 0) reason = errno;
+  if (!reason && fsync(fd) != 0) reason = errno;
+  if (reason) Discard(save);
+  return reason;
+}
+
+// Why a rename of a temporary onto `target` failed: a sticky folder's rule
+// where that is what refused it.
+int RenameFailure(int error, const std::string& target) {
+  if ((error == EPERM || error == EACCES) && StickyFolderKeeps(target)) return kStickyRefused;
+  return ByName(error);
+}
+
+// A fresh name of the temporaries' form for `save`'s target, linked to the
+// file it replaces, so that it can be put back; "" when there is none or the
+// disk makes no hard links (FAT, exFAT). A killed process leaves it as it
+// leaves a temporary, for the next write of that file to remove.
+std::string KeepOld(Save& save) {
+  struct stat st;
+  if (lstat(save.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  std::vector<char> templ = save.templ;
+  if (!TakeFreshName(templ, [&save](const char* path) { return link(save.target.c_str(), path) == 0; })) return {};
+  return templ.data();
+}
+
+// Gives the whole files of `saves` their names, back to back: an unnamed
+// one first a temporary's (noted in its slot), then the renames, in order.
+// All of it under the pending lock, so that a process ending either comes
+// first and no rename follows (the old files stay, and the process says it
+// was ended), or comes after every rename (the new files are whole and in
+// place); the ending never falls between the check and a rename, nor
+// between two renames. 0, ECANCELED when the ending began first, or the
+// cause of what failed, `failed` saying whose; a failed rename puts back
+// the names given before it.
+int Commit(std::vector<Save>& saves, size_t& failed) {
+  PendingSaves& pending = Pending();
+  std::lock_guard<std::timed_mutex> lock(pending.mutex);
+  failed = 0;
+  if (pending.closed || Ending()) return ECANCELED;
+  for (size_t i = 0; i < saves.size(); ++i) {
+    Save& save = saves[i];
+    if (!save.temp.empty()) continue;
+    char proc_path[40];
+    std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", save.fd);
+    if (!TakeFreshName(save.templ, [&proc_path](const char* path) {
+          return linkat(AT_FDCWD, proc_path, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+        })) {
+      failed = i;
+      return ByName(errno);
+    }
+    save.temp = save.templ.data();
+    save.slot = Track(pending, save.temp.c_str(), save.fd);
+  }
+  // Every file but the last may have to be put back.
+  std::vector<std::string> kept(saves.size());
+  std::vector<bool> existed(saves.size());
+  for (size_t i = 0; i + 1 < saves.size(); ++i) {
+    struct stat st;
+    existed[i] = lstat(saves[i].target.c_str(), &st) == 0;
+    kept[i] = KeepOld(saves[i]);
+  }
+  const auto let_go_of_kept = [&kept] {
+    for (const std::string& old : kept)
+      if (!old.empty()) unlink(old.c_str());
+  };
+  for (size_t i = 0; i < saves.size(); ++i) {
+    Save& save = saves[i];
+    if (const RenameWatch watch = rename_watch.load(std::memory_order_relaxed))
+      watch(save.temp.c_str(), save.target.c_str());
+    if (rename(save.temp.c_str(), save.target.c_str()) == 0) continue;
+    const int reason = RenameFailure(errno, save.target);
+    // Back to what was there: the old file where it was kept, none where
+    // there was none. One that cannot be put back stays new.
+    for (size_t back = i; back-- > 0;) {
+      if (!kept[back].empty()) {
+        if (rename(kept[back].c_str(), saves[back].target.c_str()) == 0) kept[back].clear();
+      } else if (!existed[back]) {
+        unlink(saves[back].target.c_str());
+      }
+    }
+    let_go_of_kept();
+    // The files renamed are gone from their temporaries' names.
+    for (size_t done = 0; done < i; ++done) saves[done].temp.clear();
+    failed = i;
+    return reason;
+  }
+  let_go_of_kept();
+  for (Save& save : saves) {
+    if (save.slot >= 0) pending.used[size_t(save.slot)] = false;
+    save.slot = -1;
+    save.temp.clear();
+  }
+  int outputs = 0;
+  for (const Save& save : saves) outputs += save.output ? 1 : 0;
+  if (outputs > 0) {
+    output_named.store(true);
+    outputs_under_way.fetch_sub(outputs);
+  }
   return 0;
 }
 
-// Closes the temporary `fd` of a failed save, then removes it when it has a
-// name: closed first, for a FUSE disk (NTFS, exFAT) keeps a file removed
-// while open under a hidden name of its own, which a full disk has no room
-// for, so the file would stay, filling the disk.
-void Discard(int fd, const std::string& temp, int slot) {
-  if (slot >= 0 && !ending.load()) {
-    PendingSaves& pending = Pending();
-    std::lock_guard<std::mutex> lock(pending.mutex);
-    pending.fds[size_t(slot)] = -1;
+bool WriteFiles(const std::vector<FileToSave>& files, std::string* error, size_t* failed) {
+  std::vector<Save> saves(files.size());
+  // A target that cannot be written is refused before any file is made.
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (failed) *failed = i;
+    const std::string& path = files[i].path;
+    if (path.empty() || path.back() == '/') return Fail(error, "这不是一个文件名");
+    const std::optional<std::string> target = SaveTarget(path, error);
+    if (!target) return false;
+    saves[i].target = *target;
   }
-  close(fd);
-  if (!temp.empty()) unlink(temp.c_str());
-  Untrack(slot);
+  int outputs = 0;
+  for (Save& save : saves) {
+    const size_t slash = save.target.rfind('/');
+    save.output = !InScratch(slash == std::string::npos ? std::string(".") : save.target.substr(0, slash + 1));
+    outputs += save.output ? 1 : 0;
+  }
+  if (outputs > 0) outputs_under_way.fetch_add(outputs);
+  const auto fail = [&](size_t i, int reason) {
+    for (Save& save : saves) Discard(save);
+    if (outputs > 0) {
+      output_named.store(false);
+      outputs_under_way.fetch_sub(outputs);
+    }
+    if (failed) *failed = i;
+    return Fail(error, Words(reason, saves[i]));
+  };
+  for (size_t i = 0; i < files.size(); ++i)
+    if (const int reason = Prepare(saves[i], files[i].produce, files[i].new_mode)) return fail(i, reason);
+  size_t which = 0;
+  if (const int reason = Commit(saves, which)) return fail(which, reason);
+  // In place and synced whole: a close that fails after an fsync that did
+  // not has lost nothing.
+  for (Save& save : saves) {
+    close(save.fd);
+    save.fd = -1;
+  }
+  // Make the renames themselves durable; a failure here no longer loses data.
+  for (size_t i = 0; i < saves.size(); ++i) {
+    if (const NamedWatch watch = named_watch.load(std::memory_order_relaxed)) watch(saves[i].target.c_str());
+    bool synced = false;
+    for (size_t before = 0; before < i && !synced; ++before) synced = saves[before].folder == saves[i].folder;
+    if (synced) continue;
+    const int dir = open(saves[i].folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      fsync(dir);
+      close(dir);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -425,28 +661,60 @@ void ClosePendingSaves() {
   // A write under way stops at its next piece.
   ending.store(true);
   PendingSaves& pending = Pending();
+  // A save giving its file its name is waited for, not without end: a
+  // rename on a stalled disk would hold the ending for as long.
+  const auto wait = std::chrono::milliseconds(pending.unsettled ? 0 : kNamingWaitMilliseconds);
+  if (!pending.mutex.try_lock_for(wait)) {
+    pending.unsettled = true;
+    return;
+  }
   // Never let go: the process ends with it held.
-  pending.mutex.lock();
   pending.closed = true;
 }
 
-void WatchRenamesForTests(RenameWatch watch) { rename_watch.store(watch); }
-void WatchPiecesForTests(PieceWatch watch) { piece_watch.store(watch); }
-
 void RemovePendingSaves() {
   PendingSaves& pending = Pending();
+  // A save still giving its file its name may be changing the slots: what
+  // it leaves, the next write of its file removes.
+  if (!pending.closed) return;
   // Each file is let go before its name is removed, as a failed save lets
   // go of its own (see Discard); its descriptor is left pointing at
   // /dev/null rather than closed, so that a held writer's number is never
-  // handed to another file.
+  // handed to another file. A descriptor the save took back first is its
+  // own to close.
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   for (size_t slot = 0; slot < pending.used.size(); ++slot) {
     if (!pending.used[slot]) continue;
-    if (null >= 0 && pending.fds[slot] >= 0) dup3(null, pending.fds[slot], O_CLOEXEC);
+    if (null >= 0) {
+      if (const int fd = pending.fds[slot].exchange(-1); fd >= 0) dup3(null, fd, O_CLOEXEC);
+    }
     unlink(pending.paths[slot].data());
   }
   if (null >= 0) close(null);
 }
+
+void SetScratchFolder(const std::string& folder) {
+  char real[PATH_MAX];
+  const std::string followed = !folder.empty() && realpath(folder.c_str(), real) ? std::string(real) : folder;
+  std::lock_guard<std::mutex> lock(scratch_mutex);
+  scratch_folder = followed;
+}
+
+bool OutputHasItsName() {
+  PendingSaves& pending = Pending();
+  if (!pending.closed && !pending.unsettled) {
+    if (!pending.mutex.try_lock_for(std::chrono::milliseconds(kNamingWaitMilliseconds))) {
+      pending.unsettled = true;
+      return false;
+    }
+    pending.mutex.unlock();
+  }
+  return output_named.load() && outputs_under_way.load() == 0;
+}
+
+void WatchRenamesForTests(RenameWatch watch) { rename_watch.store(watch); }
+void WatchNamedForTests(NamedWatch watch) { named_watch.store(watch); }
+void WatchPiecesForTests(PieceWatch watch) { piece_watch.store(watch); }
 
 bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error,
                           int new_mode) {
@@ -456,63 +724,11 @@ bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size
 
 bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
                             std::string* error, int new_mode) {
-  if (path.empty() || path.back() == '/') return Fail(error, "这不是一个文件名");
-  const std::optional<std::string> target = SaveTarget(path, error);
-  if (!target) return false;
-  const size_t slash = target->rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string("./") : target->substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
-  std::vector<char> templ = TemporaryTemplate(folder, name);
-  // The file has no name until it is whole, so a save killed outright
-  // leaves nothing (a process ending may still make one: it goes with the
-  // process, and is refused its name). Where the file system cannot make
-  // such a file, a named temporary; what killed writes of this file left
-  // that way goes first.
-  RemoveLeftoversOf(folder, name);
-  std::string temp;
-  Temporary made;
-  made.fd = OpenUnnamed(folder);
-  if (made.fd < 0 && errno == EOPNOTSUPP) {
-    made = MakeTrackedTemporary(templ);
-    if (made.fd >= 0) temp = templ.data();
-  }
-  if (made.ending) return FailErrno(error, ECANCELED);
-  if (made.fd < 0) return FailErrno(error);
-  const int fd = made.fd;
-  // Held until the temporary is renamed: a later write tells a live one by
-  // this lock as well as by its process (the kernel drops the lock with a
-  // killed process). A named temporary took it before it was handed out.
-  if (temp.empty()) flock(fd, LOCK_EX);
+  return WriteFiles({FileToSave{path, produce, new_mode}}, error, nullptr);
+}
 
-  // The first failure is the one said: a producer that goes on after a
-  // failed piece must not have a later piece's success hide it.
-  int reason = 0;
-  const WritePiece write = [fd, &reason](const void* data, size_t size) {
-    if (!reason) reason = WriteAll(fd, static_cast<const char*>(data), size);
-    return reason == 0;
-  };
-  if (!produce(write) && !reason) reason = EIO;
-  struct stat old;
-  const bool replaces = stat(target->c_str(), &old) == 0;
-  if (!reason && replaces) KeepOwner(old, fd);
-  if (!reason && fchmod(fd, ModeOfOutput(replaces ? &old : nullptr, fd, new_mode)) != 0) reason = errno;
-  if (!reason && fsync(fd) != 0) reason = errno;
-  int slot = made.slot;
-  if (!reason) reason = Commit(fd, temp, templ, slot, *target);
-  if (reason) {
-    Discard(fd, temp, slot);
-    return FailErrno(error, reason);
-  }
-  // The file is in place and was synced whole: a close that fails after
-  // an fsync that did not has lost nothing.
-  close(fd);
-  // Make the rename itself durable; a failure here no longer loses data.
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
+bool WriteFilesBytesAtomic(const std::vector<FileToSave>& files, std::string* error, size_t* failed) {
+  return WriteFiles(files, error, failed);
 }
 
 void UseNamedTemporariesForTests(bool named) { named_temporaries_only.store(named); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace text::detail {
 
@@ -33,7 +34,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // Either way the temporary has them before it takes the target's name,
 // so the target never exists with the wrong ones. A process ending
 // (BeginEnding) stops a save under way at its next piece, and no save
-// takes its target's name once the ending has begun.
+// takes its target's name once the ending has begun; a save so stopped
+// gives kEndedOldKept or kEndedNoneMade for its reason. A name the disk will
+// not take is said so (NameErrorWords); a file a sticky folder keeps from
+// being replaced (text::StickyFolderKeeps), by kStickyFolderWords.
 bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
                           int new_mode = 0666);
 // What a save made a piece at a time hands each piece to; false when the
@@ -46,6 +50,27 @@ using WritePiece = std::function<bool(const void* data, size_t size)>;
 bool WriteFileBytesAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
                             std::string* error = nullptr, int new_mode = 0666);
 
+// One file of several saved together (WriteFilesBytesAtomic): its path,
+// what hands its bytes to the writer, a piece at a time, and the mode a new
+// one gets.
+struct FileToSave {
+  std::string path;
+  std::function<bool(const WritePiece&)> produce;
+  int new_mode = 0666;
+};
+// Saves files that belong together (a courseware and its page), each as
+// WriteFileBytesAtomicBy saves one, in the order given: every one is
+// written whole and synced first, then they take their names back to back,
+// in the order given, with no ending let in between. A failure or an
+// ending before leaves every old file as it was (and no new one); a rename
+// that fails after an earlier one took its name puts the earlier back (the
+// old file, kept under a temporary's name meanwhile where the disk has hard
+// links, or none). Only a process killed outright between two renames
+// leaves the first new beside the second old. On failure `failed` is the
+// index of the file that failed and `error` why.
+bool WriteFilesBytesAtomic(const std::vector<FileToSave>& files, std::string* error = nullptr,
+                           size_t* failed = nullptr);
+
 // Marks the process as ending: every save under way stops at its next
 // piece and none takes its target's name from then on. Only stores a flag:
 // safe in a signal handler, where the ending begins.
@@ -53,18 +78,40 @@ void BeginEnding();
 // The temporaries of the saves under way, for a process ending on a signal:
 // ClosePendingSaves() makes every later save fail before it names a
 // temporary (an unnamed file it may still make goes with the process) and
-// keeps the saves' lock for good; RemovePendingSaves() then removes the
-// named temporaries of the saves under way. A save that got its
-// rename in first has its whole file in place; one that did not fails. The
-// removal makes system calls only and allocates nothing.
+// keeps the saves' lock for good, once a save giving its files their names
+// has done so (kNamingWaitMilliseconds at most); RemovePendingSaves() then
+// lets go of the files of the saves under way and removes their named
+// temporaries. A save that got its renames in first has its whole files in
+// place; one that did not fails. The removal makes system calls only and
+// allocates nothing.
 void ClosePendingSaves();
 void RemovePendingSaves();
+// How long the ending waits for a save that is giving its file its name (a
+// rename on a disk that has stalled): past it, the ending goes on without
+// the saves' lock and leaves their temporaries to the next write of each
+// file.
+inline constexpr int kNamingWaitMilliseconds = 400;
+
+// The process's own private folder: a file written there is scratch, never
+// an output of the command; "" for none.
+void SetScratchFolder(const std::string& folder);
+// True when the last output this process wrote (a file outside its scratch
+// folder) has its name and no other is being written: a command that
+// writes one output has then done its work, whatever signal comes. Waits
+// for a save that is giving its file its name, at most
+// kNamingWaitMilliseconds (false past it).
+bool OutputHasItsName();
 
 // For tests: `watch` is called with the temporary's and the target's paths
 // just before the temporary takes the target's name, so a test can see the
 // file as it is the moment the name becomes visible; nullptr for none.
 using RenameWatch = void (*)(const char* temporary, const char* target);
 void WatchRenamesForTests(RenameWatch watch);
+// For tests: `watch` is called with the target's path once the file has its
+// name and the saves' lock is let go, just before its folder is synced;
+// nullptr for none.
+using NamedWatch = void (*)(const char* target);
+void WatchNamedForTests(NamedWatch watch);
 // For tests: `watch` is called with the size of each piece a save has just
 // written into its file; nullptr for none.
 using PieceWatch = void (*)(uint64_t written);

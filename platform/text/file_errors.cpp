@@ -1,5 +1,8 @@
 #include "platform/text/file_errors.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 namespace text {
@@ -54,10 +57,6 @@ std::string FileErrorWords(int error) {
       return "磁盘已断开或不存在";
     case EOVERFLOW:
       return "文件太大，不能一次读写";
-    case EAGAIN:
-      return "文件被别的程序锁住了";
-    case EINVAL:
-      return "这个磁盘不接受这样的文件名或操作";
     case ECANCELED:
       return "程序正在退出";
     case ETIMEDOUT:
@@ -70,6 +69,15 @@ std::string FileErrorWords(int error) {
   }
 }
 
+std::string NameErrorWords(int error) {
+  // The one call that gives EINVAL for a name is the one that makes or
+  // renames it: the disk refuses a character (NTFS and exFAT refuse
+  // ":*?\"<>|"), as the system's manual says. Elsewhere EINVAL and EAGAIN
+  // are said by their number, as nothing tells what they mean there.
+  if (error == EINVAL) return "这个磁盘不接受这样的文件名";
+  return FileErrorWords(error);
+}
+
 std::string PathErrorWords(int error) {
   if (error == EACCES || error == EPERM) return "没有进入路径中某个文件夹的权限";
   return FileErrorWords(error);
@@ -78,5 +86,16 @@ std::string PathErrorWords(int error) {
 bool SaysReadOnly(const std::string& reason) {
   return reason == FileErrorWords(EACCES) || reason == FileErrorWords(EROFS);
 }
+
+bool StickyFolderKeeps(const std::string& target) {
+  if (geteuid() == 0) return false;
+  const size_t slash = target.rfind('/');
+  const std::string holder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  struct stat file, folder;
+  return lstat(target.c_str(), &file) == 0 && stat(holder.c_str(), &folder) == 0 &&
+         (folder.st_mode & S_ISVTX) != 0 && file.st_uid != geteuid() && folder.st_uid != geteuid();
+}
+
+bool SaysEnded(const std::string& reason) { return reason == kEndedOldKept || reason == kEndedNoneMade; }
 
 }  // namespace text

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text/file_errors.h"
+
 namespace tool_messages {
 
 // A file's name as the messages quote it.
@@ -17,8 +19,12 @@ inline std::string CannotRead(const std::string& path, const std::string& reason
   return "无法打开文件" + Quoted(path) + (reason.empty() ? "" : "（" + reason + "）") + "。";
 }
 
-// `reason` is the system's own (say, a full disk), when it gave one.
+// `reason` is the system's own (say, a full disk), when it gave one. A
+// write the command's ending stopped failed on no disk: it is said as what
+// became of the file.
 inline std::string CannotWrite(const std::string& path, const std::string& reason = "") {
+  if (reason == text::kEndedOldKept) return "程序被结束，" + Quoted(path) + "没有改动，仍是原来的文件。";
+  if (reason == text::kEndedNoneMade) return "程序被结束，没有写出文件" + Quoted(path) + "。";
   return "无法写入文件“" + path + "”" + (reason.empty() ? "" : "（" + reason + "）") + "。";
 }
 

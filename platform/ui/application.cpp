@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/io/private_folders.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/form.h"
 #include "platform/ui/qt_bridge.h"
@@ -108,6 +109,7 @@ struct Application::Impl : QObject {
 Application::Application(int& argc, char** argv, bool real_dialogs) : impl_(std::make_unique<Impl>()) {
   impl_->app = this;
   previous_handler = qInstallMessageHandler(FilterMessages);
+  if (!QApplication::instance()) io::UsePrivateFolderAsRuntimeFolder();
   if (!QApplication::instance()) impl_->owned_qapp = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   instance = this;

@@ -98,6 +98,48 @@ TEST(WritersInWords, RenderSaysTheFileAndTheCause) {
   }
 }
 
+// A courseware and its page onto a disk that fills, at every size from one
+// that holds neither to one that holds both: the command that fails says so,
+// naming the file that did not fit, and leaves nothing on a first export
+// and the old pair over one; the one that succeeds leaves both.
+TEST(WritersInWords, ACoursewareOntoADiskThatFillsLeavesTheOldPairOrNothing) {
+  io::testing::TempFolder folder;
+  const std::string disk = (folder.path / "disk").string();
+  fs::create_directories(disk);
+  if (!OwnMountsAvailable(disk)) GTEST_SKIP() << "this system lets no test mount a disk of its own";
+  const std::string nxp = disk + "/lab.nxp", page = disk + "/lab.htm";
+  const std::string old_pair = "printf 'old courseware' >" + ShellWord(nxp) + " && printf 'old page' >" + ShellWord(page) + " && ";
+  int failed_at_the_page = 0, written = 0;
+  for (const bool first_export : {true, false}) {
+    for (const int kib : {8, 12, 16, 20, 24, 28}) {
+      SCOPED_TRACE(std::to_string(kib) + " KiB" + (first_export ? ", first export" : ", over an old pair"));
+      const CommandOutcome r = RunInOwnMounts(
+          "mount -t tmpfs -o size=" + std::to_string(kib) + "k none " + ShellWord(disk) + " && " +
+          (first_export ? "" : old_pair) + ShellWord(Bin() + "/torvane-tool") + " courseware " +
+          ShellWord(Source() + "/examples/projectile.exp") + " " + ShellWord(nxp) + "; echo \"status $?\"; ls -A " +
+          ShellWord(disk) + " | tr '\\n' ' '; echo; head -c 14 " + ShellWord(nxp) + " 2>/dev/null; echo; head -c 8 " +
+          ShellWord(page) + " 2>/dev/null; echo");
+      const size_t at = r.output.find("status ");
+      ASSERT_NE(at, std::string::npos) << r.output;
+      const std::string said = r.output.substr(0, at), after = r.output.substr(at);
+      if (after.starts_with("status 0\n")) {
+        ++written;
+        EXPECT_EQ(after.substr(0, after.find("\n", 9) + 1), "status 0\nlab.htm lab.nxp \n") << r.output;
+        EXPECT_NE(after.find("<HTML>"), std::string::npos) << r.output;
+        continue;
+      }
+      EXPECT_TRUE(after.starts_with("status 1\n")) << r.output;
+      const bool on_page = said.find(page) != std::string::npos;
+      failed_at_the_page += on_page ? 1 : 0;
+      EXPECT_EQ(said, "保存失败：" + tool_messages::CannotWrite(on_page ? page : nxp, text::FileErrorWords(ENOSPC)) + "\n");
+      EXPECT_EQ(after, first_export ? "status 1\n\n\n\n" : "status 1\nlab.htm lab.nxp \nold courseware\nold page\n");
+    }
+  }
+  // The sizes reach from too small for either to room for both.
+  EXPECT_GT(failed_at_the_page, 0);
+  EXPECT_GT(written, 0);
+}
+
 // torvane-tool refuses what is no lesson's file by what it is, naming it:
 // a FIFO, a folder, a device are no missing files, and a lesson larger
 // than the memory the process may have is neither missing nor damaged.

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <functional>
 #include <utility>
 
@@ -23,9 +27,11 @@
 #include "platform/io/files.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/io/testing/unprivileged.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/text/file_bytes.h"
+#include "platform/text/file_errors.h"
 
 namespace mech {
 namespace {
@@ -608,9 +614,10 @@ TEST(Courseware, APageNeverReplacesItsCourseware) {
 
 // A disk that fills while compile, courseware or a save (what resave and
 // 保存 write with) writes its file: each says there is no room, naming the
-// file, in Chinese (a courseware's page, which is written first); each
+// file, in Chinese (a courseware's own file, which is written first); each
 // leaves the file it would replace whole. Only a read-only file, folder or
-// disk gets the old words about a read-only file.
+// disk gets the old words about a read-only file, and then the file and
+// the cause.
 TEST(Compile, EveryWriterSaysWhyItCouldNotWrite) {
   const std::string folder = testing::NewFolder("compile_");
   const std::string player = io::JoinPath(folder, "builder.dat");
@@ -626,11 +633,12 @@ TEST(Compile, EveryWriterSaysWhyItCouldNotWrite) {
     std::string compile, courseware, save;
   } cases[] = {
       {ENOSPC, "不能正常编译：无法写入文件“" + exe + "”（" + full + "）。",
-       "保存失败：无法写入文件“" + page + "”（" + full + "）。", "保存失败：无法写入文件“" + saved + "”（" + full + "）。"},
+       "保存失败：无法写入文件“" + nxp + "”（" + full + "）。", "保存失败：无法写入文件“" + saved + "”（" + full + "）。"},
       {EDQUOT, "不能正常编译：无法写入文件“" + exe + "”（磁盘配额已用完，没有剩余的空间）。",
-       "保存失败：无法写入文件“" + page + "”（磁盘配额已用完，没有剩余的空间）。",
+       "保存失败：无法写入文件“" + nxp + "”（磁盘配额已用完，没有剩余的空间）。",
        "保存失败：无法写入文件“" + saved + "”（磁盘配额已用完，没有剩余的空间）。"},
-      {EROFS, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。", "保存失败。请检查文件是否为只读属性。",
+      {EROFS, "不能正常编译,请检查您的文件系统,目标文件可能是只读属性。无法写入文件“" + exe + "”（磁盘是只读的）。",
+       "保存失败。请检查文件是否为只读属性。无法写入文件“" + nxp + "”（磁盘是只读的）。",
        "保存失败：无法写入文件“" + saved + "”（磁盘是只读的）。"},
   };
   for (const auto& c : cases) {
@@ -648,6 +656,164 @@ TEST(Compile, EveryWriterSaysWhyItCouldNotWrite) {
     for (const std::string& old : {exe, nxp, saved}) EXPECT_EQ(io::ReadFile(old), io::testing::Bytes("OLD")) << old;
     EXPECT_FALSE(std::filesystem::exists(page));
   }
+}
+
+// The page is named from the courseware's whole name: a final ".nxp" in any
+// letter case becomes ".htm", any other name has ".htm" added, so a name is
+// never cut inside a character (NTFS and exFAT refuse such a name) and the
+// page is never the courseware.
+TEST(Courseware, ThePageIsNamedFromTheWholeName) {
+  const struct {
+    std::string nxp, page;
+  } names[] = {
+      {"课件\xF0\x9F\x98\x80", "课件\xF0\x9F\x98\x80.htm"},
+      {"课件中", "课件中.htm"},
+      {"x.htm", "x.htm.htm"},
+      {"x.NXP", "x.htm"},
+      {"x.nxp", "x.htm"},
+      {"d/x.Nxp", "d/x.htm"},
+      {"lab.nxp.nxp", "lab.nxp.htm"},
+      {"d/.nxp", "d/.nxp.htm"},
+      {"ab", "ab.htm"},
+  };
+  for (const auto& n : names) EXPECT_EQ(CoursewarePagePath(n.nxp), n.page) << n.nxp;
+
+  const std::string folder = testing::NewFolder("pagename_");
+  auto model = NewModel();
+  ExperimentMedia media;
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  for (const auto& n : names) {
+    if (n.nxp.find('/') != std::string::npos) continue;
+    SCOPED_TRACE(n.nxp);
+    ASSERT_TRUE(ExportCourseware(*model, media, CoursewareSettings{}, io::JoinPath(folder, n.nxp), ""));
+    EXPECT_TRUE(io::FileExists(io::JoinPath(folder, n.page)));
+    std::filesystem::remove(io::JoinPath(folder, n.nxp));
+    std::filesystem::remove(io::JoinPath(folder, n.page));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// What a piece watch below does: once the courseware's own bytes (the file
+// written first) are written, the disk is full.
+uint64_t courseware_bytes = 0, written_so_far = 0;
+void FillAfterTheCourseware(uint64_t n) {
+  if ((written_so_far += n) >= courseware_bytes) text::detail::FailWritesForTests(ENOSPC);
+}
+
+// A courseware and its page are new or old together: a disk that fills on
+// either leaves the old pair (nothing on a first export), and the failure
+// names the file that did not fit.
+TEST(Courseware, ADiskThatFillsLeavesTheOldPairOrNothing) {
+  const std::string folder = testing::NewFolder("fills_");
+  const std::string nxp = io::JoinPath(folder, "lab.nxp"), page = io::JoinPath(folder, "lab.htm");
+  auto model = NewModel();
+  ExperimentMedia media;
+  const std::string full = "（磁盘已满，没有剩余的空间）。";
+  for (const bool first_export : {true, false}) {
+    for (const bool on_page : {false, true}) {
+      SCOPED_TRACE(std::string(first_export ? "first export" : "over an old pair") +
+                   (on_page ? ", full at the page" : ", full at the courseware"));
+      std::filesystem::remove(nxp);
+      std::filesystem::remove(page);
+      if (!first_export) {
+        ASSERT_TRUE(io::WriteFileAtomic(nxp, std::string_view("old courseware")));
+        ASSERT_TRUE(io::WriteFileAtomic(page, std::string_view("old page")));
+      }
+      sys::ScriptedInteraction ui;
+      sys::ScopedUi scoped(&ui);
+      if (on_page) {
+        // The lesson, no sounds, the panel flag.
+        courseware_bytes = WriteExperiment(*model, media).size() + 8;
+        written_so_far = 0;
+        text::detail::WatchPiecesForTests(FillAfterTheCourseware);
+      } else {
+        text::detail::FailWritesForTests(ENOSPC);
+      }
+      EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, nxp, ""));
+      text::detail::WatchPiecesForTests(nullptr);
+      text::detail::FailWritesForTests(0);
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ui.messages[0].text, "保存失败：无法写入文件“" + (on_page ? page : nxp) + "”" + full);
+      if (first_export) {
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+      } else {
+        EXPECT_EQ(io::ReadFile(nxp), io::testing::Bytes("old courseware"));
+        EXPECT_EQ(io::ReadFile(page), io::testing::Bytes("old page"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+      }
+    }
+  }
+}
+
+// A signal that lands before the pair takes its names leaves the old pair,
+// and the command says it was ended, not that a disk failed.
+TEST(Courseware, ASignalBeforeTheRenamesLeavesTheOldPair) {
+  const std::string folder = testing::NewFolder("ended_");
+  const std::string nxp = io::JoinPath(folder, "lab.nxp"), page = io::JoinPath(folder, "lab.htm");
+  ASSERT_TRUE(io::WriteFileAtomic(nxp, std::string_view("old courseware")));
+  ASSERT_TRUE(io::WriteFileAtomic(page, std::string_view("old page")));
+  EXPECT_EXIT(
+      {
+        auto model = NewModel();
+        ExperimentMedia media;
+        sys::ScriptedInteraction ui;
+        sys::ScopedUi scoped(&ui);
+        // Landing as the page's last byte is written, the courseware long
+        // since whole: both are whole, and neither takes its name.
+        static const size_t page_size = BuildCoursewarePage(CoursewareSettings{}, 700, 500, "lab.nxp").size();
+        text::detail::WatchPiecesForTests([](uint64_t n) {
+          if (n == page_size) text::detail::BeginEnding();
+        });
+        const bool exported = ExportCourseware(*model, media, CoursewareSettings{}, nxp, "");
+        for (const auto& message : ui.messages) std::fprintf(stderr, "%s\n", message.text.c_str());
+        std::exit(exported ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "保存失败：程序被结束，“" + nxp + "”没有改动，仍是原来的文件。");
+  EXPECT_EQ(io::ReadFile(nxp), io::testing::Bytes("old courseware"));
+  EXPECT_EQ(io::ReadFile(page), io::testing::Bytes("old page"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+}
+
+// In a sticky shared folder a teacher may not replace a colleague's
+// courseware, whatever its mode: that is said, naming it, with the folder's
+// rule, before anything is written, and the old pair stays. A read-only
+// folder keeps the old words, and names the file too.
+TEST(Courseware, ACoursewareThatCannotBeReplacedLeavesTheOldPair) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  io::testing::TempFolder closed;
+  const std::string locked = closed.Write("lab.nxp", "old");
+  io::testing::HandToUnprivileged(closed.path);
+  ASSERT_EQ(chmod(closed.path.c_str(), 0555), 0);
+  io::testing::RunUnprivileged([&] {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, locked, ""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "保存失败。请检查文件是否为只读属性。无法写入文件“" + locked +
+                                       "”（没有写入的权限，文件或它所在的文件夹是只读的）。");
+  });
+  ASSERT_EQ(chmod(closed.path.c_str(), 0755), 0);
+  EXPECT_EQ(io::ReadFile(locked), io::testing::Bytes("old"));
+
+  if (!io::testing::RunsAsRoot()) GTEST_SKIP() << "another user's file can be made only by root";
+  io::testing::TempFolder shared;
+  ASSERT_EQ(chmod(shared.path.c_str(), 01777), 0);
+  const std::string nxp = shared.Write("lab.nxp", "their courseware");
+  const std::string page = shared.Write("lab.htm", "their page");
+  for (const std::string& file : {nxp, page}) ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+  io::testing::RunUnprivileged([&] {
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, nxp, ""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "保存失败：无法写入文件“" + nxp + "”（" + std::string(text::kStickyFolderWords) + "）。");
+  });
+  EXPECT_EQ(io::ReadFile(nxp), io::testing::Bytes("their courseware"));
+  EXPECT_EQ(io::ReadFile(page), io::testing::Bytes("their page"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared.path), {}), 2);
 }
 
 TEST(Courseware, AFailedExportNamesItsCause) {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -93,7 +94,9 @@ inline void ReportChildFailures(const std::string& sent) {
 // (HandToUnprivileged); it runs in a copy of this process, so what it
 // changes in memory is not seen here, and it ends without exit handlers.
 // The child's failures are reported here as non-fatal ones (a fatal one has
-// ended the body there), and so is a child that died or did not end.
+// ended the body there), and so is a child that died or did not end, and a
+// body that threw: the child then ends there, never going on to run the
+// rest of the test program as nobody.
 inline void RunUnprivileged(const std::function<void()>& body, int seconds = 50) {
   if (!RunsAsRoot()) {
     body();
@@ -103,7 +106,12 @@ inline void RunUnprivileged(const std::function<void()>& body, int seconds = 50)
   ASSERT_EQ(pipe2(report, O_CLOEXEC), 0) << std::strerror(errno);
   std::fflush(nullptr);
   const pid_t child = fork();
-  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child < 0) {
+    const int error = errno;
+    close(report[0]);
+    close(report[1]);
+    FAIL() << "could not start the body as nobody: " << std::strerror(error);
+  }
   if (child == 0) {
     close(report[0]);
     // Every failure the body meets, on any thread, is kept here whatever
@@ -114,10 +122,17 @@ inline void RunUnprivileged(const std::function<void()>& body, int seconds = 50)
           ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
       ::testing::ScopedFakeTestPartResultReporter keep_this(
           ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-      if (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 || setuid(kNobodyUser) != 0 || getuid() == 0)
+      if (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 || setuid(kNobodyUser) != 0 || getuid() == 0) {
         ADD_FAILURE() << "could not become nobody: " << std::strerror(errno);
-      else
-        body();
+      } else {
+        try {
+          body();
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "the body threw: " << e.what();
+        } catch (...) {
+          ADD_FAILURE() << "the body threw something that is no std::exception";
+        }
+      }
     }
     const int failures = detail::SendFailures(report[1], results);
     std::fflush(nullptr);

@@ -6,6 +6,7 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,8 +24,10 @@
 
 #include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/link_chain.h"
+#include "platform/io/tests/refused_calls.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_bytes.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
 
 namespace fs = std::filesystem;
@@ -272,6 +275,19 @@ TEST_F(Files, ALongNameInAnyScriptHasATemporaryOfWholeCharacters) {
   text::detail::WatchRenamesForTests(nullptr);
 }
 
+// What an inotify watch of IN_CLOSE and IN_DELETE saw happen to each name,
+// in order: 'c' closed, 'd' deleted. The watch is closed.
+std::map<std::string, std::string> ClosedAndDeleted(int watch) {
+  std::map<std::string, std::string> seen;
+  alignas(inotify_event) char events[16384];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+    for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+      if (const auto* e = reinterpret_cast<inotify_event*>(p); e->len > 0)
+        seen[e->name] += (e->mask & IN_DELETE) ? 'd' : 'c';
+  close(watch);
+  return seen;
+}
+
 // A temporary that goes is let go first, then removed: a FUSE disk (NTFS,
 // exFAT) keeps a file removed while open under a hidden name of its own,
 // which a full disk has no room for, and the file then stays, holding the
@@ -291,14 +307,7 @@ TEST_F(Files, ATemporaryIsClosedBeforeItIsRemoved) {
   text::detail::UseNamedTemporariesForTests(false);
   EXPECT_EQ(Read("out.bin"), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"out.bin"});
-  // What happened to each name, in order: 'c' closed, 'd' deleted.
-  std::map<std::string, std::string> seen;
-  alignas(inotify_event) char events[16384];
-  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
-    for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
-      if (const auto* e = reinterpret_cast<inotify_event*>(p); e->len > 0)
-        seen[e->name] += (e->mask & IN_DELETE) ? 'd' : 'c';
-  close(watch);
+  const std::map<std::string, std::string> seen = ClosedAndDeleted(watch);
   std::string temporaries;
   for (const auto& [name, what] : seen) {
     if (!name.starts_with(".out.bin.torvane-")) continue;
@@ -414,9 +423,15 @@ TEST_F(Files, AWriteLeavesATemporarySomeoneHolds) {
 // quarter of a gigabyte has gone through one call. The ending is for good
 // (the process dies of it), so it happens in a child.
 TEST_F(Files, AWriteStopsBetweenPiecesWhenTheProcessEnds) {
-  Write("big.bin", "old");
-  for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
+  const struct {
+    bool named, replaces;
+  } cases[] = {{false, true}, {true, true}, {false, false}};
+  for (const auto [named, replaces] : cases) {
+    SCOPED_TRACE(std::string(named ? "named temporaries" : "unnamed files") + (replaces ? "" : ", a new file"));
+    fs::remove(Path("big.bin"));
+    if (replaces) Write("big.bin", "old");
+    // Said as what became of the file, not as a disk that failed.
+    const std::string said = replaces ? "程序被结束，原来的文件保持不变" : "程序被结束，文件没有写出";
     EXPECT_EXIT(
         {
           text::detail::UseNamedTemporariesForTests(named);
@@ -427,15 +442,79 @@ TEST_F(Files, AWriteStopsBetweenPiecesWhenTheProcessEnds) {
             written += n;
           });
           const std::string bytes(64 << 20, 'x');
-          const bool saved = io::WriteFileAtomic(Path("big.bin"), bytes);
-          std::fprintf(stderr, "saved %d, %llu of %zu bytes written\n", int(saved),
-                       static_cast<unsigned long long>(written), bytes.size());
+          std::string error;
+          const bool saved = io::WriteFileAtomic(Path("big.bin"), bytes, &error);
+          std::fprintf(stderr, "saved %d, %llu of %zu bytes written: %s\n", int(saved),
+                       static_cast<unsigned long long>(written), bytes.size(), error.c_str());
           std::exit(!saved && written > 0 && written < bytes.size() ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "saved 0");
-    EXPECT_EQ(Read("big.bin"), "old");
-    EXPECT_EQ(Names(), std::vector<std::string>{"big.bin"});
+        ::testing::ExitedWithCode(0), "saved 0, .*: " + said);
+    EXPECT_EQ(fs::exists(Path("big.bin")), replaces);
+    const std::vector<std::string> left = replaces ? std::vector<std::string>{"big.bin"} : std::vector<std::string>{};
+    EXPECT_EQ(Names(), left);
+    if (replaces) {
+      EXPECT_EQ(Read("big.bin"), "old");
+    }
   }
+}
+
+// A save the ending stopped lets go of its file: a descriptor the ending
+// has not taken is the save's to close, and is no longer the ending's to
+// point at /dev/null, so a file another thread opens meanwhile under the
+// same number keeps what is written to it.
+TEST_F(Files, ADescriptorLetGoIsNoLongerTheEndings) {
+  Write("keep.bin", "old");
+  EXPECT_EXIT(
+      {
+        text::detail::UseNamedTemporariesForTests(true);
+        text::detail::WatchPiecesForTests([](uint64_t) { text::detail::BeginEnding(); });
+        std::string error;
+        const bool saved = io::WriteFileAtomic(Path("keep.bin"), std::string(2 << 20, 'x'), &error);
+        // The lowest free number: the one the save let go of.
+        const int other = open(Path("other.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        text::detail::ClosePendingSaves();
+        text::detail::RemovePendingSaves();
+        const bool kept = write(other, "still mine", 10) == 10 && close(other) == 0 &&
+                          io::ReadFile(Path("other.bin")) == io::testing::Bytes("still mine");
+        std::fprintf(stderr, "saved %d (%s), the other file %s\n", int(saved), error.c_str(),
+                     kept ? "kept" : "lost");
+        std::exit(!saved && kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "the other file kept");
+  EXPECT_EQ(Read("keep.bin"), "old");
+}
+
+// The ending lets go of a save's temporary before it removes it, as a failed
+// save does (see ATemporaryIsClosedBeforeItIsRemoved): the folder sees it
+// closed, then deleted.
+TEST_F(Files, TheEndingClosesATemporaryBeforeItRemovesIt) {
+  Write("keep.bin", "old");
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder_.c_str(), IN_CLOSE | IN_DELETE), 0);
+  EXPECT_EXIT(
+      {
+        text::detail::UseNamedTemporariesForTests(true);
+        text::detail::WatchPiecesForTests([](uint64_t) {
+          // What the ending does, on whichever thread it comes.
+          text::detail::ClosePendingSaves();
+          text::detail::RemovePendingSaves();
+        });
+        const bool saved = io::WriteFileAtomic(Path("keep.bin"), std::string(2 << 20, 'x'));
+        std::exit(saved ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::map<std::string, std::string> seen = ClosedAndDeleted(watch);
+  int temporaries = 0;
+  for (const auto& [name, what] : seen) {
+    if (!name.starts_with(".keep.bin.torvane-")) continue;
+    ++temporaries;
+    EXPECT_TRUE(what.starts_with("c")) << name << ": " << what;
+    EXPECT_NE(what.find('d'), std::string::npos) << name << ": " << what;
+  }
+  EXPECT_EQ(temporaries, 1);
+  EXPECT_EQ(Read("keep.bin"), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
 }
 
 TEST_F(Files, FindsAFileInAnyLetterCaseTheExactNameFirst) {
@@ -598,6 +677,197 @@ TEST_F(Files, AFullDiskIsSaidAsSuch) {
   EXPECT_EQ(error, "磁盘已满，没有剩余的空间");
   EXPECT_EQ(Read("keep.bin"), "old contents");
   EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
+}
+
+// A producer that goes on after a piece failed, and hands over the rest,
+// does not have the later pieces' success hide the failure: the file would
+// take its name with a piece missing.
+TEST_F(Files, TheFirstFailedPieceIsTheOneSaid) {
+  Write("keep.bin", "old contents");
+  std::string error;
+  const bool written = io::WriteFileAtomicBy(Path("keep.bin"), [](const io::WritePiece& put) {
+    text::detail::FailWritesForTests(ENOSPC);
+    [[maybe_unused]] const bool first = put("lost ", 5);
+    text::detail::FailWritesForTests(0);
+    [[maybe_unused]] const bool second = put("rest", 4);
+    return true;
+  }, &error);
+  text::detail::FailWritesForTests(0);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, "磁盘已满，没有剩余的空间");
+  EXPECT_EQ(Read("keep.bin"), "old contents");
+  EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
+}
+
+// A named temporary is locked from the moment it has its name: a writer of
+// the same file that cannot tell this process for a live one (another pid
+// namespace) finds it held, and leaves it.
+std::string locked_folder;
+int lock_seen = -1;
+void SeeTheTemporaryLocked(uint64_t) {
+  for (const auto& entry : fs::directory_iterator(locked_folder)) {
+    if (!entry.path().filename().string().starts_with(".out.bin.torvane-")) continue;
+    const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    lock_seen = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 1 : 0;
+    if (fd >= 0) close(fd);
+  }
+}
+
+TEST_F(Files, ANamedTemporaryIsLockedBeforeItIsHandedOut) {
+  locked_folder = folder_;
+  lock_seen = -1;
+  text::detail::UseNamedTemporariesForTests(true);
+  text::detail::WatchPiecesForTests(SeeTheTemporaryLocked);
+  EXPECT_TRUE(io::WriteFileAtomic(Path("out.bin"), std::string_view("new")));
+  text::detail::WatchPiecesForTests(nullptr);
+  text::detail::UseNamedTemporariesForTests(false);
+  EXPECT_EQ(lock_seen, 1) << "-1: no temporary seen; 0: it was not locked";
+}
+
+// ---- files that go together ----------------------------------------------------
+
+// What a rename watch below does to the folder the moment the second file
+// is about to take its name: puts a folder with a file in it there, so that
+// its rename fails after the first one's went through.
+std::string pair_second;
+void BlockTheSecondRename(const char*, const char* target) {
+  if (target != pair_second) return;
+  fs::remove(pair_second);
+  fs::create_directories(pair_second + "/inside");
+}
+
+// Two files written together are new or old together. Whatever fails
+// before their renames (a disk that fills on either, the first's producer)
+// leaves both old files, or nothing on a first write; a rename that fails
+// after the first file took its name puts the first back; in each case no
+// temporary stays and the failure names the file that failed.
+TEST_F(Files, FilesWrittenTogetherAreNewOrOldTogether) {
+  const std::string first = Path("lab.nxp"), second = Path("lab.htm");
+  enum Fault { kNone, kFullOnFirst, kFullOnSecond, kFirstRefuses, kSecondRenameFails };
+  const struct {
+    const char* what;
+    Fault fault;
+    bool old_pair;
+    size_t failed;
+  } cases[] = {
+      {"both written", kNone, true, 0},           {"both written, first time", kNone, false, 0},
+      {"full on the first", kFullOnFirst, true, 0}, {"full on the first, first time", kFullOnFirst, false, 0},
+      {"full on the second", kFullOnSecond, true, 1},
+      {"full on the second, first time", kFullOnSecond, false, 1},
+      {"the first's producer refuses", kFirstRefuses, true, 0},
+      {"the second's rename fails", kSecondRenameFails, true, 1},
+      {"the second's rename fails, first time", kSecondRenameFails, false, 1},
+  };
+  for (const bool named : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (named ? ", named temporaries" : ""));
+      fs::remove_all(first);
+      fs::remove_all(second);
+      if (c.old_pair) {
+        Write("lab.nxp", "old courseware");
+        Write("lab.htm", "old page");
+      }
+      text::detail::UseNamedTemporariesForTests(named);
+      pair_second = second;
+      if (c.fault == kSecondRenameFails) text::detail::WatchRenamesForTests(BlockTheSecondRename);
+      std::string error;
+      size_t failed = 99;
+      const bool written = io::WriteFilesAtomic(
+          {{first,
+            [&c](const io::WritePiece& put) {
+              if (c.fault == kFullOnFirst) text::detail::FailWritesForTests(ENOSPC);
+              return put("new courseware", 14) && c.fault != kFirstRefuses;
+            }},
+           {second,
+            [&c](const io::WritePiece& put) {
+              if (c.fault == kFullOnSecond) text::detail::FailWritesForTests(ENOSPC);
+              return put("new page", 8);
+            }}},
+          &error, &failed);
+      text::detail::FailWritesForTests(0);
+      text::detail::WatchRenamesForTests(nullptr);
+      text::detail::UseNamedTemporariesForTests(false);
+      if (c.fault == kSecondRenameFails) fs::remove_all(second);
+      EXPECT_EQ(written, c.fault == kNone) << error;
+      if (c.fault == kNone) {
+        EXPECT_EQ(Read("lab.nxp"), "new courseware");
+        EXPECT_EQ(Read("lab.htm"), "new page");
+        continue;
+      }
+      EXPECT_EQ(failed, c.failed);
+      if (c.fault == kFullOnFirst || c.fault == kFullOnSecond) {
+        EXPECT_EQ(error, "磁盘已满，没有剩余的空间");
+      }
+      if (c.old_pair) {
+        EXPECT_EQ(Read("lab.nxp"), "old courseware");
+        // The old page made way for the folder that refused the rename.
+        const bool page_kept = c.fault != kSecondRenameFails;
+        if (page_kept) {
+          EXPECT_EQ(Read("lab.htm"), "old page");
+        }
+        const std::vector<std::string> left =
+            page_kept ? std::vector<std::string>{"lab.htm", "lab.nxp"} : std::vector<std::string>{"lab.nxp"};
+        EXPECT_EQ(Names(), left);
+      } else {
+        EXPECT_EQ(Names(), std::vector<std::string>{});
+      }
+    }
+  }
+}
+
+// In a folder with the sticky bit (a class's shared folder, /tmp) a user may
+// not replace a colleague's file, whatever its mode: the rule is said, not
+// a read-only file that is not, and a pair whose second file is the
+// colleague's leaves the user's own first file as it was.
+TEST_F(Files, AStickyFolderKeepsAnotherUsersFileAndSaysWhy) {
+  if (!io::testing::RunsAsRoot()) GTEST_SKIP() << "another user's file can be made only by root";
+  ASSERT_EQ(chmod(folder_.c_str(), 01777), 0);
+  Write("theirs.exp", "a colleague's lesson");
+  ASSERT_EQ(chmod(Path("theirs.exp").c_str(), 0666), 0);
+  Write("mine.nxp", "my old courseware");
+  ASSERT_EQ(chown(Path("mine.nxp").c_str(), io::testing::kNobodyUser, io::testing::kNobodyGroup), 0);
+  io::testing::RunUnprivileged([&] {
+    std::string error;
+    EXPECT_FALSE(io::WriteFileAtomic(Path("theirs.exp"), std::string_view("mine now"), &error));
+    EXPECT_EQ(error, text::kStickyFolderWords);
+    size_t failed = 0;
+    EXPECT_FALSE(io::WriteFilesAtomic(
+        {{Path("mine.nxp"), [](const io::WritePiece& put) { return put("my new courseware", 17); }},
+         {Path("theirs.exp"), [](const io::WritePiece& put) { return put("mine now", 8); }}},
+        &error, &failed));
+    EXPECT_EQ(failed, 1u);
+    EXPECT_EQ(error, text::kStickyFolderWords);
+  });
+  EXPECT_EQ(Read("theirs.exp"), "a colleague's lesson");
+  EXPECT_EQ(Read("mine.nxp"), "my old courseware");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"mine.nxp", "theirs.exp"}));
+}
+
+// A name the disk will not take (NTFS and exFAT refuse ":*?\"<>|") is said
+// as such where the call that made the name said EINVAL; the same errno
+// anywhere else is said by its number, as nothing tells what it means there.
+TEST_F(Files, ANameTheDiskRefusesIsSaidWhereTheNameIsMade) {
+  EXPECT_EQ(text::FileErrorWords(EINVAL), "系统错误（错误号 " + std::to_string(EINVAL) + "）");
+  EXPECT_EQ(text::FileErrorWords(EAGAIN), "系统错误（错误号 " + std::to_string(EAGAIN) + "）");
+  Write("keep.bin", "old");
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
+    EXPECT_EXIT(
+        {
+          text::detail::UseNamedTemporariesForTests(named);
+          // Both ways a temporary is given its name: made by name, or an
+          // unnamed file linked to one.
+          if (!io::testing::RefuseCalls({__NR_linkat, __NR_rename, __NR_renameat, __NR_renameat2}, EINVAL))
+            std::_Exit(2);
+          std::string error;
+          const bool written = io::WriteFileAtomic(Path("keep.bin"), std::string_view("new"), &error);
+          std::fprintf(stderr, "%d %s\n", int(written), error.c_str());
+          std::_Exit(written ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "0 这个磁盘不接受这样的文件名");
+    EXPECT_EQ(Read("keep.bin"), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
+  }
 }
 
 TEST(SafeName, RefusesAnythingButOneComponent) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/io/appended_payload.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/private_folders.h"
 #include "platform/io/tests/temp_folder.h"
@@ -121,6 +123,160 @@ TEST(ProcessEnding, ASignalBeforeTheRenameLeavesTheOldFile) {
     for (const auto& e : fs::directory_iterator(base.path)) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"lesson.exp"});
   }
+}
+
+// ---- a command whose output has its name -------------------------------------------
+
+void RaiseTermInRename(const char*, const char*) { raise(SIGTERM); }
+void RaiseTermOnceNamed(const char*) { raise(SIGTERM); }
+void AskNothing(void*) {}
+
+// Run as a separate process by EndingWithTheOutput.ACommandWhoseOutputHasItsNameEndsWithZero:
+// saves TORVANE_SAVE_OUT (in its private folder when TORVANE_LANDS is
+// "scratch") with SIGTERM landing where TORVANE_LANDS says: just as the
+// file takes its name ("rename"), in the folder's sync after it ("sync"),
+// as the command exits ("exit") or while it lingers after its work
+// ("linger"); "loop" is a program with a loop whose save is done.
+TEST(ProcessEndingChild, SavesWithASignalAsItsOutputTakesItsName) {
+  const char* out = std::getenv("TORVANE_SAVE_OUT");
+  const char* lands = std::getenv("TORVANE_LANDS");
+  if (!out || !lands) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const std::string where = lands;
+  io::EndOnSignals();
+  const char* named = std::getenv("TORVANE_NAMED_ONLY");
+  text::detail::UseNamedTemporariesForTests(named && std::string(named) == "1");
+  if (where == "loop") io::SetQuitRequest(AskNothing, nullptr);
+  if (where == "rename") text::detail::WatchRenamesForTests(RaiseTermInRename);
+  if (where == "sync") text::detail::WatchNamedForTests(RaiseTermOnceNamed);
+  const std::string path = where == "scratch" ? io::JoinPath(io::TempFolder(), "scratch.bin") : out;
+  const bool saved = io::WriteFileAtomic(path, std::string_view("new"));
+  if (where == "exit") {
+    raise(SIGTERM);
+    std::exit(saved ? 0 : 1);
+  }
+  if (where == "linger" || where == "scratch" || where == "loop") raise(SIGTERM);
+  // Ended by now, or soon: the status says how.
+  std::this_thread::sleep_for(std::chrono::seconds(30));
+  std::exit(saved ? 0 : 1);
+}
+
+// Once a command's output has its name, the command has done its work: a
+// signal that lands as the file takes its name, in the folder's sync, or as
+// the command exits or lingers after its work ends it with status 0, its
+// private folder gone and no temporary left, so a script that trusts the
+// status never reads "ended" over a new file. A file in its own private
+// folder is no output, and a program with a loop ends by the signal.
+TEST(EndingWithTheOutput, ACommandWhoseOutputHasItsNameEndsWithZero) {
+  io::testing::TempFolder base;
+  const struct {
+    const char* lands;
+    int signo;  // 0: exits with 0
+  } cases[] = {
+      {"rename", 0}, {"sync", 0}, {"exit", 0}, {"linger", 0}, {"scratch", SIGTERM}, {"loop", SIGTERM},
+  };
+  for (const bool named : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.lands) + (named ? ", named temporaries" : ""));
+      const fs::path folder = base.path / (std::string(c.lands) + (named ? "-named" : ""));
+      const fs::path tmpdir = folder / "tmp";
+      fs::create_directories(tmpdir);
+      const std::string out = (folder / "lesson.exp").string();
+      std::ofstream(out) << "old";
+      const int status = io::testing::RunThisProgramAs(
+          "ProcessEndingChild.SavesWithASignalAsItsOutputTakesItsName",
+          {{"TORVANE_SAVE_OUT", out}, {"TORVANE_LANDS", c.lands}, {"TMPDIR", tmpdir.string()},
+           {"TORVANE_NAMED_ONLY", named ? "1" : "0"}},
+          60);
+      if (c.signo == 0) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "exited with " + std::to_string(WEXITSTATUS(status)));
+      } else {
+        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, c.signo)
+            << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
+      }
+      std::ifstream in(out);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(c.lands) == "scratch" ? "old" : "new");
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"lesson.exp", "tmp"}));
+      EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
+    }
+  }
+}
+
+// Run as a separate process by EndingOnAStalledDisk.ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong:
+// the save's rename never returns (a disk that has stalled), and SIGTERM
+// comes from another thread meanwhile.
+std::atomic<bool> renaming{false};
+void StallTheRename(const char*, const char*) {
+  renaming = true;
+  renaming.notify_all();
+  for (;;) pause();
+}
+
+TEST(ProcessEndingChild, RenamesOnAStalledDisk) {
+  const char* out = std::getenv("TORVANE_STALLED_OUT");
+  if (!out) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  io::EndOnSignals();
+  text::detail::WatchRenamesForTests(StallTheRename);
+  std::thread([] {
+    renaming.wait(false);
+    kill(getpid(), SIGTERM);
+  }).detach();
+  io::WriteFileAtomic(out, std::string_view("new"));
+}
+
+// A rename that does not return holds the ending a moment, not for as long
+// as the disk takes: the process is ended by the signal, the old file in
+// place, and what the stalled save leaves goes with the next write.
+TEST(EndingOnAStalledDisk, ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong) {
+  io::testing::TempFolder base;
+  const fs::path tmpdir = base.path / "tmp";
+  fs::create_directories(tmpdir);
+  const std::string out = base.Write("lesson.exp", "old");
+  const int status = io::testing::RunThisProgramAs(
+      "ProcessEndingChild.RenamesOnAStalledDisk", {{"TORVANE_STALLED_OUT", out}, {"TMPDIR", tmpdir.string()}}, 20);
+  EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
+      << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
+  std::ifstream in(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
+  ASSERT_TRUE(io::WriteFileAtomic(out, std::string_view("next")));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(base.path)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"lesson.exp", "tmp"}));
+}
+
+// Run as a separate process by EndingMidRead.AReadStopsOnceTheEndingHasBegun:
+// a program with a loop (which is given the grace to end by itself) reads
+// a file after the signal has landed, as a window does that is opening a
+// large lesson when it is asked to close.
+TEST(ProcessEndingChild, ReadsAfterTheSignal) {
+  const char* file = std::getenv("TORVANE_READ_FILE");
+  const char* report = std::getenv("TORVANE_READ_REPORT");
+  if (!file || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  io::EndOnSignals();
+  io::SetQuitRequest(AskNothing, nullptr);
+  raise(SIGTERM);
+  const io::FileReader reader(file);
+  const bool read = reader.IsOpen() && reader.Read(0, reader.Size()).has_value();
+  std::ofstream(report) << (read ? "read" : "stopped");
+  std::this_thread::sleep_for(std::chrono::seconds(30));
+}
+
+TEST(EndingMidRead, AReadStopsOnceTheEndingHasBegun) {
+  io::testing::TempFolder base;
+  const std::string file = base.Write("lesson.exp", std::string(1 << 20, 'x'));
+  const std::string report = (base.path / "report").string();
+  const int status = io::testing::RunThisProgramAs(
+      "ProcessEndingChild.ReadsAfterTheSignal",
+      {{"TORVANE_READ_FILE", file}, {"TORVANE_READ_REPORT", report}, {"TMPDIR", base.path.string()}}, 60);
+  EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM);
+  std::ifstream in(report);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "stopped");
 }
 
 // ---- who runs the ending, and how the process ends ------------------------------

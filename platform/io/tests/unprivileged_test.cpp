@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
+#include <sys/syscall.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <set>
 #include <string>
 
+#include "platform/io/tests/refused_calls.h"
 #include "platform/io/tests/temp_folder.h"
 
 namespace {
@@ -47,6 +52,39 @@ TEST(Unprivileged, TheBodyIsBoundByPermissionsAndItsFailuresAreReportedHere) {
     EXPECT_NONFATAL_FAILURE(io::testing::RunUnprivileged([] { std::abort(); }), "signal 6");
     EXPECT_NONFATAL_FAILURE(io::testing::RunUnprivileged([] { pause(); }, 1), "did not end within 1 s");
   }
+}
+
+// What a root run's child meets is said here and ends the child there: a
+// body that throws is a failure, not a child that goes on to run the rest
+// of the test program as nobody; a fork that fails is a failure that keeps
+// no descriptor open.
+TEST(Unprivileged, ABodyThatThrowsOrCannotStartIsAFailureHere) {
+  if (!io::testing::RunsAsRoot()) GTEST_SKIP() << "only a root run starts a child for the body";
+  EXPECT_NONFATAL_FAILURE(io::testing::RunUnprivileged([] { throw std::runtime_error("thrown by the body"); }, 20),
+                          "thrown by the body");
+  EXPECT_NONFATAL_FAILURE(io::testing::RunUnprivileged([] { throw 7; }, 20), "no std::exception");
+  EXPECT_EXIT(
+      {
+        // From here on this process can start no other: every clone fails
+        // as a process table that is full makes it fail.
+        if (!io::testing::RefuseCalls({__NR_clone, __NR_clone3}, EAGAIN)) std::_Exit(2);
+        const auto open_descriptors = [] {
+          int count = 0;
+          for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+          return count;
+        };
+        const int before = open_descriptors();
+        ::testing::TestPartResultArray results;
+        {
+          ::testing::ScopedFakeTestPartResultReporter keep(
+              ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+          io::testing::RunUnprivileged([] { std::_Exit(3); });
+        }
+        const int after = open_descriptors();
+        std::fprintf(stderr, "%d failures, %d descriptors before, %d after\n", results.size(), before, after);
+        std::_Exit(results.size() == 1 && after == before ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "1 failures");
 }
 
 // Both halves run in a root run, the second as nobody; one otherwise.

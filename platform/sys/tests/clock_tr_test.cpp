@@ -34,6 +34,21 @@ TEST(Clock, IsAWallClockThatCanBeReplaced) {
   EXPECT_GE(sys::Milliseconds(), after);
 }
 
+// A scoped source puts back the one it replaced, not the wall clock: a
+// helper that pins the clock for a moment inside a test's stepped clock
+// leaves the test's clock running after it.
+TEST(Clock, AScopedSourcePutsBackTheOneItReplaced) {
+  uint32_t outer_now = 100;
+  const sys::ScopedClockSource outer([&] { return outer_now; });
+  {
+    const sys::ScopedClockSource inner([] { return uint32_t(7); });
+    EXPECT_EQ(sys::Milliseconds(), 7u);
+  }
+  EXPECT_EQ(sys::Milliseconds(), 100u);
+  outer_now = 4000000000u;
+  EXPECT_EQ(sys::Milliseconds(), 4000000000u);
+}
+
 class Translation : public ::testing::Test {
  protected:
   void TearDown() override { sys::ClearTranslations(); }

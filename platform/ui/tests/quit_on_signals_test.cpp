@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
@@ -64,6 +66,30 @@ TEST(QuitOnSignals, ABusyProgramEndsWithoutItsLoopAndRemovesItsFolder) {
   ASSERT_FALSE(folder.empty());
   EXPECT_NE(folder, "outlived");
   EXPECT_FALSE(io::FolderExists(folder));
+}
+
+// Run as a separate process by QuitOnSignals.AProgramWithoutARuntimeFolderLeavesNothing:
+// started with no runtime folder, its application object already made by
+// the test program's main, it shows a window and ends.
+TEST(QuitOnSignalsChild, StartsWithoutARuntimeFolder) {
+  if (!std::getenv("TORVANE_NO_RUNTIME")) GTEST_SKIP() << "only run as the child of QuitOnSignals";
+  ui::Form form;
+  form.Show();
+  ui::Application::Instance()->ProcessMessages();
+}
+
+// Started outside a desktop session, where the toolkit would make its
+// runtime folder in the temporary folder and leave it there, a program
+// keeps it in its own private folder, which goes when it ends.
+TEST(QuitOnSignals, AProgramWithoutARuntimeFolderLeavesNothing) {
+  io::testing::TempFolder tmpdir;
+  const int status = io::testing::RunThisProgramAs(
+      "QuitOnSignalsChild.StartsWithoutARuntimeFolder",
+      {{"TORVANE_NO_RUNTIME", "1"}, {"XDG_RUNTIME_DIR", ""}, {"TMPDIR", tmpdir.path.string()}}, 60);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(tmpdir.path)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST(QuitOnSignals, EachSignalClosesTheWindowAndEndsTheLoop) {
