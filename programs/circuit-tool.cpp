@@ -113,6 +113,7 @@ std::string_view TextOf(const std::vector<uint8_t>& bytes) {
 // a payload that could not be unpacked into the private folders is not
 // refused here but left to the caller, with the cause there.
 bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, std::string* unwritten = nullptr) {
+  if (!tool_args::NotAnotherLabsPlayer(path, io::kCircuitLab)) return false;
   const io::FileReader file(path);
   const std::optional<std::vector<uint8_t>> start = file.Read(0, std::min<uint64_t>(file.Size(), 4));
   // The text is read where it lies: in the file's bytes, or in what the
@@ -311,12 +312,7 @@ int Render(const std::string& path, const std::string& out) {
   // The start-up computation and then at most 999 idle passes: 1000 in all,
   // as solve counts them.
   const gfx::Bitmap board = circuit::RenderSettledBoard(*s.manager, 999);
-  std::string why;
-  if (!gfx::SavePngFile(board, out, &why)) {
-    std::cerr << tool_messages::CannotWrite(out, why) << "\n";
-    return 1;
-  }
-  return 0;
+  return tool_args::SavePicture(board, out) ? 0 : 1;
 }
 
 // The frame a file given to bind stands for: its name without ".bmp" in
@@ -349,7 +345,8 @@ int Bind(const std::vector<std::string>& args) {
   std::vector<std::string> inputs(args.begin() + 3, args.end());
   inputs.push_back(args[1]);
   inputs.push_back(player_path);
-  if (!tool_args::OutputIsNoInput(args[2], inputs)) return 1;
+  if (!tool_args::NotAnotherLabsPlayer(args[1], io::kCircuitLab) || !tool_args::OutputIsNoInput(args[2], inputs))
+    return 1;
   const std::optional<std::vector<uint8_t>> bytes = ReadText(io::FileReader(args[1]), args[1]);
   if (!bytes) return 1;
   const std::string_view text_bytes = TextOf(*bytes);

@@ -78,6 +78,8 @@ bool Report(const thermal::OpenedExperiment& opened, bool& loaded) {
 // beside it, before reading any.
 bool Open(const std::string& path, TManager& manager, thermal::VariableNames& names, bool& loaded,
           const std::string* output = nullptr) {
+  loaded = false;
+  if (!tool_args::NotAnotherLabsPlayer(path, io::kHeatLab)) return false;
   const thermal::ExperimentFile file = thermal::ReadExperimentFile(path);
   std::string root = io::FolderOf(path);
   if (root.empty()) root = ".";
@@ -336,12 +338,7 @@ int Render(const std::string& file, const std::string& out) {
   gfx::Bitmap picture(static_cast<int>(std::min<int64_t>(right, 4096)), static_cast<int>(std::min<int64_t>(bottom, 4096)));
   picture.Fill(gfx::clWhite);
   manager.Draw(picture.Canvas());
-  std::string why;
-  if (!gfx::SavePngFile(picture, out, &why)) {
-    std::cerr << tool_messages::CannotWrite(out, why) << "\n";
-    return 1;
-  }
-  return 0;
+  return tool_args::SavePicture(picture, out) ? 0 : 1;
 }
 
 // What the player takes after its program: a payload beyond this it
@@ -407,7 +404,8 @@ int Bind(const std::vector<std::string>& args) {
   std::vector<std::string> inputs = files;
   inputs.push_back(args[1]);
   inputs.push_back(player_path);
-  if (!tool_args::OutputIsNoInput(args[2], inputs)) return 1;
+  if (!tool_args::NotAnotherLabsPlayer(args[1], io::kHeatLab) || !tool_args::OutputIsNoInput(args[2], inputs))
+    return 1;
   const io::LimitedFile doc = io::ReadFileAtMost(args[1], thermal::kMaxDocumentBytes);
   if (doc.status != io::LimitedRead::kRead) {
     std::cerr << (doc.status == io::LimitedRead::kTooLarge

@@ -57,6 +57,7 @@ std::string Int(long long v) { return std::to_string(v); }
 // Loads FILE as the window does when it is first shown; false (the reason
 // on stderr) when loading stopped or a limit was broken.
 bool Show(const std::string& path, light::LightPlayer& player) {
+  if (!tool_args::NotAnotherLabsPlayer(path, io::kLightLab)) return false;
   const light::ExperimentBytes bytes = light::ReadExperimentFile(path);
   if (bytes.status == light::ExperimentBytes::Status::Unreadable) {
     player.FormShow(bytes);
@@ -263,19 +264,16 @@ int main(int argc, char** argv) {
     player.dynamic_run_down = true;
     player.Image1MouseMove(0, 0);
     player.Image1MouseMove(0, 0);
-    std::string why;
-    if (!gfx::SavePngFile(player.Picture(), args[2], &why)) {
-      std::cerr << tool_messages::CannotWrite(args[2], why) << "\n";
-      return 1;
-    }
-    return 0;
+    return tool_args::SavePicture(player.Picture(), args[2]) ? 0 : 1;
   }
   if (command == "bind" && args.size() == 3) {
     // The text is read as the player will read it, and a text the player
     // would refuse is refused here with the player's own message, before
     // a class opens the player and meets it.
     const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
-    if (!tool_args::OutputIsNoInput(args[2], {args[1], player_path})) return 1;
+    if (!tool_args::NotAnotherLabsPlayer(args[1], io::kLightLab) ||
+        !tool_args::OutputIsNoInput(args[2], {args[1], player_path}))
+      return 1;
     const light::ExperimentBytes text = light::ReadBareText(args[1]);
     if (text.status == light::ExperimentBytes::Status::Unreadable) {
       std::cerr << tool_messages::CannotRead(args[1]) << "\n";

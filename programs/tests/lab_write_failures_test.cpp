@@ -1,5 +1,6 @@
 // A lab tool that cannot write what it was asked to says which file and
-// why, in the words every writer uses ("无法写入文件“OUT”（…）。"): render
+// why, in the words every writer uses ("无法写入文件“OUT”（…）。", after
+// "保存失败：" for a picture, as torvane-tool's render says it): render
 // into a missing folder, onto a FIFO, or past what the disk (here the
 // process's file size limit) takes, where it named the file alone; bind
 // whose private copy for its check cannot be written names the output it
@@ -82,7 +83,7 @@ TEST(LabRender, APictureItCannotWriteIsNamedWithTheCause) {
       SCOPED_TRACE(c.out);
       const CommandOutcome run = RunWritingAtMost(render(c.out), c.most);
       EXPECT_EQ(run.status, 1 << 8) << run.output;
-      const std::string said = "无法写入文件“" + std::string(c.out) + "”（";
+      const std::string said = "保存失败：无法写入文件“" + std::string(c.out) + "”（";
       EXPECT_EQ(run.output.rfind(said, 0), 0u) << run.output;
       EXPECT_TRUE(run.output.ends_with(c.cause + "）。\n")) << run.output;
       EXPECT_FALSE(fs::exists(folder.path / "full.png"));

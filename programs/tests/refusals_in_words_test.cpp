@@ -71,7 +71,7 @@ TEST(WritersInWords, RenderSaysTheFileAndTheCause) {
     std::string lesson, head;
   } tools[] = {
       {"torvane-tool", Source() + "/examples/free_fall.exp", "保存失败："},
-      {"lumora-tool", Source() + "/examples/optics/periscope.exo", ""},
+      {"lumora-tool", Source() + "/examples/optics/periscope.exo", "保存失败："},
   };
   const struct {
     std::string out, cause;
