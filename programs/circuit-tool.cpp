@@ -95,7 +95,7 @@ std::optional<std::vector<uint8_t>> ReadText(const io::FileReader& file, const s
     return std::nullopt;
   }
   if (file.Size() > circuit::kMaxExperimentTextBytes) {
-    std::cerr << path << "：" << circuit::TextPastBoundMessage(file.Size()) << "\n";
+    std::cerr << circuit::TextPastBoundMessage(path, file.Size()) << "\n";
     return std::nullopt;
   }
   std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size());

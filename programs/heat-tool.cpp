@@ -409,11 +409,8 @@ int Bind(const std::vector<std::string>& args) {
   const io::LimitedFile doc = io::ReadFileAtMost(args[1], thermal::kMaxDocumentBytes);
   if (doc.status != io::LimitedRead::kRead) {
     std::cerr << (doc.status == io::LimitedRead::kTooLarge
-                      ? thermal::WithReason(thermal::kMsgTooLarge,
-                                            thermal::QuotedName(args[1]) +
-                                                text::CFormat("超过 %llu 字节", static_cast<unsigned long long>(
-                                                                                     thermal::kMaxDocumentBytes)))
-                      : tool_messages::CannotRead(args[1]))
+                      ? thermal::WithReason(thermal::kMsgOpenError, thermal::DocumentPastBound(args[1], doc.size))
+                                                           : tool_messages::CannotRead(args[1]))
               << "\n";
     return 1;
   }

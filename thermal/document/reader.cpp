@@ -772,10 +772,9 @@ ReadResult LoadFromFile(TManager& manager, const std::string& path, const Pictur
   if (file.status != io::LimitedRead::kRead) {
     manager.Clear();
     ReadResult result;
-    result.error = file.status == io::LimitedRead::kTooLarge
-                       ? WithReason(kMsgTooLarge, text::CFormat("实验文档超过 %llu 字节",
-                                                                static_cast<unsigned long long>(kMaxDocumentBytes)))
-                       : "无法打开文件 \"" + path + "\"";
+    // The document a payload unpacked: its copy's name would mean nothing.
+    result.error = file.status == io::LimitedRead::kTooLarge ? WithReason(kMsgOpenError, DocumentPastBound("", file.size))
+                                                             : "无法打开文件 \"" + path + "\"";
     return result;
   }
   return LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()),

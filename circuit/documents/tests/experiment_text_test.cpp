@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "circuit/documents/curve.h"
+#include "circuit/documents/payload.h"
 #include "circuit/documents/tests/text_builder.h"
 
 namespace circuit::testing {
@@ -219,7 +220,7 @@ TEST(ExperimentText, RecordsAndBytesAreCapped) {
   padded.push_back('\n');
   const ReadOutcome refused = ReadExperimentText(padded, text);
   EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.messages, std::vector<std::string>{std::string(kMsgNotAnExperiment) + "实验文件有 " +
+  EXPECT_EQ(refused.messages, std::vector<std::string>{std::string(kMsgPayloadOpenError) + "：实验文件有 " +
                                                        std::to_string(kMaxExperimentTextBytes + 1) + " 字节，至多 " +
                                                        std::to_string(kMaxExperimentTextBytes) + " 字节。"});
 }
