@@ -416,19 +416,27 @@ int Bind(const std::vector<std::string>& args) {
   // it would refuse (a picture that is no bitmap, pictures past the budget)
   // is refused here, in its words, and nothing is written.
   {
-    const std::string check = io::JoinPath(io::TempFolder(), "bound-check");
+    // The check's copies are ours, in the private folder, gone when the
+    // tool ends: what cannot be written is that folder, named with the
+    // cause, as the player names it; the output's disk may well have room.
+    const std::string temp = io::TempFolder();
+    if (temp.empty()) {
+      std::cerr << tool_messages::CannotBind(io::TempFolderFailure()) << "\n";
+      return 1;
+    }
+    const std::string check = io::JoinPath(temp, "bound-check");
     std::string error;
-    // The check's copy is ours, gone when the tool ends: the file the user
-    // asked for is what cannot be written, for the check's cause.
     if (!io::WriteFileAtomic(check, bound, &error)) {
-      std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
+      std::cerr << tool_messages::CannotBind(io::TempFolderWriteFailure("要检查的播放器", temp, error)) << "\n";
       return 1;
     }
     Session s;
     std::vector<std::string> shown;
     const bool read_back = Open(check, s, shown, &error);
     io::RemoveFile(check);
-    if (!error.empty()) std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
+    if (!error.empty())
+      std::cerr << tool_messages::CannotBind(io::TempFolderWriteFailure("播放器带的图片、声音和实验", temp, error))
+                << "\n";
     if (!read_back) return 1;
   }
   std::string error;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cmath>
 #include <iostream>
@@ -26,6 +27,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/ascii.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "thermal/document/binding.h"
@@ -54,12 +56,18 @@ int Usage(std::ostream& out = std::cerr) {
 }
 
 // A private folder of this process for a payload, made on first use; ""
-// when none can be made.
-std::string PayloadFolder(const char* name) {
+// when none can be made, `why` then saying so, naming the folders.
+std::string PayloadFolder(const char* name, std::string& why) {
   const std::string temp = io::TempFolder();
-  if (temp.empty()) return "";
+  if (temp.empty()) {
+    why = io::TempFolderFailure();
+    return "";
+  }
   const std::string folder = io::JoinPath(temp, name);
-  if (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0) return "";
+  if (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0) {
+    why = io::TempFolderWriteFailure(std::string("文件夹“") + name + "”", temp, text::FileErrorWords(errno));
+    return "";
+  }
   return folder;
 }
 
@@ -88,7 +96,14 @@ bool Open(const std::string& path, TManager& manager, thermal::VariableNames& na
     return false;
   }
   // Only ever into the private folder of this process, never beside FILE.
-  const std::string folder = file.bound ? PayloadFolder("payload") : "";
+  std::string why;
+  const std::string folder = file.bound && file.status == thermal::ExperimentFile::Status::kRead
+                                 ? PayloadFolder("payload", why)
+                                 : "";
+  if (!why.empty()) {
+    std::cerr << thermal::WithReason(thermal::kMsgOpenError, why) << "\n";
+    return false;
+  }
   return Report(thermal::OpenExperiment(file, root, folder, manager, names), loaded);
 }
 
@@ -443,23 +458,24 @@ int Bind(const std::vector<std::string>& args) {
   // The player will read it with this very reader: what it would refuse is
   // refused now, with its message, rather than in front of a class. Each
   // file is read once, and what is bound is what was read and checked.
-  const std::string folder = PayloadFolder("bind");
-  thermal::CheckedBinding binding;
+  std::string why;
+  const std::string folder = PayloadFolder("bind", why);
   if (folder.empty()) {
-    binding.check.refusal = thermal::WithReason(thermal::kMsgOpenError, thermal::kReasonNoFolder);
-  } else {
-    binding = thermal::CheckBinding(entries, given, doc.bytes, folder);
+    std::cerr << tool_messages::CannotBind(why) << "\n";
+    return 1;
   }
+  const thermal::CheckedBinding binding = thermal::CheckBinding(entries, given, doc.bytes, folder);
   if (const std::optional<size_t> unused = binding.unused_entry) {
     const thermal::DirectoryEntry& e = entries[*unused];
     const std::string picture = "图片" + thermal::QuotedName(e.kind + ":" + e.name + ".bmp");
     std::cerr << tool_messages::NotUsedByTheLesson(entry_files[*unused], picture) << "\n";
     return 1;
   }
-  // A private folder with no room leaves nothing to bind: the output is
-  // what cannot be written, and that is the cause.
+  // A private folder with no room leaves nothing to bind: it is named with
+  // the cause, as the player names it; the output's disk may well have room.
   if (!binding.unwritten.empty()) {
-    std::cerr << tool_messages::CannotWrite(args[2], binding.unwritten) << "\n";
+    std::cerr << tool_messages::CannotBind(io::TempFolderWriteFailure("图片和实验文档", folder, binding.unwritten))
+              << "\n";
     return 1;
   }
   bool loaded = false;

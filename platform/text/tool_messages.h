@@ -62,6 +62,10 @@ inline std::string ChangedWhileBound(const std::string& path, const std::string&
   return Quoted(path) + "在绑定时变了（" + how + "），无法绑定。";
 }
 
+// A bind that stops for `why` (its private folder cannot be made or takes
+// nothing more, say).
+inline std::string CannotBind(const std::string& why) { return why + "，无法绑定。"; }
+
 inline std::string TooLargeToBind(const std::string& path) { return "“" + path + "”太大，无法绑定。"; }
 
 inline std::string NotAPlainPictureName(const std::string& name) {

@@ -17,6 +17,7 @@
 
 #include "platform/base/sanitizer.h"
 #include "platform/io/testing/shell_word.h"
+#include "platform/io/tests/own_mounts.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_errors.h"
@@ -35,25 +36,6 @@ std::string Given(const char* variable, const char* fallback) {
 }
 std::string Bin() { return Given("TORVANE_BIN", "../../build/bin"); }
 std::string Source() { return Given("TORVANE_SOURCE", "../.."); }
-
-// `script` run by sh in a mount namespace of its own, inside a user
-// namespace so that a test run as a user may mount there too: the tmpfs
-// disks it mounts go with it. Its output and error together.
-CommandOutcome RunInOwnMounts(const std::string& script) {
-  return RunCommand("unshare -rm sh -c " + ShellWord(script) + " 2>&1");
-}
-// Mounts a tmpfs of 16 KiB on `folder`, read-only when asked.
-std::string MountSmallDisk(const std::string& folder, bool read_only) {
-  return std::string("mount -t tmpfs -o ") + (read_only ? "ro," : "") + "size=16k none " + ShellWord(folder);
-}
-// The same, then filled: not a byte more fits.
-std::string MountFullDisk(const std::string& folder) {
-  return MountSmallDisk(folder, false) + " && { cat /dev/zero >" + ShellWord(folder + "/filler") + " 2>/dev/null; true; }";
-}
-bool OwnMountsAvailable(const std::string& folder) {
-  const CommandOutcome probe = RunInOwnMounts(MountSmallDisk(folder, false));
-  return WIFEXITED(probe.status) && WEXITSTATUS(probe.status) == 0;
-}
 
 // Both tools' render onto a full disk, a read-only one, into a folder that
 // is not there and into a FIFO: exit 1, the file named with the cause, in
