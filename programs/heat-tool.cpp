@@ -480,9 +480,8 @@ int Bind(const std::vector<std::string>& args) {
   }
   bool loaded = false;
   if (!Report(binding.check, loaded)) return 1;
-  std::string error;
-  if (!binding.payload.WriteExecutable(args[2], player, &error)) {
-    std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
+  if (const std::string refusal = thermal::WriteBoundPlayer(binding, player, player_path, args[2]); !refusal.empty()) {
+    std::cerr << refusal << "\n";
     return 1;
   }
   return 0;

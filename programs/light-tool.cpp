@@ -1,7 +1,7 @@
 // light-tool: TorvaneLightPlayer without a window, through the player's own code.
 //   light-tool info FILE                          the settings and objects after loading (JSON)
 //   light-tool trace FILE                         what one run draws and finds (JSON)
-//   light-tool render FILE OUT.png [--size WxH]   the picture with the run's rays over it
+//   light-tool render FILE OUT.png [--size WxH]   the picture with the run's rays over it (1280 x 1024)
 //   light-tool bind TEXT OUT                      a copy of the player with TEXT appended
 // FILE is a bare experiment text or a bound player. Exit 0 ok, 1 refused
 // (the message on stderr), 2 usage.
@@ -36,7 +36,7 @@ using text::JsonQuote;
 int Usage(std::ostream& out = std::cerr) {
   out << "usage: light-tool info FILE\n"
                "       light-tool trace FILE\n"
-               "       light-tool render FILE OUT.png [--size WxH]\n"
+               "       light-tool render FILE OUT.png [--size WxH]   (1280x1024 when no size is given)\n"
                "       light-tool bind TEXT OUT\n";
   return 2;
 }
@@ -250,7 +250,10 @@ int main(int argc, char** argv) {
   }
   if (!tool_args::RenderOutputIsNoInput(args)) return 1;
   if (command == "render" && args.size() >= 3) {
-    int width = 800, height = 600;
+    // The screen the lessons are laid out for: the player's picture takes the
+    // screen, and at its design size of 800 x 600 every example lost its
+    // mirror or lens, its image and its note.
+    int width = 1280, height = 1024;
     for (size_t i = 3; i < args.size(); i += 2) {
       if (i + 1 >= args.size() || args[i] != "--size" ||
           !text::ParseSizeArgument(args[i + 1], 8192, width, height))

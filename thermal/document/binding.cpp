@@ -12,6 +12,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/file_errors.h"
+#include "platform/text/tool_messages.h"
 #include "thermal/document/pictures.h"
 
 namespace thermal {
@@ -29,8 +30,7 @@ UnpackResult& Refused(UnpackResult& r, const std::string& reason) {
 // opened, or cannot be read.
 std::string CannotRead(const GivenFile& given) {
   const std::string how = io::ChangedLengthReason(given.path, given.file->Size());
-  return how.empty() ? "无法读取图片文件" + QuotedName(given.path)
-                     : "图片文件" + QuotedName(given.path) + "在绑定时变了（" + how + "）";
+  return how.empty() ? "无法读取图片文件" + QuotedName(given.path) : tool_messages::ChangedWhileBound(given.path, how);
 }
 
 // What UnpackPayload writes of the payload that these entries, their files
@@ -186,6 +186,20 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
   }
   out.payload.Add(std::vector<uint8_t>(document.begin(), document.end()));
   return done();
+}
+
+std::string WriteBoundPlayer(const CheckedBinding& binding, const io::FileReader& player, const std::string& player_path,
+                             const std::string& out) {
+  std::string error;
+  const io::FileReader* unread = nullptr;
+  if (binding.payload.WriteExecutable(out, player, &error, &unread)) return "";
+  // The player read for the copy no longer holds what it held when it was
+  // opened (a copy or a build over it): the disk written to is fine.
+  if (unread == &player) {
+    const std::string how = io::ChangedLengthReason(player_path, player.Size());
+    return how.empty() ? tool_messages::CannotRead(player_path) : tool_messages::ChangedWhileBound(player_path, how);
+  }
+  return tool_messages::CannotWrite(out, error);
 }
 
 }  // namespace thermal

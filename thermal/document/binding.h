@@ -52,4 +52,12 @@ struct CheckedBinding {
 CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
                             std::span<const uint8_t> document, const std::string& folder);
 
+// Writes `out`, a bound player: the program `player` (opened from
+// `player_path`) followed by the checked binding's payload. "" when it is
+// written; otherwise what bind says: that the player changed under it, with
+// its lengths, in the words every bind says a file that changed in, or that
+// `out` cannot be written, with the cause. Nothing is written then.
+std::string WriteBoundPlayer(const CheckedBinding& binding, const io::FileReader& player, const std::string& player_path,
+                             const std::string& out);
+
 }  // namespace thermal

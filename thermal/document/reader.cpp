@@ -81,19 +81,19 @@ class Cursor {
   int Int() {
     const std::string& s = Text();
     int v = 0;
-    if (!text::TryStrToInt(s, v)) NotANumber(s, text::NumberKind::Integer);
+    if (!text::TryStrToInt(s, v)) NotANumber(s, text::NumberRange::kInt32);
     return v;
   }
   double Real() {
     const std::string& s = Text();
     double v = 0;
-    if (!text::TryStrToFloat(s, v, '.') || !std::isfinite(v)) NotANumber(s, text::NumberKind::Real);
+    if (!text::TryStrToFloat(s, v, '.') || !std::isfinite(v)) NotANumber(s, text::NumberRange::kFloat64);
     return v;
   }
   // A real that the scene keeps in single precision.
   float Float() {
     const double v = Real();
-    if (!std::isfinite(static_cast<float>(v))) NotANumber(line_, text::NumberKind::Real);
+    if (!std::isfinite(static_cast<float>(v))) NotANumber(line_, text::NumberRange::kFloat32);
     return static_cast<float>(v);
   }
   bool Flag() { return Int() != 0; }
@@ -141,8 +141,9 @@ class Cursor {
   const std::string& Last() const { return line_; }
 
  private:
-  [[noreturn]] void NotANumber(const std::string& s, text::NumberKind kind) const {
-    throw DocumentError(text::NotANumberMessage(s, kind, Line()));
+  // A number out of the range its place keeps, or no number.
+  [[noreturn]] void NotANumber(const std::string& s, text::NumberRange range) const {
+    throw DocumentError(text::NumberLineMessage(s, range, Line()));
   }
 
   std::string text_;

@@ -22,7 +22,7 @@ using Outcome = BoundPlayer::Outcome;
 // that it changed meanwhile, as a file cut or rewritten shorter has.
 std::string Changed(const std::string& path, uint64_t opened) {
   const std::string how = io::ChangedLengthReason(path, opened);
-  return how.empty() ? "" : "“" + path + "”在绑定时变了（" + how + "），无法绑定。";
+  return how.empty() ? "" : tool_messages::ChangedWhileBound(path, how);
 }
 
 // A file given to bind, open once: the first bytes read to weigh it are

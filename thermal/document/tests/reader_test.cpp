@@ -422,8 +422,7 @@ TEST_F(Reader, RefusalsSayWhichLineInTheSuitesWords) {
       {"an empty document", "", text::EndOfTextMessage(1)},
       {"a document that ends early", early.Text(), text::EndOfTextMessage(17)},
       // Line 18 is the gas's volume.
-      {"a number beyond range", gas_with("1e999").Text(),
-       text::NotANumberMessage("1e999", text::NumberKind::Real, 18)},
+      {"a number beyond range", gas_with("1e999").Text(), "'1e999' 超出浮点数的范围，绝对值至多约 1.8E+308（第 18 行）"},
       {"a word for a number", gas_with("two").Text(), text::NotANumberMessage("two", text::NumberKind::Real, 18)},
       {"an empty line for a number", gas_with("").Text(), text::NotANumberMessage("", text::NumberKind::Real, 18)},
       {"a word for a count", count.Text(), text::NotANumberMessage("x", text::NumberKind::Integer, 5)},
