@@ -402,7 +402,7 @@ int Bind(const std::vector<std::string>& args) {
       pictures.push_back(std::move(ours));
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
   if (!player) {
-    std::cerr << tool_messages::CannotRead(player_path) << "\n";
+    tool_args::SayTemplateCannotBeOpened(player_path);
     return 1;
   }
   if (!tool_args::LabsTemplate(*player, player_path, io::kCircuitLab)) return 1;

@@ -431,7 +431,7 @@ int Bind(const std::vector<std::string>& args) {
   }
   const io::FileReader player(player_path);
   if (!player.IsOpen()) {
-    std::cerr << tool_messages::CannotRead(player_path) << "\n";
+    tool_args::SayTemplateCannotBeOpened(player_path);
     return 1;
   }
   if (!tool_args::LabsTemplate(player, player_path, io::kHeatLab)) return 1;

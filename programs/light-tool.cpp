@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
     if (!Loads(text)) return 1;
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
-      std::cerr << tool_messages::CannotRead(player_path) << "\n";
+      tool_args::SayTemplateCannotBeOpened(player_path);
       return 1;
     }
     if (!tool_args::LabsTemplate(*player, player_path, io::kLightLab)) return 1;

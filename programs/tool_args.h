@@ -81,6 +81,13 @@ inline bool OutputIsNoInput(const std::string& output, const std::vector<std::st
   return !input;
 }
 
+// Says on standard error that the player a bind copies (at `path`) could
+// not be opened, with the cause, in compile's words: one that is there
+// behind a folder that may not be entered is no player missing.
+inline void SayTemplateCannotBeOpened(const std::string& path) {
+  std::cerr << tool_messages::CannotOpenTemplate(path, io::TemplateOpenFailure(path)) << "\n";
+}
+
 // Whether the player a bind copies (`player`, read from `path`) is `lab`'s
 // player whole: one cut short would make a player that dies as it starts,
 // and another lab's one that refuses its own payload, so either is refused

@@ -29,6 +29,14 @@ inline std::string SaveFailed(const std::string& path, const std::string& reason
   return kSaveFailed + CannotWrite(path, reason);
 }
 
+// A player template that cannot be opened: not there (`cause` empty), or for
+// `cause` (a folder on the way that may not be entered, say), which is no
+// template missing. Compile and every bind say it in these words.
+inline constexpr char kNoTemplate[] = "找不到播放器模板，不能编译：";
+inline std::string CannotOpenTemplate(const std::string& path, const std::string& cause) {
+  return cause.empty() ? kNoTemplate + path : "不能打开播放器模板（" + cause + "），不能编译：" + path;
+}
+
 // A player template cut short (a copy stopped part-way, a save over it) or
 // no program at all: a player made of it would die as it starts. Compile and
 // every bind refuse it in these words.

@@ -109,7 +109,7 @@ class Binder {
     }
     const io::FileReader program(program_path);
     if (!program.IsOpen()) {
-      Fail(Outcome::kCannotRead, program_path);
+      Refuse({tool_messages::CannotOpenTemplate(program_path, io::TemplateOpenFailure(program_path))});
       return std::move(out_);
     }
     if (const std::optional<std::string> refusal = io::TemplateRefusal(program, program_path, io::kVoltLab)) {
