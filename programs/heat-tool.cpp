@@ -416,9 +416,12 @@ int Bind(const std::vector<std::string>& args) {
     }
   }
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneHeatPlayer");
+  const std::string root = io::FolderOrCurrent(io::FolderOf(args[1]));
   std::vector<std::string> inputs = files;
   inputs.push_back(args[1]);
   inputs.push_back(player_path);
+  // The pictures beside the lesson, which it may take.
+  for (std::string& beside : thermal::PictureSource(root).Files()) inputs.push_back(std::move(beside));
   if (!tool_args::NotAnotherLabsPlayer(args[1], io::kHeatLab) || !tool_args::OutputIsNoInput(args[2], inputs))
     return 1;
   const io::LimitedFile doc = io::ReadFileAtMost(args[1], thermal::kMaxDocumentBytes);
@@ -435,6 +438,29 @@ int Bind(const std::vector<std::string>& args) {
     return 1;
   }
   if (!tool_args::LabsTemplate(player, player_path, io::kHeatLab)) return 1;
+  // The pictures the lesson finds where render finds them, beside it, and
+  // the player's own it draws, once the player carries any: its bound
+  // player draws what render of it draws.
+  std::string why;
+  const std::string drawn = PayloadFolder("drawn", why);
+  if (drawn.empty()) {
+    std::cerr << tool_messages::CannotBind(why) << "\n";
+    return 1;
+  }
+  const thermal::LessonPictures lesson = thermal::PicturesTheLessonTakes(doc.bytes, root, entries, drawn);
+  if (!lesson.refusal.empty()) {
+    std::cerr << lesson.refusal << "\n";
+    return 1;
+  }
+  for (size_t k = 0, next = 0; k < lesson.entries.size(); ++k) {
+    entries.push_back(lesson.entries[k]);
+    for (size_t n = thermal::EntryFiles(lesson.entries[k]).size(); n > 0; --n, ++next) {
+      files.push_back(lesson.files[next]);
+      masks.emplace_back();
+      said.push_back(tool_messages::Quoted(lesson.files[next]));
+    }
+    entry_files.push_back(files.back());
+  }
   // The player refuses a payload larger than it reads: what it would refuse
   // is not bound. Each file is weighed by its size, unread.
   const std::string list = thermal::DirectoryListText(entries);
@@ -458,7 +484,6 @@ int Bind(const std::vector<std::string>& args) {
   // The player will read it with this very reader: what it would refuse is
   // refused now, with its message, rather than in front of a class. Each
   // file is read once, and what is bound is what was read and checked.
-  std::string why;
   const std::string folder = PayloadFolder("bind", why);
   if (folder.empty()) {
     std::cerr << tool_messages::CannotBind(why) << "\n";
