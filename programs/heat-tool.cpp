@@ -428,7 +428,7 @@ int Bind(const std::vector<std::string>& args) {
   if (doc.status != io::LimitedRead::kRead) {
     std::cerr << (doc.status == io::LimitedRead::kTooLarge
                       ? thermal::WithReason(thermal::kMsgOpenError, thermal::DocumentPastBound(args[1], doc.size))
-                                                           : tool_messages::CannotRead(args[1]))
+                      : tool_messages::CannotRead(args[1]))
               << "\n";
     return 1;
   }
