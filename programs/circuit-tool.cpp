@@ -95,7 +95,7 @@ std::optional<std::vector<uint8_t>> ReadText(const io::FileReader& file, const s
     return std::nullopt;
   }
   if (file.Size() > circuit::kMaxExperimentTextBytes) {
-    std::cerr << path << "：" << circuit::TextPastBoundMessage(file.Size()) << "\n";
+    std::cerr << circuit::TextPastBoundMessage(path, file.Size()) << "\n";
     return std::nullopt;
   }
   std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size());
@@ -113,6 +113,7 @@ std::string_view TextOf(const std::vector<uint8_t>& bytes) {
 // a payload that could not be unpacked into the private folders is not
 // refused here but left to the caller, with the cause there.
 bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, std::string* unwritten = nullptr) {
+  if (!tool_args::NotAnotherLabsPlayer(path, io::kCircuitLab)) return false;
   const io::FileReader file(path);
   const std::optional<std::vector<uint8_t>> start = file.Read(0, std::min<uint64_t>(file.Size(), 4));
   // The text is read where it lies: in the file's bytes, or in what the
@@ -311,12 +312,7 @@ int Render(const std::string& path, const std::string& out) {
   // The start-up computation and then at most 999 idle passes: 1000 in all,
   // as solve counts them.
   const gfx::Bitmap board = circuit::RenderSettledBoard(*s.manager, 999);
-  std::string why;
-  if (!gfx::SavePngFile(board, out, &why)) {
-    std::cerr << tool_messages::CannotWrite(out, why) << "\n";
-    return 1;
-  }
-  return 0;
+  return tool_args::SavePicture(board, out) ? 0 : 1;
 }
 
 // The frame a file given to bind stands for: its name without ".bmp" in
@@ -349,7 +345,8 @@ int Bind(const std::vector<std::string>& args) {
   std::vector<std::string> inputs(args.begin() + 3, args.end());
   inputs.push_back(args[1]);
   inputs.push_back(player_path);
-  if (!tool_args::OutputIsNoInput(args[2], inputs)) return 1;
+  if (!tool_args::NotAnotherLabsPlayer(args[1], io::kCircuitLab) || !tool_args::OutputIsNoInput(args[2], inputs))
+    return 1;
   const std::optional<std::vector<uint8_t>> bytes = ReadText(io::FileReader(args[1]), args[1]);
   if (!bytes) return 1;
   const std::string_view text_bytes = TextOf(*bytes);
@@ -405,7 +402,7 @@ int Bind(const std::vector<std::string>& args) {
       pictures.push_back(std::move(ours));
   const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
   if (!player) {
-    std::cerr << tool_messages::CannotRead(player_path) << "\n";
+    tool_args::SayTemplateCannotBeOpened(player_path);
     return 1;
   }
   if (!tool_args::LabsTemplate(*player, player_path, io::kCircuitLab)) return 1;
@@ -419,19 +416,27 @@ int Bind(const std::vector<std::string>& args) {
   // it would refuse (a picture that is no bitmap, pictures past the budget)
   // is refused here, in its words, and nothing is written.
   {
-    const std::string check = io::JoinPath(io::TempFolder(), "bound-check");
+    // The check's copies are ours, in the private folder, gone when the
+    // tool ends: what cannot be written is that folder, named with the
+    // cause, as the player names it; the output's disk may well have room.
+    const std::string temp = io::TempFolder();
+    if (temp.empty()) {
+      std::cerr << tool_messages::CannotBind(io::TempFolderFailure()) << "\n";
+      return 1;
+    }
+    const std::string check = io::JoinPath(temp, "bound-check");
     std::string error;
-    // The check's copy is ours, gone when the tool ends: the file the user
-    // asked for is what cannot be written, for the check's cause.
     if (!io::WriteFileAtomic(check, bound, &error)) {
-      std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
+      std::cerr << tool_messages::CannotBind(io::TempFolderWriteFailure("要检查的播放器", temp, error)) << "\n";
       return 1;
     }
     Session s;
     std::vector<std::string> shown;
     const bool read_back = Open(check, s, shown, &error);
     io::RemoveFile(check);
-    if (!error.empty()) std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
+    if (!error.empty())
+      std::cerr << tool_messages::CannotBind(io::TempFolderWriteFailure("播放器带的图片、声音和实验", temp, error))
+                << "\n";
     if (!read_back) return 1;
   }
   std::string error;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cmath>
 #include <iostream>
@@ -26,6 +27,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/ascii.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "thermal/document/binding.h"
@@ -54,12 +56,18 @@ int Usage(std::ostream& out = std::cerr) {
 }
 
 // A private folder of this process for a payload, made on first use; ""
-// when none can be made.
-std::string PayloadFolder(const char* name) {
+// when none can be made, `why` then saying so, naming the folders.
+std::string PayloadFolder(const char* name, std::string& why) {
   const std::string temp = io::TempFolder();
-  if (temp.empty()) return "";
+  if (temp.empty()) {
+    why = io::TempFolderFailure();
+    return "";
+  }
   const std::string folder = io::JoinPath(temp, name);
-  if (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0) return "";
+  if (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0) {
+    why = io::TempFolderWriteFailure(std::string("文件夹“") + name + "”", temp, text::FileErrorWords(errno));
+    return "";
+  }
   return folder;
 }
 
@@ -78,6 +86,8 @@ bool Report(const thermal::OpenedExperiment& opened, bool& loaded) {
 // beside it, before reading any.
 bool Open(const std::string& path, TManager& manager, thermal::VariableNames& names, bool& loaded,
           const std::string* output = nullptr) {
+  loaded = false;
+  if (!tool_args::NotAnotherLabsPlayer(path, io::kHeatLab)) return false;
   const thermal::ExperimentFile file = thermal::ReadExperimentFile(path);
   std::string root = io::FolderOf(path);
   if (root.empty()) root = ".";
@@ -86,7 +96,14 @@ bool Open(const std::string& path, TManager& manager, thermal::VariableNames& na
     return false;
   }
   // Only ever into the private folder of this process, never beside FILE.
-  const std::string folder = file.bound ? PayloadFolder("payload") : "";
+  std::string why;
+  const std::string folder = file.bound && file.status == thermal::ExperimentFile::Status::kRead
+                                 ? PayloadFolder("payload", why)
+                                 : "";
+  if (!why.empty()) {
+    std::cerr << thermal::WithReason(thermal::kMsgOpenError, why) << "\n";
+    return false;
+  }
   return Report(thermal::OpenExperiment(file, root, folder, manager, names), loaded);
 }
 
@@ -336,12 +353,7 @@ int Render(const std::string& file, const std::string& out) {
   gfx::Bitmap picture(static_cast<int>(std::min<int64_t>(right, 4096)), static_cast<int>(std::min<int64_t>(bottom, 4096)));
   picture.Fill(gfx::clWhite);
   manager.Draw(picture.Canvas());
-  std::string why;
-  if (!gfx::SavePngFile(picture, out, &why)) {
-    std::cerr << tool_messages::CannotWrite(out, why) << "\n";
-    return 1;
-  }
-  return 0;
+  return tool_args::SavePicture(picture, out) ? 0 : 1;
 }
 
 // What the player takes after its program: a payload beyond this it
@@ -404,27 +416,51 @@ int Bind(const std::vector<std::string>& args) {
     }
   }
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneHeatPlayer");
+  const std::string root = io::FolderOrCurrent(io::FolderOf(args[1]));
   std::vector<std::string> inputs = files;
   inputs.push_back(args[1]);
   inputs.push_back(player_path);
-  if (!tool_args::OutputIsNoInput(args[2], inputs)) return 1;
+  // The pictures beside the lesson, which it may take.
+  for (std::string& beside : thermal::PictureSource(root).Files()) inputs.push_back(std::move(beside));
+  if (!tool_args::NotAnotherLabsPlayer(args[1], io::kHeatLab) || !tool_args::OutputIsNoInput(args[2], inputs))
+    return 1;
   const io::LimitedFile doc = io::ReadFileAtMost(args[1], thermal::kMaxDocumentBytes);
   if (doc.status != io::LimitedRead::kRead) {
     std::cerr << (doc.status == io::LimitedRead::kTooLarge
-                      ? thermal::WithReason(thermal::kMsgTooLarge,
-                                            thermal::QuotedName(args[1]) +
-                                                text::CFormat("超过 %llu 字节", static_cast<unsigned long long>(
-                                                                                     thermal::kMaxDocumentBytes)))
+                      ? thermal::WithReason(thermal::kMsgOpenError, thermal::DocumentPastBound(args[1], doc.size))
                       : tool_messages::CannotRead(args[1]))
               << "\n";
     return 1;
   }
   const io::FileReader player(player_path);
   if (!player.IsOpen()) {
-    std::cerr << tool_messages::CannotRead(player_path) << "\n";
+    tool_args::SayTemplateCannotBeOpened(player_path);
     return 1;
   }
   if (!tool_args::LabsTemplate(player, player_path, io::kHeatLab)) return 1;
+  // The pictures the lesson finds where render finds them, beside it, and
+  // the player's own it draws, once the player carries any: its bound
+  // player draws what render of it draws.
+  std::string why;
+  const std::string drawn = PayloadFolder("drawn", why);
+  if (drawn.empty()) {
+    std::cerr << tool_messages::CannotBind(why) << "\n";
+    return 1;
+  }
+  const thermal::LessonPictures lesson = thermal::PicturesTheLessonTakes(doc.bytes, root, entries, drawn);
+  if (!lesson.refusal.empty()) {
+    std::cerr << lesson.refusal << "\n";
+    return 1;
+  }
+  for (size_t k = 0, next = 0; k < lesson.entries.size(); ++k) {
+    entries.push_back(lesson.entries[k]);
+    for (size_t n = thermal::EntryFiles(lesson.entries[k]).size(); n > 0; --n, ++next) {
+      files.push_back(lesson.files[next]);
+      masks.emplace_back();
+      said.push_back(tool_messages::Quoted(lesson.files[next]));
+    }
+    entry_files.push_back(files.back());
+  }
   // The player refuses a payload larger than it reads: what it would refuse
   // is not bound. Each file is weighed by its size, unread.
   const std::string list = thermal::DirectoryListText(entries);
@@ -448,30 +484,29 @@ int Bind(const std::vector<std::string>& args) {
   // The player will read it with this very reader: what it would refuse is
   // refused now, with its message, rather than in front of a class. Each
   // file is read once, and what is bound is what was read and checked.
-  const std::string folder = PayloadFolder("bind");
-  thermal::CheckedBinding binding;
+  const std::string folder = PayloadFolder("bind", why);
   if (folder.empty()) {
-    binding.check.refusal = thermal::WithReason(thermal::kMsgOpenError, thermal::kReasonNoFolder);
-  } else {
-    binding = thermal::CheckBinding(entries, given, doc.bytes, folder);
+    std::cerr << tool_messages::CannotBind(why) << "\n";
+    return 1;
   }
+  const thermal::CheckedBinding binding = thermal::CheckBinding(entries, given, doc.bytes, folder);
   if (const std::optional<size_t> unused = binding.unused_entry) {
     const thermal::DirectoryEntry& e = entries[*unused];
     const std::string picture = "图片" + thermal::QuotedName(e.kind + ":" + e.name + ".bmp");
     std::cerr << tool_messages::NotUsedByTheLesson(entry_files[*unused], picture) << "\n";
     return 1;
   }
-  // A private folder with no room leaves nothing to bind: the output is
-  // what cannot be written, and that is the cause.
+  // A private folder with no room leaves nothing to bind: it is named with
+  // the cause, as the player names it; the output's disk may well have room.
   if (!binding.unwritten.empty()) {
-    std::cerr << tool_messages::CannotWrite(args[2], binding.unwritten) << "\n";
+    std::cerr << tool_messages::CannotBind(io::TempFolderWriteFailure("图片和实验文档", folder, binding.unwritten))
+              << "\n";
     return 1;
   }
   bool loaded = false;
   if (!Report(binding.check, loaded)) return 1;
-  std::string error;
-  if (!binding.payload.WriteExecutable(args[2], player, &error)) {
-    std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
+  if (const std::string refusal = thermal::WriteBoundPlayer(binding, player, player_path, args[2]); !refusal.empty()) {
+    std::cerr << refusal << "\n";
     return 1;
   }
   return 0;

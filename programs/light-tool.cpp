@@ -1,7 +1,7 @@
 // light-tool: TorvaneLightPlayer without a window, through the player's own code.
 //   light-tool info FILE                          the settings and objects after loading (JSON)
 //   light-tool trace FILE                         what one run draws and finds (JSON)
-//   light-tool render FILE OUT.png [--size WxH]   the picture with the run's rays over it
+//   light-tool render FILE OUT.png [--size WxH]   the picture with the run's rays over it (1280 x 1024)
 //   light-tool bind TEXT OUT                      a copy of the player with TEXT appended
 // FILE is a bare experiment text or a bound player. Exit 0 ok, 1 refused
 // (the message on stderr), 2 usage.
@@ -36,7 +36,7 @@ using text::JsonQuote;
 int Usage(std::ostream& out = std::cerr) {
   out << "usage: light-tool info FILE\n"
                "       light-tool trace FILE\n"
-               "       light-tool render FILE OUT.png [--size WxH]\n"
+               "       light-tool render FILE OUT.png [--size WxH]   (1280x1024 when no size is given)\n"
                "       light-tool bind TEXT OUT\n";
   return 2;
 }
@@ -57,6 +57,7 @@ std::string Int(long long v) { return std::to_string(v); }
 // Loads FILE as the window does when it is first shown; false (the reason
 // on stderr) when loading stopped or a limit was broken.
 bool Show(const std::string& path, light::LightPlayer& player) {
+  if (!tool_args::NotAnotherLabsPlayer(path, io::kLightLab)) return false;
   const light::ExperimentBytes bytes = light::ReadExperimentFile(path);
   if (bytes.status == light::ExperimentBytes::Status::Unreadable) {
     player.FormShow(bytes);
@@ -249,7 +250,10 @@ int main(int argc, char** argv) {
   }
   if (!tool_args::RenderOutputIsNoInput(args)) return 1;
   if (command == "render" && args.size() >= 3) {
-    int width = 800, height = 600;
+    // The screen the lessons are laid out for: the player's picture takes the
+    // screen, and at its design size of 800 x 600 every example lost its
+    // mirror or lens, its image and its note.
+    int width = 1280, height = 1024;
     for (size_t i = 3; i < args.size(); i += 2) {
       if (i + 1 >= args.size() || args[i] != "--size" ||
           !text::ParseSizeArgument(args[i + 1], 8192, width, height))
@@ -263,19 +267,16 @@ int main(int argc, char** argv) {
     player.dynamic_run_down = true;
     player.Image1MouseMove(0, 0);
     player.Image1MouseMove(0, 0);
-    std::string why;
-    if (!gfx::SavePngFile(player.Picture(), args[2], &why)) {
-      std::cerr << tool_messages::CannotWrite(args[2], why) << "\n";
-      return 1;
-    }
-    return 0;
+    return tool_args::SavePicture(player.Picture(), args[2]) ? 0 : 1;
   }
   if (command == "bind" && args.size() == 3) {
     // The text is read as the player will read it, and a text the player
     // would refuse is refused here with the player's own message, before
     // a class opens the player and meets it.
     const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
-    if (!tool_args::OutputIsNoInput(args[2], {args[1], player_path})) return 1;
+    if (!tool_args::NotAnotherLabsPlayer(args[1], io::kLightLab) ||
+        !tool_args::OutputIsNoInput(args[2], {args[1], player_path}))
+      return 1;
     const light::ExperimentBytes text = light::ReadBareText(args[1]);
     if (text.status == light::ExperimentBytes::Status::Unreadable) {
       std::cerr << tool_messages::CannotRead(args[1]) << "\n";
@@ -284,7 +285,7 @@ int main(int argc, char** argv) {
     if (!Loads(text)) return 1;
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
-      std::cerr << tool_messages::CannotRead(player_path) << "\n";
+      tool_args::SayTemplateCannotBeOpened(player_path);
       return 1;
     }
     if (!tool_args::LabsTemplate(*player, player_path, io::kLightLab)) return 1;

@@ -62,6 +62,7 @@ bool Told(const optics::ReadResult& result, std::string (*reword)(const std::str
 // Opens FILE into the scene; false (with the messages on stderr) when the
 // file is refused or its reading stopped early.
 bool Open(const std::string& path, optics::OpticsScene& scene) {
+  if (!tool_args::NotAnotherLabsPlayer(path, io::kOpticsLab)) return false;
   return Told(optics::OpenDocumentPath(scene, path, false), AsFailedOpen);
 }
 
@@ -145,19 +146,16 @@ int main(int argc, char** argv) {
     scene.RedrawScene();
     optics::CanvasTraceOutput out(scene.DrawingCanvas(), *scene.Page);
     optics::TraceScene(scene, out);
-    std::string error;
-    if (!gfx::SavePngFile(scene.drawing, args[2], &error)) {
-      std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";
-      return 1;
-    }
-    return 0;
+    return tool_args::SavePicture(scene.drawing, args[2]) ? 0 : 1;
   }
   if (command == "bind" && args.size() == 3) {
     const std::string player_path = io::JoinPath(io::ProgramFolder(), "Lumora");
-    if (!tool_args::OutputIsNoInput(args[2], {args[1], player_path})) return 1;
+    if (!tool_args::NotAnotherLabsPlayer(args[1], io::kOpticsLab) ||
+        !tool_args::OutputIsNoInput(args[2], {args[1], player_path}))
+      return 1;
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);
     if (!player) {
-      std::cerr << tool_messages::CannotRead(player_path) << "\n";
+      tool_args::SayTemplateCannotBeOpened(player_path);
       return 1;
     }
     if (!tool_args::LabsTemplate(*player, player_path, io::kOpticsLab)) return 1;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gfx/png.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/program_image.h"
 #include "platform/text/file_links.h"
@@ -79,6 +81,13 @@ inline bool OutputIsNoInput(const std::string& output, const std::vector<std::st
   return !input;
 }
 
+// Says on standard error that the player a bind copies (at `path`) could
+// not be opened, with the cause, in compile's words: one that is there
+// behind a folder that may not be entered is no player missing.
+inline void SayTemplateCannotBeOpened(const std::string& path) {
+  std::cerr << tool_messages::CannotOpenTemplate(path, io::TemplateOpenFailure(path)) << "\n";
+}
+
 // Whether the player a bind copies (`player`, read from `path`) is `lab`'s
 // player whole: one cut short would make a player that dies as it starts,
 // and another lab's one that refuses its own payload, so either is refused
@@ -88,6 +97,27 @@ bool LabsTemplate(const Program& player, const std::string& path, std::string_vi
   const std::optional<std::string> refusal = io::TemplateRefusal(player, path, lab);
   if (refusal) std::cerr << *refusal << "\n";
   return !refusal;
+}
+
+// Whether `path` may be opened by the tool of `lab`: not when it is another
+// lab's bound player, as its mark says, which is then said on standard
+// error. Read as this lab's file, its payload would be called damaged
+// ("实验数据位置 168636426 在文件之外") or its program unreadable. A file
+// with no mark (a bare text, a program of no lab) is left to the reader.
+inline bool NotAnotherLabsPlayer(const std::string& path, std::string_view lab) {
+  const std::optional<std::string> found = io::PlayerLab(io::FileReader(path));
+  if (!found || *found == lab) return true;
+  std::cerr << tool_messages::AnotherLabsPlayer(path, *found, std::string(lab)) << "\n";
+  return false;
+}
+
+// Writes `render`'s picture; false, said on standard error in every tool's
+// words for a save that failed, when it cannot be written.
+inline bool SavePicture(const gfx::Bitmap& picture, const std::string& out) {
+  std::string why;
+  if (gfx::SavePngFile(picture, out, &why)) return true;
+  std::cerr << tool_messages::SaveFailed(out, why) << "\n";
+  return false;
 }
 
 // Whether `render LESSON PICTURE` (args[0] the command) may write its

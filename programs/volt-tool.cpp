@@ -147,6 +147,7 @@ bool IsProgram(const std::string& path) {
 // Reads FILE into the session's player; false (the messages on stderr) when
 // the file is refused. Nothing larger than an experiment is read at all.
 bool Open(const std::string& path, Session& s) {
+  if (!tool_args::NotAnotherLabsPlayer(path, io::kVoltLab)) return false;
   s.bound = IsProgram(path);
   VoltPlayer::Start start = VoltPlayer::Start::kProgramUnreadable;
   ProgramPayload program;
@@ -476,12 +477,7 @@ int Render(const std::vector<std::string>& args) {
     s->host.surface.SetSize(extent.x, extent.y);
     s->player.FinishStart();
   }
-  std::string why;
-  if (!gfx::SavePngFile(s->host.surface, args[2], &why)) {
-    std::cerr << tool_messages::CannotWrite(args[2], why) << "\n";
-    return 1;
-  }
-  return 0;
+  return tool_args::SavePicture(s->host.surface, args[2]) ? 0 : 1;
 }
 
 // ---- bind ------------------------------------------------------------------------------
@@ -533,7 +529,8 @@ int Bind(const std::vector<std::string>& args) {
   const std::string program = io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer");
   std::vector<std::string> inputs = {files.text, files.fuse, files.bell, program};
   for (const auto& [slot, file] : files.slots) inputs.push_back(file);
-  if (!tool_args::OutputIsNoInput(args[2], inputs)) return 1;
+  if (!tool_args::NotAnotherLabsPlayer(files.text, io::kVoltLab) || !tool_args::OutputIsNoInput(args[2], inputs))
+    return 1;
   // Read as the player reads what it unpacks: its messages, and what the
   // scene needs decides which picture blocks follow. Bind keeps none of the
   // pictures' pixels, each decoded as the player decodes it, and writes the

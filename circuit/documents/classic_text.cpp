@@ -170,11 +170,7 @@ class ClassicReader {
     in_.Integer(v);
     return v;
   }
-  double Real() {
-    double v = 0;
-    if (!text::TryStrToFloat(in_.Next(), v, '.')) throw Refused{};
-    return v;
-  }
+  double Real() { return in_.Double(); }
   // A section after the first: its separator line, then its count of
   // records, which are `what`.
   int SectionCount(size_t lines_each, size_t capacity, const char* what) {

@@ -7,6 +7,7 @@
 #include "circuit/documents/classic_text.h"
 #include "circuit/documents/component_types.h"
 #include "circuit/documents/curve.h"
+#include "circuit/documents/payload.h"
 #include "circuit/documents/text_lines.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -246,13 +247,17 @@ std::string TextPastBoundWords(uint64_t size) {
   return "实验文件有 " + std::to_string(size) + " 字节，至多 " + std::to_string(kMaxExperimentTextBytes) + " 字节。";
 }
 
-std::string TextPastBoundMessage(uint64_t size) { return kMsgNotAnExperiment + TextPastBoundWords(size); }
+std::string TextPastBoundMessage(const std::string& path, uint64_t size) {
+  if (path.empty()) return std::string(kMsgPayloadOpenError) + "：" + TextPastBoundWords(size);
+  return std::string(kMsgPayloadOpenError) + "：“" + text::WellFormedUtf8(path) + "”有 " + std::to_string(size) +
+         " 字节，实验文件至多 " + std::to_string(kMaxExperimentTextBytes) + " 字节。";
+}
 
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
   if (bytes.size() > kMaxExperimentTextBytes) {
     out = ExperimentText{};
     ReadOutcome refused;
-    refused.messages.push_back(TextPastBoundMessage(bytes.size()));
+    refused.messages.push_back(TextPastBoundMessage("", bytes.size()));
     return refused;
   }
   return ReadLines(text::LineCursor(bytes, text::LineEncoding::kCp936), out);

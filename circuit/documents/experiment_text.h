@@ -176,9 +176,11 @@ ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& ou
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out);
 // The refusal of a text of `size` bytes past kMaxExperimentTextBytes: its
 // size and the bound. The words alone serve a player, which names itself as
-// what carries the text and has no other file to offer.
+// what carries the text and has no other file to offer. The message, an
+// open that failed, names the file (`path`, "" for none): the text may well
+// be a circuit experiment, and is not called anything else.
 std::string TextPastBoundWords(uint64_t size);
-std::string TextPastBoundMessage(uint64_t size);
+std::string TextPastBoundMessage(const std::string& path, uint64_t size);
 
 // One record each, appended as the text holds it.
 void AppendComponentRecord(const ComponentRecord& record, text::StringList& out);

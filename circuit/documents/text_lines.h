@@ -14,6 +14,7 @@
 
 #include "circuit/documents/component_types.h"
 #include "circuit/documents/experiment_text.h"
+#include "platform/text/conversion_message.h"
 #include "platform/text/line_cursor.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
@@ -45,8 +46,12 @@ class LineReader {
   }
 
   void Text(std::string& out) { out = Next(); }
+  // A number line that holds no number its place keeps is refused naming
+  // the line and what it holds: a number out of range as such ("1e308" for
+  // a resistance, "2147483648" for a count), anything else as no number.
   void Integer(int& out) {
-    if (!text::TryStrToInt(Next(), out)) throw Refused{};
+    const std::string line = Next();
+    if (!text::TryStrToInt(line, out)) Wrong(text::NumberLineMessage(line, text::NumberRange::kInt32, Position()));
   }
   // A flag is an integer; anything but 0 is set.
   void Flag(bool& out) {
@@ -58,17 +63,32 @@ class LineReader {
   void ExactFlag(bool& out) { out = Next() == "1"; }
   // A real kept in single precision: it must be finite as one.
   void Real(double& out) {
+    const std::string line = Next();
     double v = 0;
-    if (!text::TryStrToFloat(Next(), v, '.') || !(std::fabs(v) <= FLT_MAX)) throw Refused{};
+    if (!text::TryStrToFloat(line, v, '.') || !(std::fabs(v) <= FLT_MAX))
+      Wrong(text::NumberLineMessage(line, text::NumberRange::kFloat32, Position()));
     out = static_cast<float>(v);
+  }
+  // The same for a real kept in double precision.
+  double Double() {
+    const std::string line = Next();
+    double v = 0;
+    if (!text::TryStrToFloat(line, v, '.'))
+      Wrong(text::NumberLineMessage(line, text::NumberRange::kFloat64, Position()));
+    return v;
   }
   void Value(double& out, ValueFormat) { Real(out); }
   // A count of items of `lines_each` lines that must all be there, with
   // `trailing` more lines after them, and at most `capacity` of them.
   void Count(int& out, size_t lines_each, int capacity = -1, size_t trailing = 0) {
     Integer(out);
-    if (out < 0 || (capacity >= 0 && out > capacity)) throw Refused{};
-    if (static_cast<size_t>(out) * lines_each + trailing > Left()) throw Refused{};
+    const auto wrong = [&](const std::string& why) {
+      throw Beyond{kMsgNotAnExperiment + AtLine("的数量 " + std::to_string(out) + why)};
+    };
+    if (out < 0) wrong(" 小于 0。");
+    if (capacity >= 0 && out > capacity) wrong(" 不在 0 到 " + std::to_string(capacity) + " 之间。");
+    if (static_cast<size_t>(out) * lines_each + trailing > Left())
+      wrong(" 比后面的行还多：后面只剩 " + std::to_string(Left()) + " 行。");
   }
   // Records of `lines_each` lines that must all be there (with `trailing`
   // more lines after them); more than `capacity` of them, a text that is
@@ -92,6 +112,8 @@ class LineReader {
   }
   // Refuses the text at the line just read: "实验文件第 N 行" and `what`.
   [[noreturn]] void Refuse(const std::string& what) const { throw Beyond{AtLine(what)}; }
+  // Refuses the text with words that name their line themselves.
+  [[noreturn]] static void Wrong(const std::string& words) { throw Beyond{kMsgNotAnExperiment + words + "。"}; }
   std::string AtLine(const std::string& what) const { return "实验文件第 " + std::to_string(Position()) + " 行" + what; }
   // A count of text lines, all there with `trailing` more after them, of
   // which the first `keep` are kept and the rest passed over unread.

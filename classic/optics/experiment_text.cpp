@@ -249,17 +249,17 @@ class Loader {
   }
 
   // A line past the end of the text is a text that ended early; a line
-  // that is there but holds no number of its kind says what it holds.
-  bool NotANumber(int line, text::NumberKind kind) {
+  // that is there but holds no number the record keeps says what it holds:
+  // a number out of that range (1e308 for a float32) or no number.
+  bool NotANumber(int line, text::NumberRange range) {
     if (line < 0 || static_cast<size_t>(line) >= lines_.size())
       return Conversion(line, text::EndOfTextMessage(static_cast<size_t>(line) + 1));
-    return Conversion(line,
-                      text::NotANumberMessage(Decoded(Line(line)), kind, static_cast<size_t>(line) + 1));
+    return Conversion(line, text::NumberLineMessage(Decoded(Line(line)), range, static_cast<size_t>(line) + 1));
   }
 
   bool ReadInt(int line, int32_t& out) {
     int v = 0;
-    if (!text::TryStrToInt(Line(line), v)) return NotANumber(line, text::NumberKind::Integer);
+    if (!text::TryStrToInt(Line(line), v)) return NotANumber(line, text::NumberRange::kInt32);
     out = v;
     return true;
   }
@@ -268,7 +268,7 @@ class Loader {
   bool ReadDecimal(int line, float& out) {
     double v = 0;
     if (!text::TryStrToFloat(Line(line), v, '.') || !std::isfinite(static_cast<float>(v)))
-      return NotANumber(line, text::NumberKind::Real);
+      return NotANumber(line, text::NumberRange::kFloat32);
     out = static_cast<float>(v);
     return true;
   }
@@ -279,7 +279,9 @@ class Loader {
     float v = 0;
     if (!ReadDecimal(line, v)) return false;
     const double whole = std::trunc(static_cast<double>(v));
-    if (whole < INT32_MIN || whole > INT32_MAX) return NotANumber(line, text::NumberKind::Integer);
+    if (whole < INT32_MIN || whole > INT32_MAX)
+      return Conversion(line, text::OutOfRangeMessage(Decoded(Line(line)), text::NumberRange::kInt32,
+                                                      static_cast<size_t>(line) + 1));
     out = static_cast<int32_t>(whole);
     return true;
   }

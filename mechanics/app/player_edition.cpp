@@ -64,8 +64,7 @@ std::string UnpackPayload(const CompiledPayload& payload, const std::string& fol
   const std::string experiment = io::JoinPath(folder, "temp.exp");
   std::string cause;
   if (!io::WriteScratchFile(experiment, payload.experiment, &cause)) {
-    if (why)
-      *why = "不能把实验写进临时文件夹“" + text::WellFormedUtf8(folder) + "”：" + cause + "，不能播放这个实验。";
+    if (why) *why = io::TempFolderWriteFailure("实验", folder, cause) + "，不能播放这个实验。";
     return {};
   }
   // The reader kept only names that are one plain file name; a second sound

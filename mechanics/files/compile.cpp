@@ -79,10 +79,14 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   // Without the player template there is nothing to compile into: that is
   // said as it is, not blamed on the target file. The template is copied
   // from the open file a piece at a time as the player is written.
+  // One that is there but cannot be opened is said with the cause (a
+  // folder on the way that may not be entered), not as missing.
   const io::FileReader player(template_path);
   if (!player.IsOpen()) {
-    sys::Ui().MessageBox(sys::Tr(9612, "找不到播放器模板，不能编译：") + template_path, sys::Tr(2, "提示"),
-                         sys::Buttons::Ok);
+    const std::string cause = io::TemplateOpenFailure(template_path);
+    sys::Ui().MessageBox(cause.empty() ? sys::Tr(9612, tool_messages::kNoTemplate) + template_path
+                                       : tool_messages::CannotOpenTemplate(template_path, cause),
+                         sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   }
   // A template cut short (a copy stopped part-way, a save over it) makes a

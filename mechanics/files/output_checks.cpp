@@ -98,7 +98,7 @@ std::string WriteFailureWords(const std::string& read_only_words, const std::str
 }
 
 std::string SaveFailureWords(const std::string& path, const std::string& reason) {
-  return sys::Tr(9642, "保存失败：") + tool_messages::CannotWrite(path, reason);
+  return sys::Tr(9642, tool_messages::kSaveFailed) + tool_messages::CannotWrite(path, reason);
 }
 
 std::string PictureSaveFailureWords(const std::string& path, const std::string& reason) {

@@ -68,7 +68,8 @@ void PayloadFileWriter::Add(std::vector<uint8_t> bytes) { blocks_.push_back({std
 
 void PayloadFileWriter::Add(std::shared_ptr<const FileReader> file) { blocks_.push_back({{}, std::move(file)}); }
 
-bool PayloadFileWriter::WriteExecutable(const std::string& path, const FileReader& program, std::string* error) const {
+bool PayloadFileWriter::WriteExecutable(const std::string& path, const FileReader& program, std::string* error,
+                                        const FileReader** unread) const {
   const auto size = [](const Block& b) { return b.file ? b.file->Size() : uint64_t(b.bytes.size()); };
   constexpr uint64_t kMax = uint64_t(std::numeric_limits<int32_t>::max());
   uint64_t total = program.Size() + 4;
@@ -79,9 +80,13 @@ bool PayloadFileWriter::WriteExecutable(const std::string& path, const FileReade
   }
   // A file goes a piece at a time; one that no longer holds what it held
   // when it was opened fails the write.
-  const auto copy = [](const FileReader& file, const WritePiece& write) {
-    return file.ReadInPieces(0, file.Size(),
-                             [&](std::span<const uint8_t> piece) { return write(piece.data(), piece.size()); });
+  const auto copy = [unread](const FileReader& file, const WritePiece& write) {
+    bool written = true;
+    if (file.ReadInPieces(0, file.Size(),
+                          [&](std::span<const uint8_t> piece) { return written = write(piece.data(), piece.size()); }))
+      return true;
+    if (written && unread) *unread = &file;
+    return false;
   };
   const auto count = [](uint64_t n, const WritePiece& write) {
     std::vector<uint8_t> bytes;

@@ -66,8 +66,11 @@ class PayloadFileWriter {
   // The program, the blocks, then the program's length as the offset,
   // written as WriteExecutable writes a file; false, with the reason, when
   // the result would not fit the 32-bit offset, a file no longer holds what
-  // it held when it was opened, or the file cannot be written.
-  bool WriteExecutable(const std::string& path, const FileReader& program, std::string* error = nullptr) const;
+  // it held when it was opened, or the file cannot be written. Given
+  // `unread`, a file (the program or a block) that could not be read whole
+  // is pointed to there: that, not the file written, is what failed.
+  bool WriteExecutable(const std::string& path, const FileReader& program, std::string* error = nullptr,
+                       const FileReader** unread = nullptr) const;
 
  private:
   struct Block {

@@ -132,6 +132,11 @@ std::string TempFolder();
 // the folders it tried and the cause of each ("不能在“/tmp”中建立临时文件
 // 夹：磁盘是只读的"); "不能建立临时文件夹" when it did make one.
 std::string TempFolderFailure();
+// Why `what` ("实验") could not be written into the private folder, or a
+// folder of its (`folder`), for `cause` (the writer's words): the folder
+// named, not a file the user asked for, whose disk may well have room
+// ("不能把实验写进临时文件夹“/tmp/torvane-x”：磁盘已满，没有剩余的空间").
+std::string TempFolderWriteFailure(const std::string& what, const std::string& folder, const std::string& cause);
 // For tests: the folder tried when $TMPDIR gives none, in place of /tmp
 // ("" restores it).
 void SetFallbackTempBaseForTests(const std::string& base);

@@ -243,6 +243,10 @@ std::string TempFolderFailure() {
   return words.empty() ? "不能建立临时文件夹" : words;
 }
 
+std::string TempFolderWriteFailure(const std::string& what, const std::string& folder, const std::string& cause) {
+  return "不能把" + what + "写进临时文件夹“" + text::WellFormedUtf8(folder) + "”：" + cause;
+}
+
 void SetFallbackTempBaseForTests(const std::string& base) {
   std::lock_guard<std::mutex> lock(Folder().mutex);
   FallbackBase() = base.empty() ? "/tmp" : base;

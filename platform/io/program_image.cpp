@@ -1,10 +1,16 @@
 #include "platform/io/program_image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <vector>
 
+#include "platform/text/file_errors.h"
 #include "platform/text/tool_messages.h"
 
 namespace io {
@@ -187,6 +193,17 @@ ProgramBytes HeldBytes(std::span<const uint8_t> program) {
 }
 
 }  // namespace
+
+std::string TemplateOpenFailure(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : text::PathErrorWords(errno);
+  if (!S_ISREG(st.st_mode)) return text::kNotARegularFile;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return text::FileErrorWords(errno);
+  close(fd);
+  // There and open to read now: what failed was reading it.
+  return text::FileErrorWords(EIO);
+}
 
 bool WholeProgram(const FileReader& program) { return WholeProgram(program.Size(), FileBytes(program)); }
 

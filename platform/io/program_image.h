@@ -66,6 +66,13 @@ inline constexpr std::array<std::string_view, 6> kLabs = {kMechanicsLab, kCircui
 std::optional<std::string> PlayerLab(const FileReader& program);
 std::optional<std::string> PlayerLab(std::span<const uint8_t> program);
 
+// Why the player template at `path` cannot be opened, in words: "" when it
+// is not there; otherwise the cause, a folder on the way that may not be
+// entered or a loop of links (said as met on the way), a template that may
+// not be read or is no regular file, or one that could not be read. Said in
+// tool_messages::CannotOpenTemplate.
+std::string TemplateOpenFailure(const std::string& path);
+
 // What a compile or bind says of the player template it was given (`program`,
 // read from `path`) to copy for `lab`'s player: nothing when it is that
 // lab's player whole; otherwise the refusal, in the common words, of a

@@ -1,6 +1,7 @@
 #include "platform/text/conversion_message.h"
 
 #include "platform/text/cp936.h"
+#include "platform/text/number.h"
 
 namespace text {
 
@@ -51,6 +52,27 @@ std::string NotANumberMessage(std::string_view value, NumberKind kind, std::size
   if (value.find_first_not_of(" \t\r\n") == std::string_view::npos)
     return WithLine(integer ? "缺少整数值：此处为空" : "缺少数值：此处为空", line);
   return WithLine(QuotedValue(value) + (integer ? " 不是有效的整数值" : " 不是有效的浮点数值"), line);
+}
+
+std::string OutOfRangeMessage(std::string_view value, NumberRange range, std::size_t line) {
+  const char* words = range == NumberRange::kInt32     ? " 超出整数的范围 -2147483648 到 2147483647"
+                      : range == NumberRange::kFloat32 ? " 超出单精度浮点数的范围，绝对值至多约 3.4E+38"
+                                                       : " 超出浮点数的范围，绝对值至多约 1.8E+308";
+  return WithLine(QuotedValue(value) + words, line);
+}
+
+std::string NumberLineMessage(std::string_view value, NumberRange range, std::size_t line) {
+  const bool integer = range == NumberRange::kInt32;
+  // An integer is written as one with a sign and digits alone, blanks
+  // around them, as the readers take it.
+  std::string_view digits = value;
+  while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+  while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  const bool written = integer ? !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos
+                               : WrittenAsNumber(value, '.');
+  if (written) return OutOfRangeMessage(value, range, line);
+  return NotANumberMessage(value, integer ? NumberKind::Integer : NumberKind::Real, line);
 }
 
 std::string EndOfTextMessage(std::size_t line) {

@@ -15,6 +15,16 @@ enum class NumberKind { Integer, Real };
 // the number is missing rather than quoting nothing. With a line (1-based),
 // "（第 17 行）" follows.
 std::string NotANumberMessage(std::string_view value, NumberKind kind, std::size_t line = 0);
+// What a document keeps a number in.
+enum class NumberRange { kInt32, kFloat32, kFloat64 };
+// A number written as one whose value the document cannot keep:
+// "'1e308' 超出单精度浮点数的范围，绝对值至多约 3.4E+38（第 7 行）",
+// "'2147483648' 超出整数的范围 -2147483648 到 2147483647".
+std::string OutOfRangeMessage(std::string_view value, NumberRange range, std::size_t line = 0);
+// What a line says that should hold a number kept in `range` and does not:
+// out of range when it is written as a number ("1e308", "1e999",
+// "-2147483649"), else not a number ("nan", "1.5" for an integer, "abc").
+std::string NumberLineMessage(std::string_view value, NumberRange range, std::size_t line = 0);
 // A text from a document between single quotes, whole as a user can read
 // it: control bytes (a NUL would end the message wherever it is shown as a C
 // string) as \xHH, and a value of megabytes cut to its first 256 bytes and

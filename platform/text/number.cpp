@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -133,10 +134,14 @@ std::string FormatFixed(double v, int decimals) {
 
 bool TryStrToFloat(std::string_view s, double& out) { return TryStrToFloat(s, out, decimal_separator); }
 
-bool TryStrToFloat(std::string_view s, double& out, char separator) {
+namespace {
+
+// The number `s` is written as, in strtod's "C" spelling; nothing when it
+// is not written as one: we check the shape ourselves (sign, digits with at
+// most one separator and at least one digit, then an optional exponent that
+// has digits), so that strtod's hex, "inf" and "nan" are not taken.
+std::optional<std::string> NumberSpelling(std::string_view s, char separator) {
   s = TrimBlanks(s);
-  // Check the shape ourselves: sign, digits with at most one separator and
-  // at least one digit, then an optional exponent that has digits.
   std::string normal;
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -156,7 +161,7 @@ bool TryStrToFloat(std::string_view s, double& out, char separator) {
       break;
     }
   }
-  if (!mantissa_digits) return false;
+  if (!mantissa_digits) return std::nullopt;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     normal += 'e';
     ++i;
@@ -166,9 +171,20 @@ bool TryStrToFloat(std::string_view s, double& out, char separator) {
       exponent_digits = true;
       normal += s[i];
     }
-    if (!exponent_digits) return false;
+    if (!exponent_digits) return std::nullopt;
   }
-  if (i != s.size()) return false;
+  if (i != s.size()) return std::nullopt;
+  return normal;
+}
+
+}  // namespace
+
+bool WrittenAsNumber(std::string_view s, char separator) { return NumberSpelling(s, separator).has_value(); }
+
+bool TryStrToFloat(std::string_view s, double& out, char separator) {
+  const std::optional<std::string> spelled = NumberSpelling(s, separator);
+  if (!spelled) return false;
+  const std::string& normal = *spelled;
   // strtod in the "C" locale: the separator was already normalised to '.',
   // and a GUI toolkit may have changed the process locale.
   char* end = nullptr;

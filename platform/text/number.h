@@ -37,6 +37,10 @@ bool TryStrToFloat(std::string_view s, double& out);
 // The same with a given separator instead of the setting.
 bool TryStrToFloat(std::string_view s, double& out, char separator);
 double StrToFloatDef(std::string_view s, double def);
+// Whether the text is written as such a number, whatever its value (1e999
+// is, "inf" and "1,5" with '.' are not): a value out of range is said as
+// that, not as text that is no number.
+bool WrittenAsNumber(std::string_view s, char separator);
 // Optionally signed decimal integer within int's range, blanks around allowed
 // as above; out is unchanged on failure.
 bool TryStrToInt(std::string_view s, int& out);

@@ -28,6 +28,21 @@ inline std::string CannotWrite(const std::string& path, const std::string& reaso
   return "无法写入文件“" + path + "”" + (reason.empty() ? "" : "（" + reason + "）") + "。";
 }
 
+// What every tool says when it could not save a file it writes whole (a
+// picture of the scene, a lesson resaved): the file and the cause.
+inline constexpr char kSaveFailed[] = "保存失败：";
+inline std::string SaveFailed(const std::string& path, const std::string& reason = "") {
+  return kSaveFailed + CannotWrite(path, reason);
+}
+
+// A player template that cannot be opened: not there (`cause` empty), or for
+// `cause` (a folder on the way that may not be entered, say), which is no
+// template missing. Compile and every bind say it in these words.
+inline constexpr char kNoTemplate[] = "找不到播放器模板，不能编译：";
+inline std::string CannotOpenTemplate(const std::string& path, const std::string& cause) {
+  return cause.empty() ? kNoTemplate + path : "不能打开播放器模板（" + cause + "），不能编译：" + path;
+}
+
 // A player template cut short (a copy stopped part-way, a save over it) or
 // no program at all: a player made of it would die as it starts. Compile and
 // every bind refuse it in these words.
@@ -46,6 +61,24 @@ inline std::string NotTheLabsTemplate(const std::string& path, const std::string
 inline std::string PayloadPastBound(const std::string& player, uint64_t size, uint64_t most) {
   return Quoted(player) + "末尾的实验数据有 " + std::to_string(size) + " 字节，至多 " + std::to_string(most) + " 字节";
 }
+
+// A bound player of another lab (`found`, as its mark names it) given to
+// the tool of `lab`: what it carries is read by its own lab's player only,
+// and read as this lab's it would be called damaged.
+inline std::string AnotherLabsPlayer(const std::string& path, const std::string& found, const std::string& lab) {
+  return Quoted(path) + "是" + found + "，另一个实验室的播放器，不是" + lab + "，不能打开。";
+}
+
+// A file a bind opened (`path`) that no longer holds what it held then
+// (`how`, say its two lengths): what is bound is what was read, and the
+// rest of it is gone.
+inline std::string ChangedWhileBound(const std::string& path, const std::string& how) {
+  return Quoted(path) + "在绑定时变了（" + how + "），无法绑定。";
+}
+
+// A bind that stops for `why` (its private folder cannot be made or takes
+// nothing more, say).
+inline std::string CannotBind(const std::string& why) { return why + "，无法绑定。"; }
 
 inline std::string TooLargeToBind(const std::string& path) { return "“" + path + "”太大，无法绑定。"; }
 

@@ -3,7 +3,7 @@
 // writer and reader gives (a full or read-only disk, a missing folder, a
 // FIFO, a file too large for the memory the process may have, a file that
 // holds no document), never English nor a mere "check that it exists".
-// tools/run-torvane refuses another lab's example by what it is.
+// tools/run-torvane refuses another lab's example by what it is, naming the lab.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 
 #include "platform/base/sanitizer.h"
 #include "platform/io/testing/shell_word.h"
+#include "platform/io/tests/own_mounts.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_errors.h"
@@ -36,25 +37,6 @@ std::string Given(const char* variable, const char* fallback) {
 std::string Bin() { return Given("TORVANE_BIN", "../../build/bin"); }
 std::string Source() { return Given("TORVANE_SOURCE", "../.."); }
 
-// `script` run by sh in a mount namespace of its own, inside a user
-// namespace so that a test run as a user may mount there too: the tmpfs
-// disks it mounts go with it. Its output and error together.
-CommandOutcome RunInOwnMounts(const std::string& script) {
-  return RunCommand("unshare -rm sh -c " + ShellWord(script) + " 2>&1");
-}
-// Mounts a tmpfs of 16 KiB on `folder`, read-only when asked.
-std::string MountSmallDisk(const std::string& folder, bool read_only) {
-  return std::string("mount -t tmpfs -o ") + (read_only ? "ro," : "") + "size=16k none " + ShellWord(folder);
-}
-// The same, then filled: not a byte more fits.
-std::string MountFullDisk(const std::string& folder) {
-  return MountSmallDisk(folder, false) + " && { cat /dev/zero >" + ShellWord(folder + "/filler") + " 2>/dev/null; true; }";
-}
-bool OwnMountsAvailable(const std::string& folder) {
-  const CommandOutcome probe = RunInOwnMounts(MountSmallDisk(folder, false));
-  return WIFEXITED(probe.status) && WEXITSTATUS(probe.status) == 0;
-}
-
 // Both tools' render onto a full disk, a read-only one, into a folder that
 // is not there and into a FIFO: exit 1, the file named with the cause, in
 // the words each tool's other writers use (torvane-tool's resave, lumora-tool's bind).
@@ -71,7 +53,7 @@ TEST(WritersInWords, RenderSaysTheFileAndTheCause) {
     std::string lesson, head;
   } tools[] = {
       {"torvane-tool", Source() + "/examples/free_fall.exp", "保存失败："},
-      {"lumora-tool", Source() + "/examples/optics/periscope.exo", ""},
+      {"lumora-tool", Source() + "/examples/optics/periscope.exo", "保存失败："},
   };
   const struct {
     std::string out, cause;
@@ -196,21 +178,38 @@ TEST(ReadersInWords, LumoraToolHeadsAFileThatIsNoDocumentAsAFailedOpen) {
 }
 
 // run-torvane starts Torvane on a mechanics lesson only: another lab's
-// example (a bound circuit player, its text) is refused by what
-// it is, named, status 2, before any window opens. The programs of the
-// build under test are used (TORVANE_BIN): nothing is installed or built.
+// example (a bound player, its text) is refused by what it is, named, with
+// the lab whose player it is or plays it, status 2, before any window opens
+// (it ended on the mechanics reader's "当前的版本不能打开这个高版本的文件").
+// The programs of the build under test are used (TORVANE_BIN): nothing is
+// installed or built.
 TEST(RunTorvane, RefusesWhatIsNoMechanicsLesson) {
   const std::string examples = Bin() + "/examples";
-  std::vector<std::string> others = {"circuit", "no_such_example.exp"};
-  for (const char* bound : {"circuit/ohms_law", "circuit/ohms_law.ele"})
-    if (fs::exists(examples + "/" + bound)) others.push_back(bound);
-  for (const std::string& name : others) {
-    SCOPED_TRACE(name);
-    const CommandOutcome r = RunCommand("TORVANE_BIN=" + ShellWord(Bin()) + " bash " +
-                                        ShellWord(Source() + "/tools/run-torvane") + " " + ShellWord(name) +
+  const struct {
+    std::string name, said;  // `said` within the refusal ("" for none to look for)
+  } cases[] = {
+      {"circuit", ""},
+      {"no_such_example.exp", ""},
+      {"circuit/ohms_law", "is TorvaneCircuitPlayer, another lab's player"},
+      {"circuit/ohms_law.ele", "another lab's lesson (circuit-tool reads it, TorvaneCircuitPlayer plays it)"},
+      {"classic_circuit/relay", "is TorvaneVoltPlayer, another lab's player"},
+      {"classic_circuit/relay.txt", "another lab's lesson (volt-tool reads it, TorvaneVoltPlayer plays it)"},
+      {"thermal/boyle_piston", "is TorvaneHeatPlayer, another lab's player"},
+      {"thermal/boyle_piston.scp", "another lab's lesson (heat-tool reads it, TorvaneHeatPlayer plays it)"},
+      {"light/plane_mirror", "is TorvaneLightPlayer, another lab's player"},
+      {"light/plane_mirror.txt", "another lab's lesson (light-tool reads it, TorvaneLightPlayer plays it)"},
+      {"optics/periscope", "is Lumora, another lab's player"},
+      {"optics/periscope.exo", "another lab's lesson (lumora-tool reads it, Lumora plays it)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandOutcome r = RunCommand("ASAN_OPTIONS=detect_leaks=0 TORVANE_BIN=" + ShellWord(Bin()) + " bash " +
+                                        ShellWord(Source() + "/tools/run-torvane") + " " + ShellWord(c.name) +
                                         " 2>&1 </dev/null");
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << r.output;
-    EXPECT_NE(r.output.find(examples + "/" + name), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(examples + "/" + c.name), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("当前的版本"), std::string::npos) << r.output;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <set>
@@ -13,7 +14,11 @@
 #include "platform/io/files.h"
 #include "platform/io/scratch_file.h"
 #include "platform/text/file_errors.h"
+#include "platform/text/number.h"
+#include "platform/text/tool_messages.h"
+#include "thermal/document/builtin_pictures.h"
 #include "thermal/document/pictures.h"
+#include "thermal/manager/manager.h"
 
 namespace thermal {
 
@@ -30,8 +35,7 @@ UnpackResult& Refused(UnpackResult& r, const std::string& reason) {
 // opened, or cannot be read.
 std::string CannotRead(const GivenFile& given) {
   const std::string how = io::ChangedLengthReason(given.path, given.file->Size());
-  return how.empty() ? "无法读取图片文件" + QuotedName(given.path)
-                     : "图片文件" + QuotedName(given.path) + "在绑定时变了（" + how + "）";
+  return how.empty() ? "无法读取图片文件" + QuotedName(given.path) : tool_messages::ChangedWhileBound(given.path, how);
 }
 
 // What UnpackPayload writes of the payload that these entries, their files
@@ -187,6 +191,129 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
   }
   out.payload.Add(std::vector<uint8_t>(document.begin(), document.end()));
   return done();
+}
+
+namespace {
+
+// The built-in picture a payload file (`relative`, as EntryFiles names it)
+// stands for in the scene read into `manager`: the one its name draws,
+// every vessel of that picture drawing the same; nothing when the vessels
+// draw it in more than one shape, or the set has none of that name.
+std::optional<gfx::Bitmap> BuiltinFor(const std::string& relative, const TManager& manager, bool& shapes) {
+  const std::string name = io::NameOf(relative).substr(0, io::NameOf(relative).size() - 4);
+  if (relative == "resource/" + name + ".bmp") return BuiltinStockPicture(name);
+  std::optional<gfx::Bitmap> drawn;
+  for (const auto& vessel : manager.vessels) {
+    std::optional<gfx::Bitmap> b;
+    if (relative == "resource/Cylinder/" + name + ".bmp" && vessel->kind == "Cylinder" && vessel->pictureName == name) {
+      b = BuiltinCylinderPicture(name, text::TruncToInt(vessel->x1), text::TruncToInt(vessel->y1),
+                                 text::TruncToInt(vessel->x2), text::TruncToInt(vessel->y2));
+    } else if (relative == "user_data/" + name + ".bmp" && vessel->kind == "GlassWare" && vessel->GetOutline() &&
+               (vessel->pictureName == name || "M" + vessel->pictureName == name)) {
+      b = BuiltinGlassPicture(name, *vessel->GetOutline());
+    } else {
+      continue;
+    }
+    if (!b) return std::nullopt;
+    if (drawn && drawn->ToBmpBytes() != b->ToBmpBytes()) {
+      shapes = true;
+      return std::nullopt;
+    }
+    drawn = std::move(b);
+  }
+  return drawn;
+}
+
+}  // namespace
+
+LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const std::string& root,
+                                      const std::vector<DirectoryEntry>& given, const std::string& folder) {
+  LessonPictures out;
+  TManager manager;
+  VariableNames names;
+  std::set<std::string> asked;
+  const ReadResult read =
+      LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(document.data()), document.size()),
+                   PictureSource(root).Weighing().NotingAsked(asked), names);
+  if (!read.Complete()) return out;
+  // What the lesson asks for, as the payload's files.
+  std::set<std::string> needed;
+  const std::string prefix = io::JoinPath(root, "");
+  for (const std::string& path : asked)
+    if (path.starts_with(prefix)) needed.insert(path.substr(prefix.size()));
+  size_t partitions = 0;
+  for (const auto& vessel : manager.vessels) partitions += vessel->partitions.size();
+  if (partitions >= 2)
+    for (const char* rod : kRodPictures) needed.insert("resource/" + std::string(rod) + ".bmp");
+  std::set<std::string> provided;
+  for (const DirectoryEntry& e : given)
+    for (const std::string& file : EntryFiles(e)) provided.insert(file);
+  const auto beside = [&](const std::string& relative) { return io::FileExists(io::JoinPath(root, relative)); };
+  if (given.empty() && std::ranges::none_of(needed, beside)) return out;
+  // Each picture the lesson asks for by the entry that carries it: a glass
+  // brings its mask.
+  std::vector<DirectoryEntry> entries;
+  for (const std::string& relative : needed) {
+    const std::string name = io::NameOf(relative).substr(0, io::NameOf(relative).size() - 4);
+    if (relative.starts_with("resource/Cylinder/")) {
+      entries.push_back({"Cylinder", name});
+    } else if (relative.starts_with("resource/")) {
+      entries.push_back({"quota", name});
+    }
+  }
+  for (const auto& vessel : manager.vessels)
+    if (vessel->kind == "GlassWare" && std::ranges::none_of(entries, [&](const DirectoryEntry& e) {
+          return e.kind == "GlassWare" && e.name == vessel->pictureName;
+        }))
+      entries.push_back({"GlassWare", vessel->pictureName});
+  for (const DirectoryEntry& e : entries) {
+    const std::vector<std::string> files = EntryFiles(e);
+    if (std::ranges::all_of(files, [&](const std::string& f) { return provided.contains(f); })) continue;
+    std::vector<std::string> sources;
+    for (const std::string& relative : files) {
+      if (beside(relative)) {
+        sources.push_back(io::JoinPath(root, relative));
+        continue;
+      }
+      // Drawn as the player draws it, into a file of its own.
+      bool shapes = false;
+      const std::optional<gfx::Bitmap> drawn = BuiltinFor(relative, manager, shapes);
+      const std::string picture = QuotedName(e.kind + ":" + io::NameOf(relative));
+      if (!drawn) {
+        out.refusal = shapes ? "这个实验把播放器自带的图片" + picture +
+                                   "画成了不同的大小，和实验自己的图片一起绑定时它只能是一个文件，无法绑定；实验旁边的" +
+                                   tool_messages::Quoted(relative) + "可以代替它。"
+                             : "播放器没有自带图片" + picture + "，无法绑定。";
+        return out;
+      }
+      const std::string path = io::JoinPath(folder, relative);
+      std::error_code error;
+      std::filesystem::create_directories(io::FolderOf(path), error);
+      std::string why;
+      if (!drawn->SaveToFile(path, &why)) {
+        out.refusal = io::TempFolderWriteFailure("播放器自带的图片" + picture, folder, why) + "，无法绑定。";
+        return out;
+      }
+      sources.push_back(path);
+    }
+    out.entries.push_back(e);
+    out.files.insert(out.files.end(), sources.begin(), sources.end());
+  }
+  return out;
+}
+
+std::string WriteBoundPlayer(const CheckedBinding& binding, const io::FileReader& player, const std::string& player_path,
+                             const std::string& out) {
+  std::string error;
+  const io::FileReader* unread = nullptr;
+  if (binding.payload.WriteExecutable(out, player, &error, &unread)) return "";
+  // The player read for the copy no longer holds what it held when it was
+  // opened (a copy or a build over it): the disk written to is fine.
+  if (unread == &player) {
+    const std::string how = io::ChangedLengthReason(player_path, player.Size());
+    return how.empty() ? tool_messages::CannotRead(player_path) : tool_messages::ChangedWhileBound(player_path, how);
+  }
+  return tool_messages::CannotWrite(out, error);
 }
 
 }  // namespace thermal

@@ -52,4 +52,35 @@ struct CheckedBinding {
 CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
                             std::span<const uint8_t> document, const std::string& folder);
 
+// The pictures a bare lesson (`document`, read beside `root`) takes beyond
+// those bind was given (`given`), for its bound player to draw what render
+// of it draws: each picture file of the folders beside it (resource/,
+// resource/Cylinder/, user_data/) that its reading asks for, as bind takes
+// it, and, once the player carries any picture (a player that carries
+// pictures of its own must carry every one its scene uses), each built-in
+// picture it draws, drawn into `folder` (which the caller made private) as
+// the file it stands for; the rod pictures too in a scene of two partitions
+// or more, whose player's rod command asks for them. Nothing is added when
+// the player carries no picture (it draws the built-in set), nor when the
+// lesson cannot be read (the check says why).
+struct LessonPictures {
+  std::vector<DirectoryEntry> entries;
+  // The file for each of the entries' EntryFiles, in that order.
+  std::vector<std::string> files;
+  // What cannot be carried (a built-in picture the lesson draws in two
+  // shapes, which one file cannot stand for; a drawing that cannot be
+  // written): nothing is to be bound then.
+  std::string refusal;
+};
+LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const std::string& root,
+                                      const std::vector<DirectoryEntry>& given, const std::string& folder);
+
+// Writes `out`, a bound player: the program `player` (opened from
+// `player_path`) followed by the checked binding's payload. "" when it is
+// written; otherwise what bind says: that the player changed under it, with
+// its lengths, in the words every bind says a file that changed in, or that
+// `out` cannot be written, with the cause. Nothing is written then.
+std::string WriteBoundPlayer(const CheckedBinding& binding, const io::FileReader& player, const std::string& player_path,
+                             const std::string& out);
+
 }  // namespace thermal

@@ -5,12 +5,23 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/tool_messages.h"
+#include "platform/text/cp936.h"
 #include "platform/text/number.h"
 
 namespace thermal {
 
 bool IsBoundPlayer(const std::vector<uint8_t>& head) {
   return head.size() >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+}
+
+std::string DocumentPastBound(const std::string& path, uint64_t size) {
+  const auto bytes = [](uint64_t n) { return std::to_string(n) + " 字节"; };
+  return path.empty() ? "实验文档有 " + bytes(size) + "，至多 " + bytes(kMaxDocumentBytes)
+                      : QuotedName(path) + "有 " + bytes(size) + "，一个实验文档至多 " + bytes(kMaxDocumentBytes);
+}
+
+std::string PayloadPastBound(const std::string& path, uint64_t size) {
+  return tool_messages::PayloadPastBound(text::WellFormedUtf8(io::NameOf(path)), size, kMaxPayloadBytes);
 }
 
 namespace {
@@ -32,9 +43,7 @@ ExperimentFile Read(const std::string& path, bool program) {
   if (!program && !IsBoundPlayer(*head)) {
     if (size > kMaxDocumentBytes) {
       out.status = Status::kTooLarge;
-      out.reason = text::CFormat("%s有 %llu 字节，一个实验文档最多 %llu 字节", QuotedName(path).c_str(),
-                                 static_cast<unsigned long long>(size),
-                                 static_cast<unsigned long long>(kMaxDocumentBytes));
+      out.reason = DocumentPastBound(path, size);
       return out;
     }
     std::optional<std::vector<uint8_t>> bytes = file.Read(0, size);
@@ -62,9 +71,7 @@ ExperimentFile Read(const std::string& path, bool program) {
   }
   if (size - 4 - offset > kMaxPayloadBytes) {
     out.status = Status::kTooLarge;
-    out.reason = text::CFormat("%s附带的实验数据有 %llu 字节，最多 %llu 字节", QuotedName(path).c_str(),
-                               static_cast<unsigned long long>(size - 4 - offset),
-                               static_cast<unsigned long long>(kMaxPayloadBytes));
+    out.reason = PayloadPastBound(path, size - 4 - offset);
     return out;
   }
   // The payload with the offset after it read as 0: where the payload now
@@ -97,8 +104,6 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
       out.refusal = file.own_program ? WithReason(kMsgCannotOpenProgram, file.reason) : file.reason;
       return out;
     case Status::kTooLarge:
-      out.refusal = WithReason(kMsgTooLarge, file.reason);
-      return out;
     case Status::kBadOffset:
       out.refusal = WithReason(kMsgOpenError, file.reason);
       return out;

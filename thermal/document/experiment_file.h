@@ -18,7 +18,13 @@ inline constexpr uint64_t kMaxDocumentBytes = uint64_t{4} << 20;
 // The directory list, up to 100 pictures and the document.
 inline constexpr uint64_t kMaxPayloadBytes = uint64_t{64} << 20;
 
-inline constexpr char kMsgTooLarge[] = "文件太大，不是一个热学实验";
+// Why a document (named by `path`, "" for the one a payload carries) or a
+// bound player's payload is not read: its size past the bound the player
+// reads, which is all that is known of it. Said after kMsgOpenError, as an
+// open that failed: it may well be a gas-law lesson, and is called nothing
+// else.
+std::string DocumentPastBound(const std::string& path, uint64_t size);
+std::string PayloadPastBound(const std::string& path, uint64_t size);
 // Why a bound player's payload could not be unpacked when no private folder was made.
 inline constexpr char kReasonNoFolder[] = "无法建立存放图片和文档的临时文件夹";
 

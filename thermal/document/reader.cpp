@@ -81,19 +81,19 @@ class Cursor {
   int Int() {
     const std::string& s = Text();
     int v = 0;
-    if (!text::TryStrToInt(s, v)) NotANumber(s, text::NumberKind::Integer);
+    if (!text::TryStrToInt(s, v)) NotANumber(s, text::NumberRange::kInt32);
     return v;
   }
   double Real() {
     const std::string& s = Text();
     double v = 0;
-    if (!text::TryStrToFloat(s, v, '.') || !std::isfinite(v)) NotANumber(s, text::NumberKind::Real);
+    if (!text::TryStrToFloat(s, v, '.') || !std::isfinite(v)) NotANumber(s, text::NumberRange::kFloat64);
     return v;
   }
   // A real that the scene keeps in single precision.
   float Float() {
     const double v = Real();
-    if (!std::isfinite(static_cast<float>(v))) NotANumber(line_, text::NumberKind::Real);
+    if (!std::isfinite(static_cast<float>(v))) NotANumber(line_, text::NumberRange::kFloat32);
     return static_cast<float>(v);
   }
   bool Flag() { return Int() != 0; }
@@ -141,8 +141,9 @@ class Cursor {
   const std::string& Last() const { return line_; }
 
  private:
-  [[noreturn]] void NotANumber(const std::string& s, text::NumberKind kind) const {
-    throw DocumentError(text::NotANumberMessage(s, kind, Line()));
+  // A number out of the range its place keeps, or no number.
+  [[noreturn]] void NotANumber(const std::string& s, text::NumberRange range) const {
+    throw DocumentError(text::NumberLineMessage(s, range, Line()));
   }
 
   std::string text_;
@@ -287,6 +288,9 @@ int64_t ShiftWithin(int a, int b) {
 struct VesselHead {
   std::string kind, name, picture;
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  // The ends as the document gives them, before they are brought within
+  // reach: what a refusal says they are.
+  std::array<int, 4> given{};
   // How far the vessel was moved to lie within reach; its pistons go along,
   // and stay within twice that.
   int64_t shift_x = 0, shift_y = 0;
@@ -362,16 +366,30 @@ void RefuseMissingPistonPictures(Cursor& in, const PictureSource& pictures, cons
   in.Back(std::move(mark));
 }
 
-// The corner line a refusal of the cylinder's shape names (1-based): for a
-// slanted one, the far end of the pair of coordinates that differ the
-// less, the one a slip of the pen set apart (a cylinder from (100, 300) to
-// (600, 302) was meant to lie flat, and it is its last line that says 302);
-// otherwise its first corner line.
-size_t RefusedCornerLine(const VesselHead& h) {
-  const size_t x1_line = h.picture_line + 1;
-  if (h.x1 == h.x2 || h.y1 == h.y2) return x1_line;
-  const bool x_apart_less = std::llabs(int64_t{h.x2} - h.x1) < std::llabs(int64_t{h.y2} - h.y1);
-  return x1_line + (x_apart_less ? 2 : 3);
+// Why the built-in picture cannot be drawn between the ends the document
+// gives (`why`, "" when it can), with what the corner lines hold, and the
+// line that makes it so (1-based). The rule is the one the picture is
+// drawn by: a cylinder whose two x agree stands upright, as long as its y
+// lie apart; any other lies level, its two y agreeing, as long as its x lie
+// apart. Read line by line (x1, y1, x2, y2), a cylinder is thus slanted
+// only once its y2 line is read, whichever line holds the slip: an upright
+// one is as long as its y2 line makes it, a level one as its x2 line does,
+// whatever lines of the corners come after. All four values are said, so
+// that the slip shows whichever line it is on.
+struct CornerRefusal {
+  size_t line = 0;
+  std::string why;
+};
+CornerRefusal RefusedCorners(const VesselHead& h, const std::string& why) {
+  const size_t x1 = h.picture_line + 1, y1 = x1 + 1, x2 = x1 + 2, y2 = x1 + 3;
+  const auto [gx1, gy1, gx2, gy2] = h.given;
+  const auto ends = [](const char* axis, int a, int b, size_t line_a, size_t line_b) {
+    return text::CFormat("%s 是 %d 和 %d（第 %zu、%zu 行）", axis, a, b, line_a, line_b);
+  };
+  const std::string xs = ends("x", gx1, gx2, x1, x2), ys = ends("y", gy1, gy2, y1, y2);
+  if (gx1 != gx2 && gy1 != gy2) return {y2, why + "：两端的 " + xs + "，" + ys};
+  if (gx1 == gx2) return {y2, why + "：两端的 " + ys};
+  return {x2, why + "：两端的 " + xs};
 }
 
 void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, PictureBudget& budget,
@@ -388,11 +406,18 @@ void ReadCylinder(Cursor& in, TManager& manager, const PictureSource& pictures, 
     return pictures.Cylinder(h.picture, h.x1, h.y1, h.x2, h.y2, left + taken);
   });
   if (!picture) {
-    // The built-in picture of the name, asked for a shape it is not drawn in.
+    // The built-in picture of the name, asked for a shape it is not drawn
+    // in: said of the ends as given, its length in 64 bits (one end at
+    // -2147483648 lies 2,147,483,748 pixels from one at 100, not the
+    // 2,000,000,000 that bringing it within reach leaves).
+    const auto [gx1, gy1, gx2, gy2] = h.given;
     const std::string why = what.file.empty() && pictures.MayHave(PictureSource::Kind::kCylinder, h.picture)
-                                ? BuiltinCylinderRefusal(h.picture, h.x1, h.y1, h.x2, h.y2)
+                                ? BuiltinCylinderRefusal(h.picture, gx1, gy1, gx2, gy2)
                                 : "";
-    if (!why.empty()) in.FailFor(h.Object(), RefusedCornerLine(h), why);
+    if (!why.empty()) {
+      const CornerRefusal refused = RefusedCorners(h, why);
+      in.FailFor(h.Object(), refused.line, refused.why);
+    }
     throw PictureMissing(pictures, PictureSource::Kind::kCylinder, h.picture, h.Object(), h.picture_line);
   }
   budget.Settle(in, *picture, taken, what);
@@ -708,6 +733,7 @@ void Read(Cursor& in, TManager& manager, const PictureSource& pictures, Variable
     h.picture = in.Text();
     h.picture_line = in.Line();
     const int x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int();
+    h.given = {x1, y1, x2, y2};
     // A glass vessel stands at its first end alone.
     const bool glass = h.kind == "GlassWare";
     h.shift_x = ShiftWithin(x1, glass ? x1 : x2);
@@ -772,10 +798,9 @@ ReadResult LoadFromFile(TManager& manager, const std::string& path, const Pictur
   if (file.status != io::LimitedRead::kRead) {
     manager.Clear();
     ReadResult result;
-    result.error = file.status == io::LimitedRead::kTooLarge
-                       ? WithReason(kMsgTooLarge, text::CFormat("实验文档超过 %llu 字节",
-                                                                static_cast<unsigned long long>(kMaxDocumentBytes)))
-                       : "无法打开文件 \"" + path + "\"";
+    // The document a payload unpacked: its copy's name would mean nothing.
+    result.error = file.status == io::LimitedRead::kTooLarge ? WithReason(kMsgOpenError, DocumentPastBound("", file.size))
+                                                             : "无法打开文件 \"" + path + "\"";
     return result;
   }
   return LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()),

@@ -380,8 +380,9 @@ TEST_F(CircuitTool, FilesAreRefusedByTheirSizeBeforeTheyAreRead) {
     std::string message;
   };
   const Case cases[] = {
-      {"a sparse gigabyte", sized("sparse.ele", "", kGigabyte), kMsgNotAnExperiment},
-      {"a text and 100 MB of junk", sized("junk.ele", SeriesCircuit().Bytes(), 100 << 20), kMsgNotAnExperiment},
+      {"a sparse gigabyte", sized("sparse.ele", "", kGigabyte), "有 1073741824 字节，实验文件至多 8388608 字节。"},
+      {"a text and 100 MB of junk", sized("junk.ele", SeriesCircuit().Bytes(), 100 << 20),
+       "有 104857600 字节，实验文件至多 8388608 字节。"},
       {"a payload of a gigabyte", claiming, kMsgPayloadOpenError},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "circuit/documents/curve.h"
+#include "circuit/documents/payload.h"
 #include "circuit/documents/tests/text_builder.h"
 
 namespace circuit::testing {
@@ -150,7 +151,10 @@ TEST(ExperimentText, VersionLineAndClassicTitles) {
     ReadOutcome outcome;
     Read(lines, &outcome);
     EXPECT_EQ(outcome.ok, c.ok);
-    if (!c.ok) EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment});
+    if (!c.ok) {
+      ASSERT_EQ(outcome.messages.size(), 1u);
+      EXPECT_EQ(outcome.messages[0].rfind(kMsgNotAnExperiment, 0), 0u) << outcome.messages[0];
+    }
   }
   const std::pair<const char*, int> titles[] = {{"Torvane 电路部分 v2.0.0.0", 2},
                                                 {"Torvane 电路部分 v3.0.0.0", 3},
@@ -219,7 +223,7 @@ TEST(ExperimentText, RecordsAndBytesAreCapped) {
   padded.push_back('\n');
   const ReadOutcome refused = ReadExperimentText(padded, text);
   EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.messages, std::vector<std::string>{std::string(kMsgNotAnExperiment) + "实验文件有 " +
+  EXPECT_EQ(refused.messages, std::vector<std::string>{std::string(kMsgPayloadOpenError) + "：实验文件有 " +
                                                        std::to_string(kMaxExperimentTextBytes + 1) + " 字节，至多 " +
                                                        std::to_string(kMaxExperimentTextBytes) + " 字节。"});
 }
@@ -340,34 +344,47 @@ TEST(ExperimentText, SectionsAreBoundedAtTheLineThatPassesTheBound) {
   }
 }
 
+// Refused naming the line and what it holds, as every lab's reader says it:
+// a number out of the range its place keeps (a resistance of 1e308, a count
+// of 2^31) as such, anything else as no number, a count by what is wrong
+// with it. They were all "这不是一个有效的实验文件" and no more.
 TEST(ExperimentText, DamagedTextsAreRefusedWhole) {
   TextBuilder b;
   b.Component("电池1", 1, {"0.5", "-1.5"}).Component("电阻1", 8, {"10"}).Wire("电池1", 1, "电阻1", 1);
   const std::vector<std::string> good = b.Lines();
-  const size_t count = b.RecordStart(0) - 1, cell = b.RecordStart(0), wire = b.RecordStart(2);
+  const size_t count = b.RecordStart(0) - 1, cell = b.RecordStart(0), resistor = b.RecordStart(1),
+               wire = b.RecordStart(2);
+  const std::string int32 = " 超出整数的范围 -2147483648 到 2147483647";
+  const std::string float32 = " 超出单精度浮点数的范围，绝对值至多约 3.4E+38";
+  // After the value: what is said of it, the line (1-based) standing for @.
   struct Case {
     const char* what;
     size_t line;
-    std::string value;
+    std::string value, said;
   };
   const Case cases[] = {
-      {"negative record count", count, "-1"},
-      {"more records than lines", count, "100000"},
-      {"a huge count", count, "2147483647"},
-      {"negative terminal count", cell + 10, "-2"},
-      {"eleven terminals", cell + 10, "11"},
-      {"NAN", cell + 8, "NAN"},
-      {"INF", cell + 8, "INF"},
-      {"beyond double", cell + 9, "1e999"},
-      {"beyond single", cell + 9, "3.5E38"},
-      {"not a number", cell + 7, "abc"},
-      {"a comma", cell + 8, "1,5"},
-      {"an integer line holding a fraction", cell + 1, "1.5"},
-      {"an integer line beyond 32 bits", cell + 2, "4294967296"},
-      {"a flag that is no integer", cell + 3, "yes"},
-      {"negative point count", wire + 10, "-1"},
-      {"more points than lines", wire + 10, "40"},
-      {"a wire terminal that is no integer", wire + 4, "一"},
+      {"negative record count", count, "-1", "实验文件第 @ 行的数量 -1 小于 0。"},
+      {"more records than lines", count, "100000", "实验文件第 @ 行的数量 100000 比后面的行还多：后面只剩 "},
+      {"a huge count", count, "2147483647", "实验文件第 @ 行的数量 2147483647 比后面的行还多：后面只剩 "},
+      {"a count of 2^31", count, "2147483648", "'2147483648'" + int32 + "（第 @ 行）。"},
+      {"a count of -2^31", count, "-2147483648", "实验文件第 @ 行的数量 -2147483648 小于 0。"},
+      {"negative terminal count", cell + 10, "-2", "实验文件第 @ 行的数量 -2 小于 0。"},
+      {"eleven terminals", cell + 10, "11", "实验文件第 @ 行的数量 11 不在 0 到 10 之间。"},
+      {"NAN", cell + 8, "NAN", "'NAN' 不是有效的浮点数值（第 @ 行）。"},
+      {"INF", cell + 8, "INF", "'INF' 不是有效的浮点数值（第 @ 行）。"},
+      {"beyond double", cell + 9, "1e999", "'1e999'" + float32 + "（第 @ 行）。"},
+      {"beyond single", cell + 9, "3.5E38", "'3.5E38'" + float32 + "（第 @ 行）。"},
+      {"a voltage of 1e308", cell + 9, "1e308", "'1e308'" + float32 + "（第 @ 行）。"},
+      {"a resistance of -1e308", resistor + 8, "-1e308", "'-1e308'" + float32 + "（第 @ 行）。"},
+      {"not a number", cell + 7, "abc", "'abc' 不是有效的浮点数值（第 @ 行）。"},
+      {"a comma", cell + 8, "1,5", "'1,5' 不是有效的浮点数值（第 @ 行）。"},
+      {"an integer line holding a fraction", cell + 1, "1.5", "'1.5' 不是有效的整数值（第 @ 行）。"},
+      {"an integer line beyond 32 bits", cell + 2, "4294967296", "'4294967296'" + int32 + "（第 @ 行）。"},
+      {"a flag that is no integer", cell + 3, "yes", "'yes' 不是有效的整数值（第 @ 行）。"},
+      {"negative point count", wire + 10, "-1", "实验文件第 @ 行的数量 -1 小于 0。"},
+      {"more points than lines", wire + 10, "40", "实验文件第 @ 行的数量 40 比后面的行还多：后面只剩 "},
+      {"a wire terminal that is no integer", wire + 4, "一", "'一' 不是有效的整数值（第 @ 行）。"},
+      {"a wire point of 2^31", wire + 11, "2147483648", "'2147483648'" + int32 + "（第 @ 行）。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -376,7 +393,11 @@ TEST(ExperimentText, DamagedTextsAreRefusedWhole) {
     ReadOutcome outcome;
     const ExperimentText text = Read(lines, &outcome);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment});
+    std::string said = c.said;
+    said.replace(said.find('@'), 1, std::to_string(c.line + 1));
+    said = kMsgNotAnExperiment + said;
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0].substr(0, said.size()), said);
     EXPECT_TRUE(text.records.empty());
   }
   // Cut anywhere in the records: a missing line.

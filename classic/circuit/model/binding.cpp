@@ -22,7 +22,7 @@ using Outcome = BoundPlayer::Outcome;
 // that it changed meanwhile, as a file cut or rewritten shorter has.
 std::string Changed(const std::string& path, uint64_t opened) {
   const std::string how = io::ChangedLengthReason(path, opened);
-  return how.empty() ? "" : "“" + path + "”在绑定时变了（" + how + "），无法绑定。";
+  return how.empty() ? "" : tool_messages::ChangedWhileBound(path, how);
 }
 
 // A file given to bind, open once: the first bytes read to weigh it are
@@ -109,7 +109,7 @@ class Binder {
     }
     const io::FileReader program(program_path);
     if (!program.IsOpen()) {
-      Fail(Outcome::kCannotRead, program_path);
+      Refuse({tool_messages::CannotOpenTemplate(program_path, io::TemplateOpenFailure(program_path))});
       return std::move(out_);
     }
     if (const std::optional<std::string> refusal = io::TemplateRefusal(program, program_path, io::kVoltLab)) {

@@ -132,7 +132,7 @@ TEST_F(Loading, StopsAtTheFirstLineItCannotTakeAndKeepsWhatCameBefore) {
       {"an integer line holding a decimal", [](TextBuilder& b) { b.records[15] = "2.0"; }, true, 60,
        "'2.0' 不是有效的整数值（第 61 行）", 0, 2, 400},
       {"a decimal beyond float32", [](TextBuilder& b) { b.records[1] = "1e39"; }, true, 46,
-       "'1e39' 不是有效的浮点数值（第 47 行）", 0, 2, 400},
+       "'1e39' 超出单精度浮点数的范围，绝对值至多约 3.4E+38（第 47 行）", 0, 2, 400},
       {"an empty setting line", [](TextBuilder& b) { b.settings[3] = ""; }, true, 28,
        "缺少整数值：此处为空（第 29 行）", 0, 2, 400},
       {"a record cut off before its last line", [](TextBuilder& b) { b.records.resize(12); }, true, 57,
@@ -140,9 +140,9 @@ TEST_F(Loading, StopsAtTheFirstLineItCannotTakeAndKeepsWhatCameBefore) {
       // The scale line is truncated to an integer, which must fit like any
       // other integer line rather than saturate.
       {"a scale beyond the integers", [](TextBuilder& b) { b.settings[2] = "1e12"; }, true, 27,
-       "'1e12' 不是有效的整数值（第 28 行）", 0, 1, 400},
+       "'1e12' 超出整数的范围 -2147483648 到 2147483647（第 28 行）", 0, 1, 400},
       {"a negative scale beyond the integers", [](TextBuilder& b) { b.settings[2] = "-3e9"; }, true, 27,
-       "'-3e9' 不是有效的整数值（第 28 行）", 0, 1, 400},
+       "'-3e9' 超出整数的范围 -2147483648 到 2147483647（第 28 行）", 0, 1, 400},
       {"a count beyond its capacity", [](TextBuilder& b) { b.counts[9] = "31"; }, false, 12,
        "第 13 行的平面镜数目 31 超出范围 0 到 30。", 0, 1, 0},
       {"a negative count", [](TextBuilder& b) { b.counts[0] = "-1"; }, false, 3,

@@ -204,14 +204,20 @@ TEST_F(LightTool, TraceSaysWhenARayReachedTheLimit) {
   EXPECT_EQ(j["hits"].size(), 300u);
 }
 
+// Unless told a size, render draws the screen the lessons are laid out
+// for, 1280 x 1024: at the player's design size of 800 x 600 a mirror
+// placed to its right, as every example places one, was left out.
 TEST_F(LightTool, RenderWritesThePicture) {
-  const std::string text = Write("mirror.txt", MirrorScene().Text());
+  TextBuilder b = MirrorScene();
+  b.Add(kPlaneMirror, {"M2", "1100", "700", "1100", "950", "255", "0", "0"});
+  const std::string text = Write("mirror.txt", b.Text());
   ASSERT_EQ(Run("render " + Quoted(text) + " " + Quoted(Path("a.png"))).status, 0);
   const auto picture = gfx::LoadPngFile(Path("a.png"));
   ASSERT_TRUE(picture.has_value());
-  EXPECT_EQ(picture->Width(), 800);
-  EXPECT_EQ(picture->Height(), 600);
+  ASSERT_EQ(picture->Width(), 1280);
+  ASSERT_EQ(picture->Height(), 1024);
   EXPECT_EQ(picture->Pixel(600, 450), 0xFF0000u);  // the mirror
+  EXPECT_EQ(picture->Pixel(1100, 800), 0x0000FFu);  // the one beyond 800 x 600
   ASSERT_EQ(Run("render " + Quoted(text) + " " + Quoted(Path("b.png")) + " --size 320x200").status, 0);
   EXPECT_EQ(gfx::LoadPngFile(Path("b.png"))->Width(), 320);
   EXPECT_EQ(Run("render " + Quoted(text) + " " + Quoted(Path("c.png")) + " --size 0x200").status, 2);

@@ -1,6 +1,7 @@
 // The player tail of a compiled experiment, the sound block and the web
 // courseware with its page, against their documented layouts.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,42 @@ TEST(Compile, FailuresAreReportedInsteadOfSuccessAndNameTheirCause) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, c.message);
   }
+}
+
+// A template that is there but cannot be opened is said with its cause, not
+// as missing ("找不到播放器模板" of one behind a folder that may not be
+// entered): the folder on the way (as a user: permissions do not bind
+// root), a loop of links, a folder in its place. Nothing is written.
+TEST(Compile, ATemplateThatCannotBeOpenedIsSaidWithItsCause) {
+  const io::testing::TempFolder folder;
+  io::testing::HandToUnprivileged(folder.path);
+  io::testing::RunHereAndUnprivileged([&] {
+    const std::filesystem::path base = folder.path / std::to_string(getuid());
+    std::filesystem::create_directories(base / "closed");
+    std::filesystem::create_directories(base / "folder.dat");
+    ASSERT_TRUE(io::WriteFileAtomic((base / "closed/builder.dat").string(), io::testing::StandInProgram("P")));
+    std::filesystem::create_symlink("loop.dat", base / "loop.dat");
+    ASSERT_EQ(chmod((base / "closed").c_str(), 0), 0);
+    struct Case {
+      std::string player, cause;
+    };
+    std::vector<Case> cases = {{(base / "loop.dat").string(), text::PathErrorWords(ELOOP)},
+                               {(base / "folder.dat").string(), text::kNotARegularFile}};
+    if (!io::testing::RunsAsRoot())
+      cases.push_back({(base / "closed/builder.dat").string(), "没有进入路径中某个文件夹的权限"});
+    auto model = NewModel();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.player);
+      sys::ScriptedInteraction ui;
+      sys::ScopedUi scoped(&ui);
+      EXPECT_FALSE(CompileExperiment(*model, ExperimentMedia(), CompileOptions{}, 1, c.player,
+                                     (base / "a").string(), ""));
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ui.messages[0].text, "不能打开播放器模板（" + c.cause + "），不能编译：" + c.player);
+      EXPECT_FALSE(std::filesystem::exists(base / "a"));
+    }
+    ASSERT_EQ(chmod((base / "closed").c_str(), 0700), 0);
+  });
 }
 
 // A player is written a piece at a time, the template from its file,

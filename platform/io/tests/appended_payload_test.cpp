@@ -94,7 +94,7 @@ TEST(AppendedPayload, WriteExecutableMakesARunnableFile) {
 // Bound a piece at a time, files read as they are written, a payload is the
 // file PayloadWriter binds in memory, and as runnable; a file that no longer
 // holds what it held when it was opened fails the write and leaves the old
-// bound file as it was.
+// bound file as it was, the file cut pointed to.
 TEST(AppendedPayload, BoundFromOpenFilesAsInMemory) {
   io::testing::TempFolder folder;
   std::string large(3 << 20, 'x');
@@ -121,8 +121,10 @@ TEST(AppendedPayload, BoundFromOpenFilesAsInMemory) {
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 
   std::filesystem::resize_file(folder.path / "text", large.size() - 1);
-  EXPECT_FALSE(pieces.WriteExecutable(path, *program, &error));
+  const io::FileReader* unread = nullptr;
+  EXPECT_FALSE(pieces.WriteExecutable(path, *program, &error, &unread));
   EXPECT_FALSE(error.empty());
+  EXPECT_EQ(unread, text.get()) << "the file cut is not the one said";
   EXPECT_EQ(*io::ReadFile(path), whole.Bind(*io::ReadFile((folder.path / "player").string())));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 4);
 }

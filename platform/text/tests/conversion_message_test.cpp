@@ -24,6 +24,37 @@ TEST(ConversionMessage, SaysWhatWasFoundWhatWasWantedAndWhere) {
   for (const Case& c : cases) EXPECT_EQ(text::NotANumberMessage(c.value, c.kind, c.line), c.expected) << c.value;
 }
 
+// A line written as a number whose value the document cannot keep is said
+// to be out of range, not to hold no number ("1e308" for a float32 was
+// "不是有效的浮点数值"); anything else is no number.
+TEST(ConversionMessage, ANumberOutOfRangeIsSaidAsOne) {
+  using text::NumberRange;
+  const std::string int32 = " 超出整数的范围 -2147483648 到 2147483647（第 5 行）";
+  const std::string float32 = " 超出单精度浮点数的范围，绝对值至多约 3.4E+38（第 5 行）";
+  const struct {
+    std::string value;
+    NumberRange range;
+    std::string expected;
+  } cases[] = {
+      {"2147483648", NumberRange::kInt32, "'2147483648'" + int32},
+      {"-2147483649", NumberRange::kInt32, "'-2147483649'" + int32},
+      {" +99999999999 ", NumberRange::kInt32, "' +99999999999 '" + int32},
+      {"1.5", NumberRange::kInt32, "'1.5' 不是有效的整数值（第 5 行）"},
+      {"+-1", NumberRange::kInt32, "'+-1' 不是有效的整数值（第 5 行）"},
+      {"-", NumberRange::kInt32, "'-' 不是有效的整数值（第 5 行）"},
+      {"1e308", NumberRange::kFloat32, "'1e308'" + float32},
+      {"-3.5E38", NumberRange::kFloat32, "'-3.5E38'" + float32},
+      {"1e999", NumberRange::kFloat32, "'1e999'" + float32},
+      {"1e999", NumberRange::kFloat64, "'1e999' 超出浮点数的范围，绝对值至多约 1.8E+308（第 5 行）"},
+      {"nan", NumberRange::kFloat32, "'nan' 不是有效的浮点数值（第 5 行）"},
+      {"INF", NumberRange::kFloat64, "'INF' 不是有效的浮点数值（第 5 行）"},
+      {"1,5", NumberRange::kFloat32, "'1,5' 不是有效的浮点数值（第 5 行）"},
+      {"0x10", NumberRange::kFloat32, "'0x10' 不是有效的浮点数值（第 5 行）"},
+      {"", NumberRange::kFloat32, "缺少数值：此处为空（第 5 行）"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::NumberLineMessage(c.value, c.range, 5), c.expected) << c.value;
+}
+
 TEST(ConversionMessage, ShowsControlBytesAndCutsOnlyAHugeValue) {
   using namespace std::string_literals;
   // A NUL inside the value used to end the message wherever it was shown.

@@ -211,8 +211,8 @@ TEST_F(HeatWindow, APayloadLargerThanAnyIsRefusedByItsSizeAlone) {
   TForm1 form;
   form.FormShow();
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, std::string(kMsgTooLarge) + "：“" + path +
-                                      "”附带的实验数据有 1073741820 字节，最多 67108864 字节");
+  EXPECT_EQ(ui_.messages[0].text, std::string(kMsgOpenError) + "：“" + io::NameOf(path) +
+                                      "”末尾的实验数据有 1073741820 字节，至多 67108864 字节");
   EXPECT_TRUE(form.manager->vessels.empty());
   EXPECT_FALSE(form.Unpacked().ok);
 }

@@ -496,10 +496,12 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
        "无法打开文件“" + dir_ + "/Mtube.bmp”。（“GlassWare:" + dir_ + "/tube.bmp”的遮罩）"},
       {"bind '" + good + "' '" + dir_ + "/out'" + all_pictures + " 'quota:" + big1 + "' 'quota:" + big2 + "'", 1,
        "“" + big2 + "”太大，无法绑定。（它有 41943040 字节，图片和实验文档合计最多 67108864 字节）"},
-      {"info '" + huge + "'", 1, "文件太大，不是一个热学实验：“" + huge + "”有 1073741824 字节，一个实验文档最多 4194304 字节"},
-      {"run '" + junk + "' --ticks 1", 1, "文件太大"},
-      {"info '" + huge_player + "'", 1, "文件太大，不是一个热学实验：“" + huge_player + "”附带的实验数据有"},
-      {"bind '" + junk + "' '" + dir_ + "/out'", 1, "文件太大，不是一个热学实验：“" + junk + "”超过 4194304 字节"},
+      {"info '" + huge + "'", 1, "打开时出错：“" + huge + "”有 1073741824 字节，一个实验文档至多 4194304 字节\n"},
+      {"run '" + junk + "' --ticks 1", 1, "打开时出错：“" + junk + "”有 "},
+      {"info '" + huge_player + "'", 1, "打开时出错：“HugePlayer”末尾的实验数据有 1073741820 字节，至多 67108864 字节\n"},
+      {"bind '" + junk + "' '" + dir_ + "/out'", 1,
+       "打开时出错：“" + junk + "”有 " + std::to_string(Document().size() + (uint64_t{100} << 20)) +
+           " 字节，一个实验文档至多 4194304 字节\n"},
       // The player's own reader reads what is bound, and its word stands.
       {"bind '" + hello + "' '" + dir_ + "/out'", 1, "'hello world' 不是有效的浮点数值（第 1 行）"},
       // Bind changed nothing: it says it cannot bind, and names a picture

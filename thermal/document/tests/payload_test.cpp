@@ -319,10 +319,32 @@ TEST_F(Binding, AFileCutUnderItIsSaidToHaveChanged) {
     const uint64_t size = files[0].file->Size();
     std::filesystem::resize_file(paths_[0], cut);
     const CheckedBinding checked = Check(files);
-    EXPECT_EQ(checked.check.refusal, "打开时出错：图片文件“" + paths_[0] + "”在绑定时变了（打开时有 " +
-                                         std::to_string(size) + " 字节，现在有 " + std::to_string(cut) + " 字节）");
+    EXPECT_EQ(checked.check.refusal, "打开时出错：“" + paths_[0] + "”在绑定时变了（打开时有 " + std::to_string(size) +
+                                         " 字节，现在有 " + std::to_string(cut) + " 字节），无法绑定。");
     ASSERT_TRUE(io::WriteFileAtomic(paths_[0], original));
   }
+}
+
+// The player copied is read as the bound player is written: one cut once
+// bind opened it (a build or a copy over it) is said to have changed, with
+// its lengths, in volt-tool's words, where bind blamed the disk it wrote to
+// ("读写磁盘时出错"). Nothing is written; a whole one binds.
+TEST_F(Binding, APlayerCutUnderItIsSaidToHaveChanged) {
+  const CheckedBinding checked = Check(Open());
+  ASSERT_TRUE(checked.check.Complete()) << checked.check.refusal << checked.check.read.error;
+  const std::string program = io::JoinPath(folder_, "program"), bound = io::JoinPath(folder_, "Bound");
+  const std::vector<uint8_t> whole(300000, 0x90);
+  ASSERT_TRUE(io::WriteFileAtomic(program, whole));
+  {
+    const io::FileReader player(program);
+    std::filesystem::resize_file(program, 1000);
+    EXPECT_EQ(WriteBoundPlayer(checked, player, program, bound),
+              "“" + program + "”在绑定时变了（打开时有 300000 字节，现在有 1000 字节），无法绑定。");
+    EXPECT_FALSE(io::FileExists(bound));
+  }
+  ASSERT_TRUE(io::WriteFileAtomic(program, whole));
+  EXPECT_EQ(WriteBoundPlayer(checked, io::FileReader(program), program, bound), "");
+  EXPECT_GT(std::filesystem::file_size(bound), whole.size());
 }
 
 // A picture's headers are weighed, with the whole document, before any more

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/gfx/tests/bmp_fixture.h"
@@ -153,25 +154,42 @@ TEST_F(Reader, AnOldFormatIsRefusedWithItsBoxAndNothingRead) {
 }
 
 // A built-in picture asked for a shape it is not drawn in is refused naming
-// the line that asks (it was said to be missing, its files changed).
+// the line that asks (it was said to be missing, its files changed). For a
+// cylinder, the corner line that makes it so by the rule it is drawn by
+// (upright when its x agree, level when its y do): a slant shows at its y2
+// line whichever corner slipped, an upright one's length at its y2 line, a
+// level one's at its x2 line; with what all the corner lines hold, and the
+// length in 64 bits of the ends as given. A rule of thumb (the far end of
+// the pair that differs the less) named line 10 for a slip on line 11 or
+// on line 8, and the length of ends brought within reach.
 TEST_F(Reader, ABuiltInPictureOutOfItsShapeIsRefusedNamingTheLine) {
+  // The corners stand on lines 8 (x1), 9 (y1), 10 (x2) and 11 (y2).
+  const std::string slanted = "内置的汽缸图片只能竖放或横放：两端的 ";
+  const std::string length = "，不在 40 到 8192 之间：两端的 ";
   const struct {
     const char* what;
     Doc doc;
     std::string error;
   } cases[] = {
-      // Slanted: named by the far end of the coordinates that differ the
-      // less (its corners stand on lines 8 to 11).
-      {"a slanted cylinder", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 300, 600),
-       "内置的汽缸图片只能竖放或横放（汽缸“c”，第 10 行）"},
-      {"a flat cylinder slanted by its last corner", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 300, 600, 302),
-       "内置的汽缸图片只能竖放或横放（汽缸“c”，第 11 行）"},
-      {"an upright cylinder slanted by its third corner", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 99, 600),
-       "内置的汽缸图片只能竖放或横放（汽缸“c”，第 10 行）"},
-      {"a cylinder 30 pixels long", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 100, 130),
-       "内置的汽缸图片长 30 像素，不在 40 到 8192 之间（汽缸“c”，第 8 行）"},
-      {"a cylinder reaching past an int", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 100, 2147483647),
-       "内置的汽缸图片长 2000000000 像素，不在 40 到 8192 之间（汽缸“c”，第 8 行）"},
+      {"slanted by a large slip of its last corner",
+       Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 300, 800, 1100),
+       slanted + "x 是 100 和 800（第 8、10 行），y 是 300 和 1100（第 9、11 行）（汽缸“c”，第 11 行）"},
+      {"slanted by a slip of its first corner", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 121, 100, 120, 800),
+       slanted + "x 是 121 和 120（第 8、10 行），y 是 100 和 800（第 9、11 行）（汽缸“c”，第 11 行）"},
+      {"slanted by a small slip of its last corner",
+       Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 300, 600, 302),
+       slanted + "x 是 100 和 600（第 8、10 行），y 是 300 和 302（第 9、11 行）（汽缸“c”，第 11 行）"},
+      {"upright, 30 pixels long", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 100, 130),
+       "内置的汽缸图片长 30 像素" + length + "y 是 100 和 130（第 9、11 行）（汽缸“c”，第 11 行）"},
+      {"level, 30 pixels long", Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 130, 100),
+       "内置的汽缸图片长 30 像素" + length + "x 是 100 和 130（第 8、10 行）（汽缸“c”，第 10 行）"},
+      {"upright, its last corner at the least int",
+       Doc().Header(1).Vessel("Cylinder", "c", "cylinder", 100, 100, 100, INT32_MIN),
+       "内置的汽缸图片长 2147483748 像素" + length + "y 是 100 和 -2147483648（第 9、11 行）（汽缸“c”，第 11 行）"},
+      {"level, from the least int to the most",
+       Doc().Header(1).Vessel("Cylinder", "c", "cylinder", INT32_MIN, 5, INT32_MAX, 5),
+       "内置的汽缸图片长 4294967295 像素" + length +
+           "x 是 -2147483648 和 2147483647（第 8、10 行）（汽缸“c”，第 10 行）"},
       {"a glass's outline row far off",
        Doc().Header(1).Vessel("GlassWare", "g", "tube", 0, 0, 0, 0).Count(3).Lines({"10,10-30,10", "2147483647,11-30,11", "10,12-30,12"}),
        "'2147483647,11-30,11' 不是有效的轮廓线：轮廓线伸到 1000000000 像素以外，内置的玻璃管图片最多 8192 像素见方（玻璃管“g”，第 15 行）"},
@@ -422,8 +440,7 @@ TEST_F(Reader, RefusalsSayWhichLineInTheSuitesWords) {
       {"an empty document", "", text::EndOfTextMessage(1)},
       {"a document that ends early", early.Text(), text::EndOfTextMessage(17)},
       // Line 18 is the gas's volume.
-      {"a number beyond range", gas_with("1e999").Text(),
-       text::NotANumberMessage("1e999", text::NumberKind::Real, 18)},
+      {"a number beyond range", gas_with("1e999").Text(), "'1e999' 超出浮点数的范围，绝对值至多约 1.8E+308（第 18 行）"},
       {"a word for a number", gas_with("two").Text(), text::NotANumberMessage("two", text::NumberKind::Real, 18)},
       {"an empty line for a number", gas_with("").Text(), text::NotANumberMessage("", text::NumberKind::Real, 18)},
       {"a word for a count", count.Text(), text::NotANumberMessage("x", text::NumberKind::Integer, 5)},
