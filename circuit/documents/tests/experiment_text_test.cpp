@@ -150,7 +150,7 @@ TEST(ExperimentText, VersionLineAndClassicTitles) {
     ReadOutcome outcome;
     Read(lines, &outcome);
     EXPECT_EQ(outcome.ok, c.ok);
-    if (!c.ok) EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment});
+    if (!c.ok) { EXPECT_EQ(outcome.messages, std::vector<std::string>{kMsgNotAnExperiment}); }
   }
   const std::pair<const char*, int> titles[] = {{"Torvane 电路部分 v2.0.0.0", 2},
                                                 {"Torvane 电路部分 v3.0.0.0", 3},

@@ -180,8 +180,9 @@ TEST_F(Examples, FilesAreWhatTheScenesWrite) {
     ExperimentWriter w;
     w.Scene(*scene, 6);
     const std::string bytes = w.Bytes();
-    if (std::getenv("TORVANE_WRITE_EXAMPLES"))
+    if (std::getenv("TORVANE_WRITE_EXAMPLES")) {
       ASSERT_TRUE(io::WriteFileAtomic(ExamplePath(e.name), std::vector<uint8_t>(bytes.begin(), bytes.end())));
+    }
     const auto stored = io::ReadFile(ExamplePath(e.name));
     ASSERT_TRUE(stored.has_value()) << e.name;
     EXPECT_EQ(std::string(stored->begin(), stored->end()), bytes) << e.name;
