@@ -18,7 +18,9 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 // A RIFF WAVE file around 8-bit unsigned mono samples.
 std::vector<uint8_t> Wav(const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> out;
-  const auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+  const auto tag = [&out](const char* t) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(t[k]));
+  };
   tag("RIFF");
   PutLE(out, static_cast<uint32_t>(36 + samples.size()), 4);
   tag("WAVE");

@@ -142,7 +142,7 @@ std::optional<MeasureRefusal> MeasurementDialogState::BitBtn1Click() {
     v.description = label;
     v.binding = kind_ == MeasureDialog::Angle ? 2 : 1;
     v.measure_code = kind_ == MeasureDialog::Angle ? 1 : 0;
-    v.value = "0";
+    v.value = '0';
     m_.variables.Append(v);
   }
   d.show_line = show ? 1 : 0;

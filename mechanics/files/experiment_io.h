@@ -28,7 +28,7 @@ struct OpenResult {
   OpenStatus status = OpenStatus::kCannotOpen;
   FileGeneration generation = FileGeneration::kUnknown;
   bool sensor_variant = false;  // a 5.0 file with the sensor tables ("       5s0")
-  std::string detail;  // what was wrong, for tools and logs
+  std::string detail{};  // what was wrong, for tools and logs
   // In words for the user: for kPastBound, which bound the file passes and
   // by how much; for kInvalidFile, a value no lesson holds (empty for any
   // other damage); for kCannotOpen, the whole sentence naming the file and

@@ -65,7 +65,7 @@ struct DownloadFailure {
   bool operator==(Kind k) const { return kind == k; }
 };
 
-class HttpDownload : private DownloadShare::Holder {
+class HttpDownload final : private DownloadShare::Holder {
  public:
   static constexpr int64_t kDefaultMaxBytes = 64 * 1024 * 1024;
   static constexpr int kDefaultTimeoutMs = 30000;

@@ -90,8 +90,8 @@ class LoopbackHttpServer {
     size_t block_bytes = 0;
     int64_t most_blocks = 0;
     int most_ms = 0;
-    std::string head_lines;     // besides those every such reply has
-    std::string first;          // sent once before the blocks
+    std::string head_lines{};   // besides those every such reply has
+    std::string first{};        // sent once before the blocks
     std::string piece = "x";    // a block is this repeated
     bool raw = false;           // `first` is the whole head, and blocks are no chunks
   };

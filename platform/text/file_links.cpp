@@ -85,7 +85,7 @@ FollowedPath FollowLinks(const std::string& path) {
       }
       if (n == 0) return Failed(ENOENT);
       const std::string to(target.data(), static_cast<size_t>(n));
-      if (to.front() == '/') at = "/";
+      if (to.front() == '/') at = '/';
       PushComponents(to, rest);
       continue;
     }

@@ -201,7 +201,7 @@ void Variable::SetFormula(const std::vector<Variable*>& variables, const std::st
     }
     if (named->second.variables.empty()) {
       // Nothing it observed so far can change a value that stays 0.
-      formula = "0";
+      formula = '0';
       kind = kVarRejected;
       referenced.clear();
       occurrences_.clear();

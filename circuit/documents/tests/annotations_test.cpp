@@ -316,7 +316,7 @@ TEST_F(CurveTest, AxisNumbersStandApartAtEveryScaleAndOrigin) {
         EXPECT_GT(InkExtent(c->Picture(), a.left, a.top, a.right, a.bottom).rows, 5) << labels[i].text;
       }
       // A picture of a few cells shows numbers on both axes.
-      if (at.w >= 350 && at.h >= 350) EXPECT_GE(labels.size(), 4u);
+      if (at.w >= 350 && at.h >= 350) { EXPECT_GE(labels.size(), 4u); }
     }
   }
   // As the picture shows it: under the x axis, the runs of ink that blank

@@ -133,7 +133,7 @@ TEST_F(Circuits, AFloatingLoopIsTiedWithoutChangingEitherCircuit) {
   EXPECT_NEAR(cell2_->Potential1(), 0.0, 1e-12);
   EXPECT_NEAR(cell2_->Potential2(), -2.0, 1e-12);
   for (const Circuit_Impl* m : scene_.models) {
-    if (const auto* w = dynamic_cast<const Wire*>(m)) EXPECT_EQ(w->GetResistance(), ClosedResistance);
+    if (const auto* w = dynamic_cast<const Wire*>(m)) { EXPECT_EQ(w->GetResistance(), ClosedResistance); }
   }
 }
 

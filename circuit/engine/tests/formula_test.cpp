@@ -344,7 +344,7 @@ TEST_F(Formula, RandomFormulasWorkedOutFromTheirPlansAsFromTheirTexts) {
       ASSERT_EQ(std::bit_cast<uint64_t>(r.work_value), std::bit_cast<uint64_t>(r.text_value))
           << formula << " as " << text;
       ASSERT_EQ(r.work_boxes.size(), r.text_boxes.size()) << formula << " as " << text;
-      if (!r.text_boxes.empty()) ASSERT_EQ(r.work_boxes[0], r.text_boxes[0]) << formula << " as " << text;
+      if (!r.text_boxes.empty()) { ASSERT_EQ(r.work_boxes[0], r.text_boxes[0]) << formula << " as " << text; }
     }
     planned += used;
   }

@@ -45,7 +45,7 @@ TEST_F(Meters, VoltmeterReadsFullScaleAtThreeAndFifteenVoltsTimesItsMultiplier) 
       Drive(v, terminal, 1, volts, 0);
       ASSERT_TRUE(scene_.ComputeCircuit());
       EXPECT_NEAR(v->CoilCurrent(), 0.0003, 1e-15);
-      if (terminal == 2) EXPECT_NEAR(v->TerminalVoltage(), volts, 1e-9 * volts);
+      if (terminal == 2) { EXPECT_NEAR(v->TerminalVoltage(), volts, 1e-9 * volts); }
       EXPECT_EQ(v->Movement()->GetResistance(), 10.0);
     }
   }

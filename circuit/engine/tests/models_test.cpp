@@ -263,7 +263,7 @@ TEST_F(MutualInductorCircuit, ValuesStayFinite) {
             << "step " << step;
       }
     }
-    if (k == 1.0) EXPECT_EQ(t->Coil1()->GetResistance(), OpenResistance);
+    if (k == 1.0) { EXPECT_EQ(t->Coil1()->GetResistance(), OpenResistance); }
   }
 }
 

@@ -85,7 +85,7 @@ inline void ExpectGolden(const gfx::Bitmap& picture, const std::string& name) {
   const char* source = std::getenv("TORVANE_SOURCE");
   const std::string path =
       std::string(source ? source : "../../..") + "/circuit/pictures/tests/golden/" + name;
-  if (std::getenv("TORVANE_WRITE_GOLDEN")) ASSERT_TRUE(gfx::SavePngFile(picture, path));
+  if (std::getenv("TORVANE_WRITE_GOLDEN")) { ASSERT_TRUE(gfx::SavePngFile(picture, path)); }
   const std::optional<gfx::Bitmap> golden = gfx::LoadPngFile(path);
   ASSERT_TRUE(golden.has_value()) << path;
   ASSERT_EQ(golden->Width(), picture.Width());

@@ -388,7 +388,7 @@ TEST_F(LargeCircles, AnArcIsDrawnAsTheCanvasDrawsItAndLeftOutOffThePicture) {
                                           trunc32(c.cy + c.r), trunc32(x3), trunc32(y3), trunc32(x4),
                                           trunc32(y4));
       EXPECT_EQ(Differing(), 0);
-      if (c.off) EXPECT_EQ(p.arcs_drawn, arcs) << "handed to the canvas";
+      if (c.off) { EXPECT_EQ(p.arcs_drawn, arcs) << "handed to the canvas"; }
     }
   }
   EXPECT_GT(Inked(), 1000) << "the arcs across should show";

@@ -205,10 +205,10 @@ TEST(PictureBudget, ALessonPastTheFileBoundNamesItsLargestPicture) {
   ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("TEMPLATE PLAYER")));
   // Untouched pages of the mapping are never made: the test holds the
   // picture's header, not its length.
-  const size_t large = kMaxExperimentFileBytes + (size_t{1} << 20);
+  constexpr size_t large = kMaxExperimentFileBytes + (size_t{1} << 20);
   void* mapped = mmap(nullptr, large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   ASSERT_NE(mapped, MAP_FAILED);
-  const std::shared_ptr<const void> mapping(mapped, [large](const void* p) { munmap(const_cast<void*>(p), large); });
+  const std::shared_ptr<const void> mapping(mapped, [](const void* p) { munmap(const_cast<void*>(p), large); });
   const std::vector<uint8_t> header = gfx::ClaimingBmp(10, 10);
   std::copy(header.begin(), header.end(), static_cast<uint8_t*>(mapped));
 

@@ -647,9 +647,9 @@ TEST(ToolOutputs, ACoursewareWhosePageCannotBeWrittenLeavesTheOldPair) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(io::ReadFile(old_name), io::testing::Bytes("OLD"));
-    if (c.cause.empty()) EXPECT_EQ(io::ReadFile(page), io::testing::Bytes("OLD PAGE"));
-    if (c.cause == "这不是一个普通文件") EXPECT_TRUE(std::filesystem::is_fifo(in_the_way));
-    if (c.cause == "路径中的文件夹不存在") EXPECT_TRUE(std::filesystem::is_symlink(in_the_way));
+    if (c.cause.empty()) { EXPECT_EQ(io::ReadFile(page), io::testing::Bytes("OLD PAGE")); }
+    if (c.cause == "这不是一个普通文件") { EXPECT_TRUE(std::filesystem::is_fifo(in_the_way)); }
+    if (c.cause == "路径中的文件夹不存在") { EXPECT_TRUE(std::filesystem::is_symlink(in_the_way)); }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "nothing else was made";
   }
 }

@@ -144,7 +144,7 @@ TEST_F(Animation, EachFrameIsComposedOnTheScreenOfTheOneBefore) {
     SCOPED_TRACE(k);
     EXPECT_EQ(FrameAt(1000 * k), k % 2 == 1 ? gfx::clRed : gfx::clBlue);
     const uint8_t* now = std::as_const(surfaces_.obj_bitmap[i_]).ScanLine(0);
-    if (screen) EXPECT_EQ(now, screen);
+    if (screen) { EXPECT_EQ(now, screen); }
     screen = now;
   }
 }

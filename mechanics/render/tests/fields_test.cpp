@@ -216,7 +216,9 @@ TEST_F(Fields, DampingDotsAreTheOnesDrawnOneByOneWhereverTheMediumLies) {
     EXPECT_TRUE(drawn.SamePixelsAs(surfaces_.back_buffer));
     EXPECT_EQ(after, random.State());
     EXPECT_NE(after, kSceneSeed);
-    if (std::string_view(k.name).starts_with("on")) EXPECT_GT(Count(gfx::clYellow, 200, 150, 300, 250), 5000);
+    if (std::string_view(k.name).starts_with("on")) {
+      EXPECT_GT(Count(gfx::clYellow, 200, 150, 300, 250), 5000);
+    }
   }
 }
 

@@ -229,6 +229,7 @@ std::vector<uint8_t> RunLengthBmp(int w, int h) {
   put(34, uint32_t(rows.size()));
   put(46, 2);  // two colours
   b[58] = 0xFF;
+  b.reserve(b.size() + rows.size());
   b.insert(b.end(), rows.begin(), rows.end());
   return b;
 }

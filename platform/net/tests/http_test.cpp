@@ -363,7 +363,7 @@ TEST(HttpDownload, ARefusedReplyIsReadNoMore) {
     EXPECT_EQ(out.events, 1);
     EXPECT_LE(held, size_t(cap));
     EXPECT_LE(out.last_received, cap);
-    if (c.failure == net::DownloadFailure::kHttpStatus) EXPECT_EQ(out.last_received, 0);
+    if (c.failure == net::DownloadFailure::kHttpStatus) { EXPECT_EQ(out.last_received, 0); }
     EXPECT_TRUE(ConnectionsGoneWithin(server.Port(), kWaitLimitMs));
     // What the server handed its side of the connection stops growing.
     const uint64_t sent = server.SentWithoutEnd(c.endless);
@@ -600,7 +600,7 @@ TEST(HttpDownload, FollowsEachFormOfRedirectAndSaysWhenTheyDoNotEnd) {
   const struct {
     std::string given;
     std::optional<net::DownloadFailure::Kind> failure;  // none: `body` arrives from `led_to`
-    std::string body, led_to;
+    std::string body{}, led_to{};
   } cases[] = {
       {"s301", std::nullopt, page, "page.htm"},
       {"s302", std::nullopt, page, "page.htm"},
@@ -888,7 +888,7 @@ TEST(HttpDownload, DownloadsSharingRoomHoldItTogetherAndGiveItBack) {
     EXPECT_EQ(failures, c.failures);
     for (size_t i = 0; i < n; ++i) {
       EXPECT_EQ(downloads[i].Reserved(), 0u);
-      if (!c.failures[i]) EXPECT_EQ(sizes[i], 1024u * 1024u);
+      if (!c.failures[i]) { EXPECT_EQ(sizes[i], 1024u * 1024u); }
     }
   }
 }

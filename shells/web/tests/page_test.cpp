@@ -214,7 +214,7 @@ TEST(WebPage, HoldsWhatANameLeadsToWithinTheControlsLimit) {
     std::string why;
     const auto r = shells::ResolveCoursewareName(c.base, c.name, true, &why);
     EXPECT_EQ(r.has_value(), c.length == 0);
-    if (c.length > 0) EXPECT_EQ(why, "课件的路径有 " + std::to_string(c.length) + " 字节，至多 499 字节");
+    if (c.length > 0) { EXPECT_EQ(why, "课件的路径有 " + std::to_string(c.length) + " 字节，至多 499 字节"); }
   }
 }
 

@@ -200,8 +200,9 @@ TEST(WebCourseware, EachOfTheSevenTagsOpens) {
     const mech::WebCourseware r = mech::ReadWebCourseware(held, nullptr, model, media, &held);
     ASSERT_TRUE(r.Ok()) << tag << " " << r.detail;
     const io::SharedBytes& picture = media.objects[0].bitmap;
-    if (!picture.empty())
+    if (!picture.empty()) {
       EXPECT_TRUE(picture.data() > held.data() && picture.end() <= held.end()) << tag << ": a part of the courseware's bytes";
+    }
     // 2.50 has no panel flag: its panel stays.
     EXPECT_EQ(r.panel_flag, std::string(tag) == "ploxin2.50" ? 0 : 1) << tag;
     EXPECT_EQ(model->objects[0].kind, mech::kBall) << tag;
@@ -2912,7 +2913,7 @@ TEST(TorvaneWeb, APageWhoseQueryOrFragmentHoldsASlashFindsItsCourseware) {
     form.OpenPage(given);
     ASSERT_TRUE(PlaysOrSays(form, f.scripted));
     EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
-    if (server.Requests().size() > asked) EXPECT_EQ(server.Requests().back(), "/long/long.nxp");
+    if (server.Requests().size() > asked) { EXPECT_EQ(server.Requests().back(), "/long/long.nxp"); }
   }
   const struct {
     const char *base, *name, *location;

@@ -165,7 +165,9 @@ TEST(BitmapPictures, HeaderAloneWeighsTheFileAsTheWholeDoes) {
     if (!whole) continue;
     EXPECT_EQ(headed->width, whole->width);
     EXPECT_EQ(headed->height, whole->height);
-    if (f.what != "bytes after the rows") EXPECT_FALSE(maker.BmpSize(head, f.bytes.size() - 1)) << "a byte short";
+    if (f.what != "bytes after the rows") {
+      EXPECT_FALSE(maker.BmpSize(head, f.bytes.size() - 1)) << "a byte short";
+    }
   }
 }
 

@@ -536,7 +536,7 @@ TEST_F(Mouse, FourQuarterTurnsGiveBackThePictureBitForBit) {
       rig.P().N4Click();
       EXPECT_EQ(s.part_table[0].orientation, orientations[size_t(t)]);
       const gfx::Bitmap& now = *BitmapOf(s.part_bitmaps[0].get());
-      if (t + 1 < turns) EXPECT_FALSE(SamePixels(now, start)) << t;
+      if (t + 1 < turns) { EXPECT_FALSE(SamePixels(now, start)) << t; }
       // The picture turned in place is the one a fresh build gives.
       gfx::Bitmap built = now;
       rig.P().make_fact_two_obj_pic(0);

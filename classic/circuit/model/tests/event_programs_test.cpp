@@ -109,7 +109,7 @@ TEST_F(Programs, ExpressionsEvaluateLeftToRightWithinALevel) {
     SCOPED_TRACE(c.text);
     const std::optional<double> v = Eval(c.text);
     ASSERT_EQ(v.has_value(), c.value.has_value()) << (v ? *v : 0);
-    if (v) EXPECT_NEAR(*v, *c.value, 1e-12);
+    if (v) { EXPECT_NEAR(*v, *c.value, 1e-12); }
   }
 }
 

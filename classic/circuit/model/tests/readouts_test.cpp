@@ -181,7 +181,7 @@ TEST(MeterReadings, MilliammeterScales) {
     m.value[3] = c.selector;
     const std::optional<double> a = MilliammeterAngle(m);
     ASSERT_EQ(a.has_value(), c.angle.has_value()) << c.selector;
-    if (a) EXPECT_NEAR(*a, *c.angle, 1e-9) << c.selector << " " << c.current;
+    if (a) { EXPECT_NEAR(*a, *c.angle, 1e-9) << c.selector << " " << c.current; }
   }
 }
 
