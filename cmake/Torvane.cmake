@@ -3,9 +3,10 @@
 # every .cpp in its tests/ folder goes into one GoogleTest program.
 # APP_TEST_TITLE gives that program the shared main which starts the
 # application object under that title (Qt tests need one), and the helpers
-# that answer the toolkit's own dialogs as a user does.
+# that answer the toolkit's own dialogs as a user does. SPLIT_SUITES names
+# suites whose tests CTest runs one by one (see torvane_test_groups).
 function(torvane_library name)
-  cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS;TEST_DEPS;SPLIT_SUITES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -17,13 +18,15 @@ function(torvane_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
-  torvane_tests(${name}_tests APP_TEST_TITLE "${ARG_APP_TEST_TITLE}" DEPS ${name} ${ARG_TEST_DEPS})
+  torvane_tests(${name}_tests APP_TEST_TITLE "${ARG_APP_TEST_TITLE}" DEPS ${name} ${ARG_TEST_DEPS}
+    SPLIT_SUITES ${ARG_SPLIT_SUITES})
 endfunction()
 
 # The GoogleTest program <name> of every .cpp in the current folder's tests/
-# folder (none: no program), linked with DEPS; APP_TEST_TITLE as above.
+# folder (none: no program), linked with DEPS; APP_TEST_TITLE and
+# SPLIT_SUITES as above.
 function(torvane_tests name)
-  cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS;SPLIT_SUITES" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT tests)
     return()
@@ -55,7 +58,7 @@ function(torvane_tests name)
   # discovery itself (which starts the program) needs them too.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "env;QT_QPA_PLATFORM=offscreen;TORVANE_BIN=${PROJECT_BINARY_DIR}/bin;TORVANE_SOURCE=${PROJECT_SOURCE_DIR}")
-  torvane_test_groups(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  torvane_test_groups(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests SPLIT_SUITES ${ARG_SPLIT_SUITES})
 endfunction()
 
 # A test source is mostly the headers it parses (GoogleTest, the standard
@@ -110,7 +113,13 @@ endfunction()
 # Hands a GoogleTest program to CTest as one test per suite (see
 # TestGroups.cmake). The suites are listed as part of the build, once the
 # program is linked; CTest lists them itself if the list is missing or old.
+# A suite named in SPLIT_SUITES is handed over as one test per test
+# (<program>/<Suite>.<Test>): a suite of long tests, each starting programs
+# or reading large files, which run side by side rather than one after
+# another in a single CTest test that ends the run alone.
+#   torvane_test_groups(<target> <workdir> [SPLIT_SUITES <suite>...])
 function(torvane_test_groups target workdir)
+  cmake_parse_arguments(ARG "" "" "SPLIT_SUITES" ${ARGN})
   set(stem ${CMAKE_CURRENT_BINARY_DIR}/${target})
   file(GENERATE OUTPUT ${stem}_ctest.cmake CONTENT
 "set(torvane_program [==[$<TARGET_FILE:${target}>]==])
@@ -118,6 +127,7 @@ set(torvane_launcher [==[$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>]==
 set(torvane_workdir [==[${workdir}]==])
 set(torvane_groups [==[${stem}_groups.cmake]==])
 set(torvane_prefix [==[${target}]==])
+set(torvane_split_suites [==[${ARG_SPLIT_SUITES}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake]==])
 ")
   add_custom_command(OUTPUT ${stem}_groups.cmake
