@@ -175,18 +175,23 @@ function(torvane_benchmark name)
     endif()
     return()
   endif()
+  # One iteration of each benchmark, its function called once: with any
+  # minimum time, Google Benchmark calls a benchmark whose iteration is
+  # quicker than that again with more iterations, making and checking its
+  # pictures (hundreds of megabytes, for some) each time anew.
+  set(once --benchmark_min_time=0)
   set(smoke_tests ${name}.smoke)
   if(ARG_SMOKE_PARTS)
     list(JOIN ARG_SMOKE_PARTS "|" parts)
-    add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001 "--benchmark_filter=-${parts}")
+    add_test(NAME ${name}.smoke COMMAND ${name} ${once} "--benchmark_filter=-${parts}")
     set(index 0)
     foreach(part IN LISTS ARG_SMOKE_PARTS)
       math(EXPR index "${index} + 1")
-      add_test(NAME ${name}.smoke.${index} COMMAND ${name} --benchmark_min_time=0.001 "--benchmark_filter=${part}")
+      add_test(NAME ${name}.smoke.${index} COMMAND ${name} ${once} "--benchmark_filter=${part}")
       list(APPEND smoke_tests ${name}.smoke.${index})
     endforeach()
   else()
-    add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
+    add_test(NAME ${name}.smoke COMMAND ${name} ${once})
   endif()
   # A benchmark whose answer check fails skips its timing with an error,
   # which Google Benchmark reports but does not count in its exit status.
