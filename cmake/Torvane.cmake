@@ -22,6 +22,15 @@ function(torvane_library name)
     SPLIT_SUITES ${ARG_SPLIT_SUITES})
 endfunction()
 
+# A target whose own sources a sanitizer build compiles as the tests' own
+# (TORVANE_SANITIZE_TEST_CODEGEN): code that build never runs for its speed,
+# tests and benchmarks and what only they use.
+function(torvane_compile_as_tests target)
+  if(TORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
+  endif()
+endfunction()
+
 # The GoogleTest program <name> of every .cpp in the current folder's tests/
 # folder (none: no program), linked with DEPS; APP_TEST_TITLE and
 # SPLIT_SUITES as above.
@@ -50,9 +59,7 @@ function(torvane_tests name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-  if(TORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${name} PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
-  endif()
+  torvane_compile_as_tests(${name})
   # The environment goes in through env(1) as the tests' launcher: a list
   # of several variables does not survive test discovery's properties, and
   # discovery itself (which starts the program) needs them too.
@@ -170,9 +177,7 @@ function(torvane_benchmark name)
   # runs none: their figures would mean nothing there, so their own sources
   # compile as the tests' do.
   if(TORVANE_SANITIZE)
-    if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-      target_compile_options(${name} PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
-    endif()
+    torvane_compile_as_tests(${name})
     return()
   endif()
   # One iteration of each benchmark, its function called once: with any
