@@ -1,7 +1,7 @@
 // A teacher's photo on a ball, 2000 x 2000 pixels in an 800 x 600 scene:
 // strobe stamps of it, and the ball's picture drawn in a run frame at
 // several zooms. The stamps are timed beside the way they were made before,
-// blending two copies of the whole picture, and each check first that the
+// blending two copies of the whole picture, once first checked that the
 // strobe leaves the static layer exactly as that way does (stamps at one
 // place and at another, over a layer with a pattern). The frame checks that
 // the picture drawn is the picture stretched plainly into its rectangle.
@@ -99,11 +99,22 @@ bool Check(benchmark::State& state, bool ok, const char* what) {
   return ok;
 }
 
+// The stamps of the photo's scene checked once for the benchmarks timed on
+// it, each on a scene of its own: the check blends whole copies of the
+// photo two dozen times, far longer than any of them times.
+bool StampsChecked(benchmark::State& state) {
+  static const bool ok = [] {
+    PhotoScene scene(kPhoto);
+    return StampsAsTheCopiesMakeThem(scene);
+  }();
+  return Check(state, ok, "the stamps differ from the blended copies");
+}
+
 // One stamp covering the whole scene, at a place other than the last one's
 // so that nothing of it is settled.
 void BM_StrobeStampWholeScene(benchmark::State& state) {
+  if (!StampsChecked(state)) return;
   PhotoScene scene(kPhoto);
-  if (!Check(state, StampsAsTheCopiesMakeThem(scene), "the stamps differ from the blended copies")) return;
   int k = 0;
   for (auto _ : state) {
     scene.Place((k++ % 2) * 0.01);
@@ -114,8 +125,8 @@ void BM_StrobeStampWholeScene(benchmark::State& state) {
 BENCHMARK(BM_StrobeStampWholeScene)->Unit(benchmark::kMillisecond);
 
 void BM_StrobeStampThroughCopies(benchmark::State& state) {
+  if (!StampsChecked(state)) return;
   PhotoScene scene(kPhoto);
-  if (!Check(state, StampsAsTheCopiesMakeThem(scene), "the stamps differ from the blended copies")) return;
   const gfx::Bitmap& picture = scene.surfaces.obj_bitmap[0];
   int k = 0;
   for (auto _ : state)
@@ -128,8 +139,8 @@ BENCHMARK(BM_StrobeStampThroughCopies)->Unit(benchmark::kMillisecond);
 // A program strobing the ball on all its 500 lines over a fresh layer, as
 // every design frame runs it.
 void BM_StrobeProgramOf500Lines(benchmark::State& state) {
+  if (!StampsChecked(state)) return;
   PhotoScene scene(kPhoto);
-  if (!Check(state, StampsAsTheCopiesMakeThem(scene), "the stamps differ from the blended copies")) return;
   scene.Place(0);
   for (auto _ : state) {
     state.PauseTiming();

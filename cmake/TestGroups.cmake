@@ -5,12 +5,21 @@
 # (--gtest_filter=Suite.*) rather than once per test. Suites are still many
 # enough to keep every core busy, and a failure still names the suite.
 #
+# A suite of a few long tests (each starting programs, binding players or
+# reading files of hundreds of megabytes) is the other way round: as one
+# CTest test it runs them one after another, minutes under the sanitizers,
+# and ends the run alone. Such a suite is named in torvane_split_suites and
+# handed over test by test (<Suite>.<Test>); each of its tests is counted as
+# costlier than any suite, so that they start first, side by side, and the
+# short suites fill the cores after them.
+#
 # Included with these set (torvane_test_groups writes them per program):
-#   torvane_program   the test program
-#   torvane_launcher  the command that starts it (env and its variables)
-#   torvane_workdir   the folder the tests run in
-#   torvane_groups    the file of add_test calls kept here
-#   torvane_prefix    the test names' prefix (the program's name)
+#   torvane_program       the test program
+#   torvane_launcher      the command that starts it (env and its variables)
+#   torvane_workdir       the folder the tests run in
+#   torvane_groups        the file of add_test calls kept here
+#   torvane_prefix        the test names' prefix (the program's name)
+#   torvane_split_suites  the suites handed over test by test
 # The build lists the suites whenever the program is linked (-P with
 # torvane_list_only set); CTest includes this file too, lists again only if
 # the program is newer than the list (built without its list), then reads
@@ -51,18 +60,36 @@ function(torvane_write_groups)
     if(line MATCHES "^([^ ]+)\\.[ ]*$")
       set(suite ${CMAKE_MATCH_1})
       list(APPEND suites ${suite})
-      set(count_${suite} 0)
-    elseif(line MATCHES "^  +[^ ]" AND DEFINED suite)
-      math(EXPR count_${suite} "${count_${suite}} + 1")
+      set(tests_${suite} "")
+    elseif(line MATCHES "^  +([^ ]+)" AND DEFINED suite)
+      list(APPEND tests_${suite} ${CMAKE_MATCH_1})
     endif()
   endforeach()
+  # (list(FIND): CTest reads this file under the old policies, without IN_LIST.)
+  foreach(split IN LISTS torvane_split_suites)
+    list(FIND suites "${split}" at)
+    if(at EQUAL -1)
+      message(WARNING "${torvane_prefix} has no test suite ${split} to run test by test")
+    endif()
+  endforeach()
+  # Larger suites start first while there is no record of earlier runs.
   foreach(suite IN LISTS suites)
-    set(name "${torvane_prefix}/${suite}")
-    # Larger suites start first while there is no record of earlier runs.
-    string(APPEND text
-      "add_test([==[${name}]==] ${launcher} [==[${torvane_program}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${torvane_workdir}]==]"
-      " COST ${count_${suite}})\n")
+    list(LENGTH tests_${suite} cost)
+    list(FIND torvane_split_suites "${suite}" split)
+    if(NOT split EQUAL -1)
+      set(filters ${tests_${suite}})
+      list(TRANSFORM filters PREPEND "${suite}.")
+      set(cost 1000)
+    else()
+      set(filters "${suite}.*")
+    endif()
+    foreach(filter IN LISTS filters)
+      string(REGEX REPLACE "\\.\\*$" "" name "${torvane_prefix}/${filter}")
+      string(APPEND text
+        "add_test([==[${name}]==] ${launcher} [==[${torvane_program}]==] [==[--gtest_filter=${filter}]==])\n"
+        "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${torvane_workdir}]==]"
+        " COST ${cost})\n")
+    endforeach()
   endforeach()
   file(WRITE ${torvane_groups} "${text}")
 endfunction()

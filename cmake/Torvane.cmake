@@ -3,9 +3,10 @@
 # every .cpp in its tests/ folder goes into one GoogleTest program.
 # APP_TEST_TITLE gives that program the shared main which starts the
 # application object under that title (Qt tests need one), and the helpers
-# that answer the toolkit's own dialogs as a user does.
+# that answer the toolkit's own dialogs as a user does. SPLIT_SUITES names
+# suites whose tests CTest runs one by one (see torvane_test_groups).
 function(torvane_library name)
-  cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS;TEST_DEPS;SPLIT_SUITES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -17,13 +18,24 @@ function(torvane_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
-  torvane_tests(${name}_tests APP_TEST_TITLE "${ARG_APP_TEST_TITLE}" DEPS ${name} ${ARG_TEST_DEPS})
+  torvane_tests(${name}_tests APP_TEST_TITLE "${ARG_APP_TEST_TITLE}" DEPS ${name} ${ARG_TEST_DEPS}
+    SPLIT_SUITES ${ARG_SPLIT_SUITES})
+endfunction()
+
+# A target whose own sources a sanitizer build compiles as the tests' own
+# (TORVANE_SANITIZE_TEST_CODEGEN): code that build never runs for its speed,
+# tests and benchmarks and what only they use.
+function(torvane_compile_as_tests target)
+  if(TORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
+  endif()
 endfunction()
 
 # The GoogleTest program <name> of every .cpp in the current folder's tests/
-# folder (none: no program), linked with DEPS; APP_TEST_TITLE as above.
+# folder (none: no program), linked with DEPS; APP_TEST_TITLE and
+# SPLIT_SUITES as above.
 function(torvane_tests name)
-  cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP_TEST_TITLE" "DEPS;SPLIT_SUITES" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT tests)
     return()
@@ -49,15 +61,13 @@ function(torvane_tests name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-  if(TORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${name} PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
-  endif()
+  torvane_compile_as_tests(${name})
   # The environment goes in through env(1) as the tests' launcher: a list
   # of several variables does not survive test discovery's properties, and
   # discovery itself (which starts the program) needs them too.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "env;QT_QPA_PLATFORM=offscreen;TORVANE_BIN=${PROJECT_BINARY_DIR}/bin;TORVANE_SOURCE=${PROJECT_SOURCE_DIR}")
-  torvane_test_groups(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  torvane_test_groups(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests SPLIT_SUITES ${ARG_SPLIT_SUITES})
 endfunction()
 
 # A test source is mostly the headers it parses (GoogleTest, the standard
@@ -125,7 +135,13 @@ endfunction()
 # Hands a GoogleTest program to CTest as one test per suite (see
 # TestGroups.cmake). The suites are listed as part of the build, once the
 # program is linked; CTest lists them itself if the list is missing or old.
+# A suite named in SPLIT_SUITES is handed over as one test per test
+# (<program>/<Suite>.<Test>): a suite of long tests, each starting programs
+# or reading large files, which run side by side rather than one after
+# another in a single CTest test that ends the run alone.
+#   torvane_test_groups(<target> <workdir> [SPLIT_SUITES <suite>...])
 function(torvane_test_groups target workdir)
+  cmake_parse_arguments(ARG "" "" "SPLIT_SUITES" ${ARGN})
   set(stem ${CMAKE_CURRENT_BINARY_DIR}/${target})
   file(GENERATE OUTPUT ${stem}_ctest.cmake CONTENT
 "set(torvane_program [==[$<TARGET_FILE:${target}>]==])
@@ -133,6 +149,7 @@ set(torvane_launcher [==[$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>]==
 set(torvane_workdir [==[${workdir}]==])
 set(torvane_groups [==[${stem}_groups.cmake]==])
 set(torvane_prefix [==[${target}]==])
+set(torvane_split_suites [==[${ARG_SPLIT_SUITES}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake]==])
 ")
   add_custom_command(OUTPUT ${stem}_groups.cmake
@@ -175,23 +192,26 @@ function(torvane_benchmark name)
   # runs none: their figures would mean nothing there, so their own sources
   # compile as the tests' do.
   if(TORVANE_SANITIZE)
-    if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-      target_compile_options(${name} PRIVATE ${TORVANE_SANITIZE_TEST_CODEGEN})
-    endif()
+    torvane_compile_as_tests(${name})
     return()
   endif()
+  # One iteration of each benchmark, its function called once: with any
+  # minimum time, Google Benchmark calls a benchmark whose iteration is
+  # quicker than that again with more iterations, making and checking its
+  # pictures (hundreds of megabytes, for some) each time anew.
+  set(once --benchmark_min_time=0)
   set(smoke_tests ${name}.smoke)
   if(ARG_SMOKE_PARTS)
     list(JOIN ARG_SMOKE_PARTS "|" parts)
-    add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001 "--benchmark_filter=-${parts}")
+    add_test(NAME ${name}.smoke COMMAND ${name} ${once} "--benchmark_filter=-${parts}")
     set(index 0)
     foreach(part IN LISTS ARG_SMOKE_PARTS)
       math(EXPR index "${index} + 1")
-      add_test(NAME ${name}.smoke.${index} COMMAND ${name} --benchmark_min_time=0.001 "--benchmark_filter=${part}")
+      add_test(NAME ${name}.smoke.${index} COMMAND ${name} ${once} "--benchmark_filter=${part}")
       list(APPEND smoke_tests ${name}.smoke.${index})
     endforeach()
   else()
-    add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
+    add_test(NAME ${name}.smoke COMMAND ${name} ${once})
   endif()
   # A benchmark whose answer check fails skips its timing with an error,
   # which Google Benchmark reports but does not count in its exit status.

@@ -31,9 +31,16 @@ namespace bind_output_test {
 namespace fs = std::filesystem;
 using io::testing::ShellWord;
 
+// Read in one piece: the players compared here are megabytes, and a
+// character at a time (the test's own code is unoptimized under the
+// sanitizers) took minutes over the matrix of labs.
 std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 // A 2 x 2 bitmap of 24 bits, bottom-up: what every lab takes for a picture.

@@ -576,8 +576,9 @@ TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
 // the courseware, before any of its pictures is decoded; nothing of a
 // refused download is written. The lesson is a hole in its file: none of
 // its megabytes is written (a lesson at the bound is read as any other,
-// WebCourseware.ALessonPastTheBoundOfAnExperimentFileIsRefused).
-TEST(TorvaneWeb, ALessonPastTheBoundOfAnExperimentFileIsRefused) {
+// WebCourseware.ALessonPastTheBoundOfAnExperimentFileIsRefused). Each way
+// reads or downloads its hundreds of megabytes, a test of its own.
+void PastBoundLessonIsRefused(bool over_http) {
   WebFixture f;
   const uint64_t bound = mech::kMaxExperimentFileBytes;
   std::vector<uint8_t> no_sounds = mech::crafted::Le32(0);  // and the panel flag
@@ -590,18 +591,19 @@ TEST(TorvaneWeb, ALessonPastTheBoundOfAnExperimentFileIsRefused) {
   shells::TQuillmarkVxActiveFormX c(form.Box);
   const std::string refusal =
       "课件中的实验有 " + std::to_string(bound + 1) + " 字节，实验文件至多 " + std::to_string(bound) + " 字节。";
-  for (const std::string& given : {past, server.Url("past.nxp")}) {
-    SCOPED_TRACE(given);
-    f.scripted.messages.clear();
-    c.SetFileName(given);
-    ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
-    EXPECT_EQ(f.scripted.messages[0].text, refusal + "\n因此不能打开这个实验。（" + given + "）");
-    EXPECT_EQ(c.Label5.Caption(), "past.nxp：" + refusal + "（" + given + "）");
-    EXPECT_EQ(c.model->edit.scene_ready, 0);
-    EXPECT_FALSE(c.SpeedButton1.Enabled());
-    EXPECT_FALSE(std::filesystem::exists(c.download_file));
-  }
+  const std::string given = over_http ? server.Url("past.nxp") : past;
+  c.SetFileName(given);
+  ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
+  EXPECT_EQ(f.scripted.messages[0].text, refusal + "\n因此不能打开这个实验。（" + given + "）");
+  EXPECT_EQ(c.Label5.Caption(), "past.nxp：" + refusal + "（" + given + "）");
+  EXPECT_EQ(c.model->edit.scene_ready, 0);
+  EXPECT_FALSE(c.SpeedButton1.Enabled());
+  EXPECT_FALSE(std::filesystem::exists(c.download_file));
 }
+
+TEST(TorvaneWeb, ALessonPastTheBoundOfAnExperimentFileIsRefusedFromDisk) { PastBoundLessonIsRefused(false); }
+
+TEST(TorvaneWeb, ALessonPastTheBoundOfAnExperimentFileIsRefusedOverHttp) { PastBoundLessonIsRefused(true); }
 
 // A courseware downloaded whole and read is written where the control keeps
 // it before it plays; one that cannot be written there is not played, and
