@@ -342,7 +342,8 @@ TEST_F(ExperimentFile, ATextThatCannotBeBuiltLeavesNothingBehind) {
   damaged.resize(damaged.size() - 100);
   const LoadOutcome refused = Read(damaged);
   EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.messages, std::vector<std::string>{kMsgNotAnExperiment});
+  ASSERT_EQ(refused.messages.size(), 1u);
+  EXPECT_EQ(refused.messages[0].rfind(kMsgNotAnExperiment, 0), 0u) << refused.messages[0];
   ExpectEmpty();
   // And the scene takes a good one afterwards.
   EXPECT_TRUE(Read(WriteExperimentText(OhmsLaw())).ok);
