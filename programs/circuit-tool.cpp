@@ -91,7 +91,7 @@ struct Session {
 // reader's message is on stderr then).
 std::optional<std::vector<uint8_t>> ReadText(const io::FileReader& file, const std::string& path) {
   if (!file.IsOpen()) {
-    std::cerr << tool_messages::CannotRead(path) << "\n";
+    std::cerr << tool_messages::CannotRead(path, file.UnreadableReason()) << "\n";
     return std::nullopt;
   }
   if (file.Size() > circuit::kMaxExperimentTextBytes) {
@@ -99,7 +99,7 @@ std::optional<std::vector<uint8_t>> ReadText(const io::FileReader& file, const s
     return std::nullopt;
   }
   std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size());
-  if (!bytes) std::cerr << tool_messages::CannotRead(path) << "\n";
+  if (!bytes) std::cerr << tool_messages::CannotRead(path, file.ReadFailure()) << "\n";
   return bytes;
 }
 

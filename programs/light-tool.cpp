@@ -61,7 +61,7 @@ bool Show(const std::string& path, light::LightPlayer& player) {
   const light::ExperimentBytes bytes = light::ReadExperimentFile(path);
   if (bytes.status == light::ExperimentBytes::Status::Unreadable) {
     player.FormShow(bytes);
-    std::cerr << tool_messages::CannotRead(path) << "\n";
+    std::cerr << tool_messages::CannotRead(path, bytes.reason) << "\n";
     return false;
   }
   const light::LoadReport report = player.FormShow(bytes);
@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
       return 1;
     const light::ExperimentBytes text = light::ReadBareText(args[1]);
     if (text.status == light::ExperimentBytes::Status::Unreadable) {
-      std::cerr << tool_messages::CannotRead(args[1]) << "\n";
+      std::cerr << tool_messages::CannotRead(args[1], text.reason) << "\n";
       return 1;
     }
     if (!Loads(text)) return 1;

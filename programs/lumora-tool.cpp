@@ -49,10 +49,11 @@ std::string AsFailedOpen(const std::string& message) {
 }
 
 // The reader's messages on stderr (`reword` applied); false when the file
-// was refused, could not be read or its reading said anything.
-bool Told(const optics::ReadResult& result, std::string (*reword)(const std::string&) = nullptr) {
+// at `path` was refused, could not be read or its reading said anything.
+bool Told(const std::string& path, const optics::ReadResult& result,
+          std::string (*reword)(const std::string&) = nullptr) {
   if (result.unreadable) {
-    std::cerr << optics::Because(optics::kMsgOpenFailed, result.unreadable_reason) << "\n";
+    std::cerr << tool_messages::CannotRead(path, result.unreadable_reason) << "\n";
     return false;
   }
   for (const std::string& m : result.messages) std::cerr << (reword ? reword(m) : m) << "\n";
@@ -63,7 +64,7 @@ bool Told(const optics::ReadResult& result, std::string (*reword)(const std::str
 // file is refused or its reading stopped early.
 bool Open(const std::string& path, optics::OpticsScene& scene) {
   if (!tool_args::NotAnotherLabsPlayer(path, io::kOpticsLab)) return false;
-  return Told(optics::OpenDocumentPath(scene, path, false), AsFailedOpen);
+  return Told(path, optics::OpenDocumentPath(scene, path, false), AsFailedOpen);
 }
 
 std::string InfoJson(const optics::OpticsScene& scene) {
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
     if (!tool_args::LabsTemplate(*player, player_path, io::kOpticsLab)) return 1;
     // What the bound player would refuse at start is refused here, in its words.
     const optics::BoundPlayer bound = optics::BindDocumentFile(*player, args[1]);
-    if (!Told(bound.read)) return 1;
+    if (!Told(args[1], bound.read)) return 1;
     std::string error;
     if (!io::WriteExecutable(args[2], bound.bytes, &error)) {
       std::cerr << tool_messages::CannotWrite(args[2], error) << "\n";

@@ -49,6 +49,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
+#include "platform/text/tool_messages.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/json.h"
 #include "programs/tool_args.h"
@@ -492,6 +493,12 @@ struct Opened {
 // Opens the file; on refusal prints the message the user would see.
 bool Open(const std::string& path, sys::ScriptedInteraction& ui, Opened& out) {
   out.result = mech::LoadExperiment(path, nullptr, out.model, out.media);
+  if (out.result.status == mech::OpenStatus::kCannotOpen) {
+    // In every tool's one form, the file and why: the window's sentence for
+    // a missing file names neither.
+    std::cerr << tool_messages::CannotRead(path, out.result.cause) << "\n";
+    return false;
+  }
   if (!out.result.Ok()) {
     // The words the window would show, the reason among them; the reader's
     // own account (OpenResult::detail) is for logs, not for the user.
@@ -705,11 +712,14 @@ int main(int argc, char** argv) {
   mech::InstallElementDialogConversion();
   // Whatever the libraries throw (a picture too large for memory, a file
   // system error) ends the command with a message, never with an abort.
+  const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    return Main(std::vector<std::string>(argv + 1, argv + argc));
+    return Main(args);
   } catch (const std::bad_alloc&) {
-    // Past what the process may have (a limit, a machine short of memory).
-    std::cerr << "torvane-tool: " << text::FileErrorWords(ENOMEM) << "\n";
+    // Past what the process may have (a limit, a machine short of memory),
+    // said of the lesson every command works on.
+    std::cerr << "torvane-tool: " << (args.size() >= 2 ? tool_messages::Quoted(args[1]) + "：" : "")
+              << text::FileErrorWords(ENOMEM) << "\n";
   } catch (const std::exception& e) {
     std::cerr << "torvane-tool: " << e.what() << "\n";
   } catch (...) {

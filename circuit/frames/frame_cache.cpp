@@ -4,6 +4,7 @@
 
 #include "circuit/catalogue/catalogue.h"
 #include "circuit/frames/builtin_frames.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/number.h"
 #include "platform/text/pixel_words.h"
@@ -62,8 +63,10 @@ std::unique_ptr<gfx::Bitmap> ReadFrame(const FrameSource& source, const std::str
     return std::make_unique<gfx::Bitmap>(std::move(*built_in));
   }
   const std::string path = io::JoinPath(source.folder, name + ".bmp");
-  const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(path);
-  if (!bytes) throw FrameLoadError(CannotOpenFrame(name, io::UnreadableReason(path)));
+  const io::FileReader file(path);
+  if (!file.IsOpen()) throw FrameLoadError(CannotOpenFrame(name, file.UnreadableReason()));
+  const std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size());
+  if (!bytes) throw FrameLoadError(CannotOpenFrame(name, file.ReadFailure()));
   const std::optional<gfx::BmpExtent> extent = gfx::BmpFileExtent(*bytes);
   if (!extent) throw FrameLoadError(NotAFrameBitmap(name));
   AddFramePixelsWithinBound(name + ".bmp", extent->width, extent->height, pixels);

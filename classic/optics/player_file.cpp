@@ -1,14 +1,11 @@
 #include "classic/optics/player_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
 
 #include "classic/optics/experiment_text.h"
+#include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/program_image.h"
 #include "platform/text/cp936.h"
@@ -92,46 +89,25 @@ ElfReader MemoryReader(std::span<const uint8_t> file) {
 
 uint64_t OffsetFor(uint64_t image_end) { return std::max(kTextOffset, image_end); }
 
-class File {
- public:
-  explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-    struct stat st {};
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-    if (fd_ >= 0) size_ = static_cast<uint64_t>(st.st_size);
-  }
-  ~File() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-
-  bool Open() const { return fd_ >= 0; }
-  uint64_t Size() const { return size_; }
-  bool Read(uint64_t offset, size_t n, uint8_t* out) const {
-    while (n > 0) {
-      const ssize_t got = ::pread(fd_, out, n, static_cast<off_t>(offset));
-      if (got <= 0) return false;
-      out += got;
-      offset += static_cast<uint64_t>(got);
-      n -= static_cast<size_t>(got);
-    }
+// A reader for the ELF headers, over the file's bytes.
+ElfReader FileElfReader(const io::FileReader& f) {
+  return [&f](uint64_t offset, size_t n, uint8_t* out) {
+    const std::optional<std::vector<uint8_t>> bytes = f.Read(offset, n);
+    if (!bytes) return false;
+    std::memcpy(out, bytes->data(), n);
     return true;
-  }
-  ElfReader Reader() const {
-    return [this](uint64_t offset, size_t n, uint8_t* out) { return Read(offset, n, out); };
-  }
+  };
+}
 
- private:
-  int fd_ = -1;
-  uint64_t size_ = 0;
-};
+ExperimentBytes Unread(const std::string& reason) {
+  ExperimentBytes out;
+  out.reason = reason;
+  return out;
+}
 
 // The bytes from `offset` to the end of the file, refused when there are
 // more than a text may hold.
-ExperimentBytes Tail(const File& f, uint64_t offset) {
+ExperimentBytes Tail(const io::FileReader& f, uint64_t offset) {
   ExperimentBytes out;
   if (offset >= f.Size()) {
     out.status = ExperimentBytes::Status::Ok;
@@ -143,11 +119,9 @@ ExperimentBytes Tail(const File& f, uint64_t offset) {
     out.length = n;
     return out;
   }
-  out.text.resize(static_cast<size_t>(n));
-  if (!f.Read(offset, out.text.size(), reinterpret_cast<uint8_t*>(out.text.data()))) {
-    out.text.clear();
-    return out;
-  }
+  const std::optional<std::vector<uint8_t>> bytes = f.Read(offset, n);
+  if (!bytes) return Unread(f.ReadFailure());
+  out.text.assign(bytes->begin(), bytes->end());
   out.status = ExperimentBytes::Status::Ok;
   return out;
 }
@@ -171,8 +145,8 @@ uint64_t TextOffsetOf(std::span<const uint8_t> file) { return OffsetFor(ElfImage
 namespace {
 
 // The text behind a player's image.
-ExperimentBytes AppendedTail(const File& f, const std::string& player_path) {
-  ExperimentBytes out = Tail(f, OffsetFor(ImageEnd(f.Size(), f.Reader())));
+ExperimentBytes AppendedTail(const io::FileReader& f, const std::string& player_path) {
+  ExperimentBytes out = Tail(f, OffsetFor(ImageEnd(f.Size(), FileElfReader(f))));
   if (out.status == ExperimentBytes::Status::TooLong) out.player = player_path;
   return out;
 }
@@ -180,24 +154,23 @@ ExperimentBytes AppendedTail(const File& f, const std::string& player_path) {
 }  // namespace
 
 ExperimentBytes ReadAppendedText(const std::string& player_path) {
-  const File f(player_path);
-  if (!f.Open()) return {};
+  const io::FileReader f(player_path);
+  if (!f.IsOpen()) return Unread(f.UnreadableReason());
   return AppendedTail(f, player_path);
 }
 
 ExperimentBytes ReadExperimentFile(const std::string& path) {
-  const File f(path);
-  if (!f.Open()) return {};
-  uint8_t head[4] = {};
-  const size_t n = static_cast<size_t>(std::min<uint64_t>(f.Size(), 4));
-  if (!f.Read(0, n, head)) return {};
-  if (IsProgram(std::span<const uint8_t>(head, n))) return AppendedTail(f, path);
+  const io::FileReader f(path);
+  if (!f.IsOpen()) return Unread(f.UnreadableReason());
+  const std::optional<std::vector<uint8_t>> head = f.Read(0, std::min<uint64_t>(f.Size(), 4));
+  if (!head) return Unread(f.ReadFailure());
+  if (IsProgram(*head)) return AppendedTail(f, path);
   return Tail(f, 0);
 }
 
 ExperimentBytes ReadBareText(const std::string& path) {
-  const File f(path);
-  if (!f.Open()) return {};
+  const io::FileReader f(path);
+  if (!f.IsOpen()) return Unread(f.UnreadableReason());
   return Tail(f, 0);
 }
 

@@ -40,6 +40,8 @@ struct ExperimentBytes {
   // The player a text too long came appended to ("" for a bare text): a
   // class reads the refusal on the player's screen, which names it.
   std::string player;
+  // Why an unreadable file was not read, in io::FileReader's words.
+  std::string reason;
 };
 
 // The text of a file: the tail of a bound player, or a bare text file

@@ -208,13 +208,17 @@ void TForm1::N10Click() {
   if (open_it) {
     const std::string previous = file_name;
     file_name = OpenDialog2.FileName();
-    if (AutoOpen()) {
+    OpenResult result;
+    if (AutoOpen(&result)) {
       model->edit.toolbox_shown = 1;
       N94.SetChecked(true);
       FormResize();
       CloseAndClearDrawingBoard();
       return;
     }
+    // Said as 打开 says it: the file, and why it was not read. The
+    // previews said nothing of it.
+    if (result.status == OpenStatus::kCannotOpen) ShowOpenFailure(result);
     file_name = previous;
   }
   // Cancelled: the experiment that was open comes back as it was, edits

@@ -693,7 +693,9 @@ void TForm1::FormActivate() {
     OpenResult result = LoadExperiment(file_name, model.get(), model, media);
     // A file that was refused is never the one 保存 writes to: it may be
     // anything (a picture, a document), and saving asks for a name instead.
-    if (result.status == OpenStatus::kCannotOpen) {
+    // A lesson cut short was opened: only its contents fell short, so it
+    // is refused as a file that is not read whole, commands enabled.
+    if (result.status == OpenStatus::kCannotOpen && !result.ends_early) {
       file_name.clear();
       // A file that is there and was not read is named, with why.
       if (!result.reason.empty())
@@ -712,7 +714,9 @@ void TForm1::FormActivate() {
       file_name.clear();
       model->ResetExperiment();
       ShowComponentBox();
-      sys::Ui().MessageBox(OpenFailureWords(sys::Tr(18, "这是一个无效的实验文件，或版本不同。"), result, refused),
+      sys::Ui().MessageBox(result.ends_early
+                               ? result.reason
+                               : OpenFailureWords(sys::Tr(18, "这是一个无效的实验文件，或版本不同。"), result, refused),
                            sys::Tr(2, "提示"), sys::Buttons::Ok);
       MarkSaved();
       return;

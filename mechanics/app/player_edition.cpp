@@ -247,10 +247,12 @@ void TForm1::PlayerActivate() {
   // by its own length; the program is named, its lesson having no file.
   const std::string lesson_words = "“" + text::WellFormedUtf8(io::NameOf(file_name)) + "”中的实验";
   if (payload->payload_past_bound != 0) {
-    ShowOpenFailure({.status = OpenStatus::kPastBound,
-                     .reason = "“" + text::WellFormedUtf8(io::NameOf(file_name)) + "”末尾的实验和声音有 " +
-                               std::to_string(payload->payload_past_bound) + " 字节，至多 " +
-                               std::to_string(kMaxPayloadBytes) + " 字节。"});
+    OpenResult past;
+    past.status = OpenStatus::kPastBound;
+    past.reason = "“" + text::WellFormedUtf8(io::NameOf(file_name)) + "”末尾的实验和声音有 " +
+                  std::to_string(payload->payload_past_bound) + " 字节，至多 " + std::to_string(kMaxPayloadBytes) +
+                  " 字节。";
+    ShowOpenFailure(past);
     DrawGroundPicture();
     return;
   }

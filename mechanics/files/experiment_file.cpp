@@ -127,8 +127,9 @@ class FileIn {
   // A count of items of at least `min_item_bytes` each, bounded by what is left.
   int ItemCount(size_t min_item_bytes, const char* what) {
     const int32_t n = r.ReadInt32();
-    if (n < 0 || static_cast<uint64_t>(n) * min_item_bytes > r.Remaining())
-      throw FormatError(std::string("count of ") + what + " out of range");
+    if (n < 0) throw FormatError(std::string("count of ") + what + " out of range");
+    if (static_cast<uint64_t>(n) * min_item_bytes > r.Remaining())
+      PastTheEnd(static_cast<uint64_t>(n) * min_item_bytes, std::string("count of ") + what);
     return n;
   }
   // Length, bytes, terminator; the text ends at its first NUL and at most
@@ -136,8 +137,8 @@ class FileIn {
   // bytes are decoded where they stand in the file.
   std::string Text() {
     const int32_t length = r.ReadInt32();
-    if (length < 0 || static_cast<uint64_t>(length) + 1 > r.Remaining())
-      throw FormatError("text length out of range");
+    if (length < 0) throw FormatError("text length out of range");
+    if (static_cast<uint64_t>(length) + 1 > r.Remaining()) PastTheEnd(static_cast<uint64_t>(length) + 1, "text length");
     const std::span<const uint8_t> bytes = r.ReadView(static_cast<size_t>(length));
     r.Skip(1);
     const char* p = reinterpret_cast<const char*>(bytes.data());
@@ -149,12 +150,18 @@ class FileIn {
     const size_t end = nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : kept;
     return text::FromCp936(std::string_view(p, end));
   }
+  // What `bytes` more than are left says of the file: it was cut short when
+  // a lesson could hold them, else the length is no lesson's.
+  [[noreturn]] void PastTheEnd(uint64_t bytes, const std::string& what) const {
+    if (r.Position() + bytes <= kMaxExperimentFileBytes) throw EndsEarlyError(what + " past the end of the file");
+    throw FormatError(what + " out of range");
+  }
   // A picture block: int32 size, then the bytes, where they stand in the
   // bytes held when the file is, else a copy.
   io::SharedBytes Block() {
     const int32_t size = r.ReadInt32();
-    if (size < 0 || static_cast<uint64_t>(size) > r.Remaining())
-      throw FormatError("picture size out of range");
+    if (size < 0) throw FormatError("picture size out of range");
+    if (static_cast<uint64_t>(size) > r.Remaining()) PastTheEnd(static_cast<uint64_t>(size), "picture size");
     const std::span<const uint8_t> bytes = r.ReadView(static_cast<size_t>(size));
     if (!held_) return io::SharedBytes::CopyOf(bytes);
     return held_->Part(static_cast<size_t>(bytes.data() - held_->data()), bytes.size());

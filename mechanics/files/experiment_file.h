@@ -45,6 +45,15 @@ class FormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file whose bytes end before what they hold does: a count, a text or a
+// picture that goes on past its end, as in a copy cut short or a lesson
+// still being copied. (Running out of bytes within a record is
+// io::ReadError.)
+class EndsEarlyError : public FormatError {
+ public:
+  using FormatError::FormatError;
+};
+
 // A whole file refused for a bound on what a lesson holds (a note's length,
 // a setting outside the range of every tick's work, its pictures): what() says
 // which and why, in words for the user.

@@ -19,6 +19,7 @@
 #include "platform/gfx/picture_kind.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/stream.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/ascii.h"
@@ -91,9 +92,6 @@ void KeyObjectsWithoutPicture(Model& model) {
 
 namespace {
 
-// Why a file its reader may not open, or reach, is not read.
-constexpr char kMayNotRead[] = "没有读取它的权限，或读取时出错";
-
 // The bitmap's name in the lesson's own spelling: its name with "bmp" for
 // the last three letters, beside where its links lead (lessons are opened
 // through links to where they were copied). Empty for a name too short.
@@ -122,17 +120,11 @@ std::optional<std::string> OldBackgroundRefusal(const std::string& path, const M
                                                 io::SharedBytes& bytes) {
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return std::nullopt;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  // Told by its type, never opened: a FIFO named so would hold the open.
-  // In the common words: a loop of two links is no chain of forty.
-  if (error.value() == ELOOP) return text::FileErrorWords(ELOOP) + "。";
-  if (error.value() == ENOENT || error.value() == ENOTDIR) return std::nullopt;
-  // A link into a folder its reader may not enter.
-  if (error) return std::string(kMayNotRead) + "。";
-  if (!std::filesystem::is_regular_file(status)) return io::UnreadableReason(path) + "。";
+  // Opened without waiting: a FIFO named so is said, not waited on.
   io::LimitedFile file = io::ReadFileAtMost(path, file_limits::kPictureAllowance);
+  if (file.missing) return std::nullopt;  // a link to nothing
   if (file.status == io::LimitedRead::kTooLarge) return PictureFileSizeWords(file.size);
-  if (file.status != io::LimitedRead::kRead) return io::UnreadableReason(path) + "。";
+  if (file.status != io::LimitedRead::kRead) return file.reason + "。";
   if (std::string why = KindNotTakenWords(file.bytes); !why.empty()) return why;
   if (gfx::SniffPictureType(file.bytes) != gfx::PictureType::Bmp)
     return "这是 " + std::string(gfx::PictureKindName(file.bytes)) +
@@ -207,7 +199,28 @@ OpenResult CannotRead(const std::string& path, const std::string& why) {
   OpenResult result;
   result.detail = "cannot be read";
   result.reason = "不能打开文件“" + text::WellFormedUtf8(path) + "”：" + why + "。";
+  result.cause = why;
   return result;
+}
+
+// A lesson whose bytes end before its contents do: a copy cut short or
+// still under way, not a lesson of another version nor a damaged one.
+OpenResult EndsEarly(const std::string& path, uint64_t size) {
+  OpenResult result = CannotRead(path, "文件不完整，它在第 " + std::to_string(size) +
+                                           " 字节处就结束了，实验的内容还没有完，可能没有复制完");
+  result.ends_early = true;
+  return result;
+}
+
+// Fewer bytes than a header, all of them a header's first: a file cut
+// before its header ended (an empty one included).
+bool StartOfAHeader(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= kHeaderBytes) return false;
+  const auto starts = [&](std::string_view header) {
+    const size_t n = std::min(bytes.size(), header.size());
+    return std::equal(bytes.begin(), bytes.begin() + std::ptrdiff_t(n), header.begin());
+  };
+  return starts("plox") || starts("tovra.y3.") || starts("       5");
 }
 
 // A lesson of `size` bytes that the memory the process may have does not
@@ -226,15 +239,13 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
                           ExperimentMedia& media) {
   const io::FileReader file(path);
   if (!file.IsOpen()) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    const int code = error.value();
     // A missing file keeps the program's own sentence, which says just that.
-    if (code == ENOENT || code == ENOTDIR || (!error && !std::filesystem::exists(status))) return OpenResult{};
-    // Not reached: a folder on the way it may not enter, links that loop.
-    if (code == EACCES) return CannotRead(path, kMayNotRead);
-    if (error) return CannotRead(path, text::FileErrorWords(code));
-    return CannotRead(path, io::UnreadableReason(path));
+    if (file.Missing()) {
+      OpenResult missing;
+      missing.cause = file.UnreadableReason();
+      return missing;
+    }
+    return CannotRead(path, file.UnreadableReason());
   }
   if (file.Size() > kMaxExperimentFileBytes) return TooLarge(path, file.Size());
   if (lesson_read_watch) lesson_read_watch(path);
@@ -244,13 +255,14 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
   } catch (const std::bad_alloc&) {
     return NoRoomToRead(path, file.Size());
   }
-  if (!bytes) {
-    // Cut or rewritten under the read (a copy still under way), or the
-    // disk failed it.
-    const std::string changed = io::ChangedLengthReason(path, file.Size());
-    return CannotRead(path, changed.empty() ? text::FileErrorWords(EIO) : "它在读取时变了（" + changed + "）");
-  }
-  return LoadExperiment(*bytes, path, previous, model, media);
+  // Cut or rewritten under the read (a copy still under way), or the disk
+  // failed it.
+  if (!bytes) return CannotRead(path, file.ReadFailure());
+  // Written over in place while it was read: some of each version.
+  if (std::string changed = file.ChangedSinceOpened(); !changed.empty()) return CannotRead(path, changed);
+  OpenResult result = LoadExperiment(*bytes, path, previous, model, media);
+  if (result.ends_early) return EndsEarly(path, bytes->size());
+  return result;
 }
 
 OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, const Model* previous,
@@ -265,13 +277,18 @@ OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, 
   result.generation = RecogniseHeader(bytes);
   if (result.generation == FileGeneration::kUnknown) {
     result.status = OpenStatus::kUnknownGeneration;
+    result.ends_early = StartOfAHeader(bytes);
     return result;
   }
   result.sensor_variant = result.generation == FileGeneration::k50 && bytes[8] == 's';
 
-  std::unique_ptr<Model> fresh = FreshModel(previous);
-  auto fresh_media = std::make_unique<ExperimentMedia>();
+  std::unique_ptr<Model> fresh;
+  std::unique_ptr<ExperimentMedia> fresh_media;
   try {
+    // The tables, made beside the bytes read: what a process short of
+    // memory may fail to make first.
+    fresh = FreshModel(previous);
+    fresh_media = std::make_unique<ExperimentMedia>();
     switch (result.generation) {
       case FileGeneration::k50:
         ReadExperiment5(bytes, *fresh, *fresh_media, &held);
@@ -302,6 +319,9 @@ OpenResult LoadExperiment(const io::SharedBytes& held, const std::string& path, 
   } catch (const std::exception& e) {  // io::ReadError, FormatError
     result.status = OpenStatus::kInvalidFile;
     result.detail = e.what();
+    // The one reader over the whole file ran out of bytes, or a length it
+    // read goes on past them.
+    result.ends_early = dynamic_cast<const io::ReadError*>(&e) || dynamic_cast<const EndsEarlyError*>(&e);
     return result;
   }
   if (result.generation != FileGeneration::k50) make_name_in_old_version(*fresh);

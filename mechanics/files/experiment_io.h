@@ -35,6 +35,12 @@ struct OpenResult {
   // why it was not read (a FIFO or a folder, a file that changed while it
   // was read, too little memory to hold it), empty for a missing file.
   std::string reason;
+  // For kCannotOpen, why as a clause ("文件不存在", a loop of links, ...),
+  // missing file included: what a tool says beside the file's name.
+  std::string cause;
+  // The bytes end before what they hold does (a copy cut short); a file
+  // read by its path is then kCannotOpen, saying so.
+  bool ends_early = false;
   bool Ok() const { return status == OpenStatus::kOpened; }
 };
 

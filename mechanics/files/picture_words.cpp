@@ -38,10 +38,13 @@ std::string UndecodedPictureWords(gfx::PictureType type) {
 std::string UndecodedJpegWords(gfx::JpegFailure failure) {
   const bool said = failure == gfx::JpegFailure::kTooManyScans || failure == gfx::JpegFailure::kTooMuchWork ||
                     failure == gfx::JpegFailure::kTooMuchDecoding ||
-                    failure == gfx::JpegFailure::kLargerThanItsData || failure == gfx::JpegFailure::kTooLarge;
+                    failure == gfx::JpegFailure::kLargerThanItsData || failure == gfx::JpegFailure::kTooLarge ||
+                    failure == gfx::JpegFailure::kOutOfMemory;
   return said ? "这个 JPEG 图片无法读取：" + gfx::JpegFailureWords(failure) + "。"
               : UndecodedPictureWords(gfx::PictureType::Jpeg);
 }
+
+std::string CutJpegWords() { return "这个 JPEG 图片不完整，数据在图片画完之前就结束了，其余部分是灰色的。"; }
 
 std::string PictureFileSizeWords(uint64_t size) {
   constexpr uint64_t kBound = file_limits::kPictureAllowance;

@@ -27,8 +27,14 @@ std::string UndecodedPictureWords(gfx::PictureType type);
 
 // Why a JPEG did not decode: what the decoder found when it found more than
 // that the file is damaged (too many scans, too much work, cut short, too
-// large), else that it is damaged.
+// large, or too little memory to decode a sound one), else that it is
+// damaged.
 std::string UndecodedJpegWords(gfx::JpegFailure failure);
+
+// What is said of a JPEG drawn in part, its data ending before its last
+// row (a file cut short), after "WHAT只画出了一部分：".
+std::string CutJpegWords();
+inline constexpr char kDrawnInPartWords[] = "只画出了一部分：";
 
 // Why a picture file of `size` bytes is not read: it is larger than all of
 // an experiment's pictures may be (file_limits::kPictureAllowance).

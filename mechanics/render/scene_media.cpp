@@ -34,38 +34,32 @@ std::string LeftOutWords(std::span<const uint8_t> bytes, std::optional<gfx::Jpeg
   return UndecodedPictureWords(type);
 }
 
-// A JPEG decoded here keeps what its decoder found, for the words of one
-// left out.
-struct Loaded {
-  std::optional<gfx::Bitmap> picture;
-  std::optional<gfx::JpegFailure> jpeg_failure;
-};
-
-Loaded LoadCarried(std::span<const uint8_t> bytes) {
-  if (gfx::SniffPictureType(bytes) != gfx::PictureType::Jpeg) return {gfx::LoadPicture(bytes), std::nullopt};
-  gfx::JpegResult jpeg = gfx::DecodeJpeg(bytes);
-  return {std::move(jpeg.bitmap), jpeg.failure};
-}
-
-void TellLeftOut(std::vector<std::string>* left_out, const std::string& what, std::span<const uint8_t> bytes,
-                 const Loaded& loaded) {
-  if (left_out) left_out->push_back(what + "没有画出：" + LeftOutWords(bytes, loaded.jpeg_failure));
+// A picture left out, or a JPEG drawn only as far as its data went, is
+// said: what the decoder found is in `notes`.
+void TellDecoded(std::vector<std::string>* left_out, const std::string& what, std::span<const uint8_t> bytes,
+                 bool decoded, const gfx::PictureNotes& notes) {
+  if (!left_out) return;
+  if (!decoded)
+    left_out->push_back(what + "没有画出：" + LeftOutWords(bytes, notes.jpeg_failure));
+  else if (notes.cut_short)
+    left_out->push_back(what + kDrawnInPartWords + CutJpegWords());
 }
 
 }  // namespace
 
 std::optional<gfx::Bitmap> DecodeCarriedPicture(std::span<const uint8_t> bytes, const std::string& what,
                                                 std::vector<std::string>* left_out) {
-  Loaded loaded = LoadCarried(bytes);
-  if (!loaded.picture) TellLeftOut(left_out, what, bytes, loaded);
-  return std::move(loaded.picture);
+  gfx::PictureNotes notes;
+  std::optional<gfx::Bitmap> picture = gfx::LoadPicture(bytes, &notes);
+  TellDecoded(left_out, what, bytes, picture.has_value(), notes);
+  return picture;
 }
 
 std::optional<gfx::GifImage> DecodeCarriedGif(std::span<const uint8_t> bytes, const std::string& what,
                                               std::vector<std::string>* left_out) {
   gfx::GifImage gif;
   if (gif.LoadFromBytes(bytes)) return gif;
-  TellLeftOut(left_out, what, bytes, {});
+  TellDecoded(left_out, what, bytes, false, {});
   return std::nullopt;
 }
 
@@ -115,19 +109,20 @@ MediaPictureKeys KeyMediaPictures(const Model& model, const ExperimentMedia& med
 
 void PrepareSurfaces(Model& model, const ExperimentMedia& media, RenderSurfaces& surfaces, gfx::PictureShare* share,
                      std::vector<std::string>* left_out, const MediaPictureKeys* keys) {
-  // Through the share, a picture left out is told by its kind alone.
+  // Through the share as without it, a picture is said as its decoding found it.
   const auto load = [&](std::span<const uint8_t> bytes, const std::optional<gfx::PictureKey>* key,
                         const std::string& what) -> std::optional<gfx::Bitmap> {
     if (!share) return DecodeCarriedPicture(bytes, what, left_out);
-    std::optional<gfx::Bitmap> picture = key && *key ? share->Load(bytes, **key) : share->Load(bytes);
-    if (!picture) TellLeftOut(left_out, what, bytes, {});
+    gfx::PictureNotes notes;
+    std::optional<gfx::Bitmap> picture = share->Load(bytes, key && *key ? **key : gfx::PictureKeyOf(bytes), &notes);
+    TellDecoded(left_out, what, bytes, picture.has_value(), notes);
     return picture;
   };
   const auto load_gif = [&](std::span<const uint8_t> bytes, const std::optional<gfx::PictureKey>* key,
                             const std::string& what) -> std::optional<gfx::GifImage> {
     if (!share) return DecodeCarriedGif(bytes, what, left_out);
     std::optional<gfx::GifImage> gif = key && *key ? share->LoadGif(bytes, **key) : share->LoadGif(bytes);
-    if (!gif) TellLeftOut(left_out, what, bytes, {});
+    if (!gif) TellDecoded(left_out, what, bytes, false, {});
     return gif;
   };
   for (int i = 0; i < kMaxMovingObjects && model.objects[i].kind != 0; ++i) {

@@ -392,7 +392,7 @@ ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool co
   ReadResult unreadable;
   unreadable.unreadable = true;
   if (!file.IsOpen()) {
-    unreadable.unreadable_reason = io::UnreadableReason(path);
+    unreadable.unreadable_reason = file.UnreadableReason();
     return unreadable;
   }
   ReadResult refused;
@@ -403,7 +403,7 @@ ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool co
   if (const std::optional<std::string> refusal = TooLong(place->length)) return Refused(*refusal);
   const std::optional<std::vector<uint8_t>> doc = file.Read(place->offset, place->length);
   if (!doc) {
-    unreadable.unreadable_reason = "读取时出错";
+    unreadable.unreadable_reason = file.ReadFailure();
     return unreadable;
   }
   return OpenAt(scene, *doc, file.Size());
@@ -444,7 +444,7 @@ BoundPlayer BindDocumentFile(std::span<const uint8_t> player, const std::string&
     const io::FileReader file(path);
     if (!file.IsOpen()) {
       bound.read.unreadable = true;
-      bound.read.unreadable_reason = io::UnreadableReason(path);
+      bound.read.unreadable_reason = file.UnreadableReason();
       return bound;
     }
     // The document alone, wherever the file holds it: a bare document, or
@@ -460,7 +460,7 @@ BoundPlayer BindDocumentFile(std::span<const uint8_t> player, const std::string&
     const std::optional<std::vector<uint8_t>> doc = file.Read(place->offset, place->length);
     if (!doc) {
       bound.read.unreadable = true;
-      bound.read.unreadable_reason = "读取时出错";
+      bound.read.unreadable_reason = file.ReadFailure();
       return bound;
     }
     bound.bytes = BindDocument(player, *doc);

@@ -57,6 +57,7 @@ boolean NextPiece(j_decompress_ptr cinfo) {
   if (s->at_end || from >= s->bytes.size()) {
     WARNMS(cinfo, JWRN_JPEG_EOF);
     s->at_end = true;
+    s->ran_out = true;
     s->pub.next_input_byte = kEndMarker;
     s->pub.bytes_in_buffer = sizeof kEndMarker;
     return TRUE;

@@ -48,6 +48,7 @@ struct FileSource {
   size_t end = 0;          // where the piece in libjpeg's hands ends
   bool in_pieces = false;  // while the fast path may be taken
   bool at_end = false;     // the bytes all taken: an end marker in hand
+  bool ran_out = false;    // the decoder asked for more once they were: the file ends early
   // The last search for a run of fill bytes: from where it began to the
   // run it found, or to where it stopped looking.
   size_t searched_from = 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/gfx/jpeg_decode_bound.h"
 #include "platform/gfx/jpeg_scans.h"
@@ -45,6 +46,8 @@ struct JpegError {
 void JpegErrorExit(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<JpegError*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->message);
+  // Its memory manager's, or our coefficient arrays', failure to get memory.
+  if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY) err->kind = JpegFailure::kOutOfMemory;
   std::longjmp(err->jump, 1);
 }
 
@@ -576,20 +579,29 @@ bool DecodeRows(JpegDecoder* d, Bitmap* bitmap) {
   // Not filled first: the rows are written as they are decoded, so the
   // bitmap's memory is taken as they come, while the coefficients behind
   // them are given back.
-  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_BGR888);
-  if (image.isNull()) {
+  // Its size was weighed before: a picture with no room is one the memory
+  // the process may have does not hold.
+  const auto no_memory = [d] {
     std::snprintf(d->err.message, sizeof d->err.message, "No memory for the JPEG image");
-    d->err.kind = JpegFailure::kTooLarge;
+    d->err.kind = JpegFailure::kOutOfMemory;
     return false;
-  }
+  };
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_BGR888);
+  if (image.isNull()) return no_memory();
   if (o.transpose) KeepSmallPages(image);
   bitmap->SetPixelFormat(24);
   bitmap->Data().image = std::move(image);
   QImage& pixels = bitmap->Data().image;
-  std::vector<uint8_t*> rows(height);
+  std::vector<uint8_t*> rows;
+  std::vector<uint8_t> cmyk_row, strip;
+  try {
+    rows.resize(height);
+    cmyk_row.resize(d->cmyk ? size_t{cinfo.output_width} * 4 : 0);
+    strip.resize(o.transpose ? size_t{cinfo.output_width} * 3 * kStripRows : 0);
+  } catch (const std::bad_alloc&) {
+    return no_memory();
+  }
   for (JDIMENSION y = 0; y < height; ++y) rows[y] = pixels.scanLine(static_cast<int>(y));
-  std::vector<uint8_t> cmyk_row(d->cmyk ? size_t{cinfo.output_width} * 4 : 0);
-  std::vector<uint8_t> strip(o.transpose ? size_t{cinfo.output_width} * 3 * kStripRows : 0);
   d->output_started = true;
   return ReadJpegRows(d, o, rows.data(), cmyk_row.data(), strip.data());
 }
@@ -702,6 +714,7 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
     return result;
   }
   result.bitmap = std::move(bitmap);
+  result.cut_short = d.source.ran_out;
   return result;
 }
 
@@ -727,15 +740,18 @@ bool SaveJpegFile(const Bitmap& bitmap, const std::string& path, std::string* er
   return io::WriteFileAtomic(path, std::span<const uint8_t>(bytes), error);
 }
 
-std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes) {
+std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes, PictureNotes* notes) {
   switch (SniffPictureType(bytes)) {
     case PictureType::Bmp: {
       Bitmap b;
       if (b.LoadFromBmpBytes(bytes)) return b;
       return std::nullopt;
     }
-    case PictureType::Jpeg:
-      return std::move(DecodeJpeg(bytes).bitmap);
+    case PictureType::Jpeg: {
+      JpegResult jpeg = DecodeJpeg(bytes);
+      if (notes) *notes = {jpeg.bitmap ? std::nullopt : std::optional(jpeg.failure), jpeg.cut_short};
+      return std::move(jpeg.bitmap);
+    }
     case PictureType::Gif:
       return GifFirstFrame(bytes);
     case PictureType::Unknown:

@@ -163,7 +163,10 @@ enum class JpegFailure {
   kTooManyScans,
   kTooMuchWork,
   kTooMuchDecoding,
-  kDamaged
+  kDamaged,
+  // The memory the process may have does not hold its decode: a sound
+  // picture, not a damaged or too large one.
+  kOutOfMemory
 };
 
 struct JpegResult {
@@ -183,6 +186,9 @@ struct JpegResult {
   // its fast path may decode, a piece up to each run of fill bytes (or a
   // megabyte on); elsewhere the rest of the file at once.
   uint64_t handed = 0;
+  // The data ended before the picture's last row: what it held is decoded,
+  // the rest grey, as every JPEG decoder shows a file cut short.
+  bool cut_short = false;
 };
 // A corrupt or truncated stream is reported in error, never fatal.
 // The picture comes upright, as its Exif orientation says (a phone's
@@ -234,8 +240,15 @@ PictureWeights WeighPicture(std::span<const uint8_t> bytes);
 // file that would need more, before decoding anything of it.
 inline constexpr uint64_t kMaxDecodingPixels = uint64_t{64} * 1024 * 1024;
 
+// What decoding a picture file found besides the picture: why a JPEG gave
+// none, or that its data ended before its last row (JpegResult's).
+struct PictureNotes {
+  std::optional<JpegFailure> jpeg_failure;
+  bool cut_short = false;
+};
 // BMP, JPEG or the first frame of a GIF, by content. Nothing on failure.
-std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes);
+// With `notes`, what the decoding found besides.
+std::optional<Bitmap> LoadPicture(std::span<const uint8_t> bytes, PictureNotes* notes = nullptr);
 std::optional<Bitmap> LoadPictureFile(const std::string& path);
 
 }  // namespace gfx

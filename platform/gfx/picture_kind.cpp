@@ -1,9 +1,11 @@
 #include "platform/gfx/picture_kind.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/gfx/gif.h"
 #include "platform/gfx/picture.h"
+#include "platform/text/file_errors.h"
 
 namespace gfx {
 
@@ -53,6 +55,8 @@ std::string JpegFailureWords(JpegFailure failure) {
       return "它的数据不足以构成它所说的大小，JPEG 文件不完整";
     case JpegFailure::kTooLarge:
       return "这张 JPEG 图片太大";
+    case JpegFailure::kOutOfMemory:
+      return text::FileErrorWords(ENOMEM) + "，解不开这张图片";
     default:
       return "它不是能读取的 JPEG 图片，文件已经损坏";
   }

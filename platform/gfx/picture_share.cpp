@@ -11,12 +11,18 @@ void PictureShare::Prune() {
   std::erase_if(held_gifs_, [](const GifEntry& h) { return !h.gif.FramesShared(); });
 }
 
-std::optional<Bitmap> PictureShare::Load(std::span<const uint8_t> bytes, const PictureKey& key) {
+std::optional<Bitmap> PictureShare::Load(std::span<const uint8_t> bytes, const PictureKey& key,
+                                         PictureNotes* notes) {
   Prune();
-  for (const Entry& h : held_)
-    if (h.key == key) return h.picture;
-  std::optional<Bitmap> picture = LoadPicture(bytes);
-  if (picture && !picture->Empty()) held_.push_back(Entry{key, *picture});
+  for (const Entry& h : held_) {
+    if (h.key != key) continue;
+    if (notes) *notes = {std::nullopt, h.cut_short};
+    return h.picture;
+  }
+  PictureNotes found;
+  std::optional<Bitmap> picture = LoadPicture(bytes, &found);
+  if (picture && !picture->Empty()) held_.push_back(Entry{key, *picture, found.cut_short});
+  if (notes) *notes = found;
   return picture;
 }
 

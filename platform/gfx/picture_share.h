@@ -12,6 +12,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/gif.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/picture_key.h"
 
 namespace gfx {
@@ -27,7 +28,9 @@ class PictureShare {
   std::optional<GifImage> LoadGif(std::span<const uint8_t> bytes) { return LoadGif(bytes, PictureKeyOf(bytes)); }
   // The same, with `key` the bytes' own PictureKeyOf, worked out already (a
   // page's budget weighs the pictures by it first): the bytes are hashed once.
-  std::optional<Bitmap> Load(std::span<const uint8_t> bytes, const PictureKey& key);
+  // With `notes`, what decoding found besides (PictureNotes), for a picture
+  // shared from an earlier load too.
+  std::optional<Bitmap> Load(std::span<const uint8_t> bytes, const PictureKey& key, PictureNotes* notes = nullptr);
   std::optional<GifImage> LoadGif(std::span<const uint8_t> bytes, const PictureKey& key);
   // The pictures held for sharing: those somebody held at the last load.
   size_t Held() const { return held_.size() + held_gifs_.size(); }
@@ -39,6 +42,7 @@ class PictureShare {
   struct Entry {
     PictureKey key;
     Bitmap picture;
+    bool cut_short = false;
   };
   struct GifEntry {
     PictureKey key;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/io/files.h"
 #include "platform/io/process_ending.h"
+#include "platform/text/file_errors.h"
 
 namespace io {
 namespace {
@@ -36,20 +38,68 @@ std::shared_ptr<uint8_t> StorageToReadInto(size_t count) {
 
 }  // namespace
 
-FileReader::FileReader(const std::string& path) {
+namespace {
+
+FileStamp StampOf(const struct stat& st) {
+  const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+          ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+}  // namespace
+
+FileReader::FileReader(const std::string& path) : path_(path) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return;
+  if (fd < 0) {
+    open_error_ = errno;
+    return;
+  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+  if (fstat(fd, &st) != 0) {
+    open_error_ = errno;
+    close(fd);
+    return;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size < 0) {
+    open_error_ = S_ISREG(st.st_mode) ? EIO : 0;
     close(fd);
     return;
   }
   fd_ = fd;
   size_ = static_cast<uint64_t>(st.st_size);
-  const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-  stamp_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), size_, ns(st.st_mtim),
-            ns(st.st_ctim)};
+  stamp_ = StampOf(st);
+  links_ = uint64_t(st.st_nlink);
+}
+
+std::string FileReader::UnreadableReason() const {
+  return IsOpen() ? std::string() : io::UnreadableReason(path_, open_error_);
+}
+
+bool FileReader::Missing() const { return !IsOpen() && (open_error_ == ENOENT || open_error_ == ENOTDIR); }
+
+std::string FileReader::ChangedSinceOpened() const {
+  struct stat now;
+  if (fd_ < 0 || fstat(fd_, &now) != 0) return "";
+  const FileStamp stamp = StampOf(now);
+  // A change of its names alone (a save that renamed another file over it,
+  // a link made to it) moves its change time but leaves its bytes.
+  const bool names_changed = uint64_t(now.st_nlink) != links_;
+  if (stamp.size == stamp_.size && stamp.modified_ns == stamp_.modified_ns &&
+      (stamp.changed_ns == stamp_.changed_ns || names_changed))
+    return "";
+  if (stamp.size != stamp_.size)
+    return ChangedWhileReadWords("打开时有 " + std::to_string(stamp_.size) + " 字节，现在有 " +
+                                 std::to_string(stamp.size) + " 字节");
+  return ChangedWhileReadWords("在原处被改写了，长度仍是 " + std::to_string(stamp.size) + " 字节");
+}
+
+std::string FileReader::ReadFailure() const {
+  if (!read_failed_) return "";
+  if (std::string changed = ChangedSinceOpened(); !changed.empty()) return changed;
+  // Ended before its length without a change the stamp shows: cut and
+  // grown back within one tick of the file system's clock.
+  return read_error_ ? text::FileErrorWords(read_error_) : ChangedWhileReadWords("读到一半时它变短了");
 }
 
 FileReader::~FileReader() {
@@ -74,7 +124,11 @@ bool FileReader::ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const 
     const ssize_t n = pread(fd_, into + done, static_cast<size_t>(std::min(count - done, kReadPiece)),
                             static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;  // an error, or the file was cut short meanwhile
+    if (n <= 0) {  // an error, or the file was cut short meanwhile
+      read_error_ = n < 0 ? errno : 0;
+      read_failed_ = true;
+      return false;
+    }
     done += static_cast<uint64_t>(n);
   }
   return true;
@@ -115,14 +169,21 @@ template <class Limited, class ReadWhole>
 Limited ReadAtMost(const std::string& path, uint64_t max_bytes, ReadWhole read_whole) {
   Limited out;
   const FileReader file(path);
-  if (!file.IsOpen()) return out;
+  if (!file.IsOpen()) {
+    out.reason = file.UnreadableReason();
+    out.missing = file.Missing();
+    return out;
+  }
   out.size = file.Size();
   if (file.Size() > max_bytes) {
     out.status = LimitedRead::kTooLarge;
     return out;
   }
   auto bytes = read_whole(file);
-  if (!bytes) return out;
+  if (!bytes) {
+    out.reason = file.ReadFailure();
+    return out;
+  }
   out.status = LimitedRead::kRead;
   out.bytes = std::move(*bytes);
   return out;

@@ -43,8 +43,16 @@ class FileReader {
   uint64_t Size() const { return size_; }
   // As it was when it was opened.
   const FileStamp& Stamp() const { return stamp_; }
+  // Why it is not open, in the programs' words (io::UnreadableReason of the
+  // open's own error): "文件不存在", a loop of links, a folder on the way
+  // that may not be entered, too many open files, ...; empty when it is.
+  std::string UnreadableReason() const;
+  // True when it is not open because nothing is there by its name (the
+  // open found no such file), which each program says in its own sentence.
+  bool Missing() const;
   // `count` bytes from `offset`; nothing when the file does not hold them all
-  // or they cannot be read.
+  // or they cannot be read. A reader that takes a file's bytes as one
+  // version of it asks ChangedSinceOpened once it has read them.
   std::optional<std::vector<uint8_t>> Read(uint64_t offset, uint64_t count) const;
   // The same bytes in storage of their own that no one clears first (the
   // read writes every byte of it): what a large file read whole is held in.
@@ -54,13 +62,29 @@ class FileReader {
   // cannot be read or `take` refuses one.
   bool ReadInPieces(uint64_t offset, uint64_t count,
                     const std::function<bool(std::span<const uint8_t> piece)>& take) const;
+  // Why the last read that gave nothing failed, in the programs' words: that
+  // the file changed while it was read ("它在读取时变了（打开时有 N 字节，
+  // 现在有 M 字节）", or rewritten at its own length), or the system's cause
+  // (a disk error); empty when no read has failed.
+  std::string ReadFailure() const;
+  // The same words when the file is no longer as it was opened, read or
+  // not (its length, its last write's time, or its last change's time
+  // though it has the names it had, any of which a write in place moves);
+  // empty when it is. A file replaced by another under its name is as it
+  // was: its bytes are whole, read from the file opened.
+  std::string ChangedSinceOpened() const;
 
  private:
   bool ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const;
 
+  std::string path_;
   int fd_ = -1;
+  int open_error_ = 0;          // the open's errno; 0 when it opened but is no plain file
   uint64_t size_ = 0;
   FileStamp stamp_;
+  uint64_t links_ = 0;          // its names when it was opened
+  mutable int read_error_ = 0;  // the failed read's errno; 0 when the file ended first
+  mutable bool read_failed_ = false;
 };
 
 enum class LimitedRead { kRead, kCannotOpen, kTooLarge };
@@ -69,6 +93,8 @@ struct LimitedFile {
   LimitedRead status = LimitedRead::kCannotOpen;
   std::vector<uint8_t> bytes;  // the whole file when read
   uint64_t size = 0;           // the file's length, once it is open (what a refusal by size gives)
+  std::string reason;          // why it was not read, for kCannotOpen (FileReader's words)
+  bool missing = false;        // kCannotOpen because nothing is there by its name
 };
 
 // The whole file when it is at most `max_bytes` long; a longer one is
@@ -81,6 +107,8 @@ struct LimitedSharedFile {
   LimitedRead status = LimitedRead::kCannotOpen;
   SharedBytes bytes;
   uint64_t size = 0;
+  std::string reason;
+  bool missing = false;
 };
 LimitedSharedFile ReadSharedFileAtMost(const std::string& path, uint64_t max_bytes);
 

@@ -54,13 +54,21 @@ bool AppendFile(const std::string& path, std::span<const uint8_t> bytes) {
   return ok;
 }
 
-std::string UnreadableReason(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) return "文件不存在";
-  if (!std::filesystem::is_regular_file(status)) return text::kNotARegularFile;
-  return "没有读取它的权限，或读取时出错";
+std::string UnreadableReason(const std::string& path, int error) {
+  // Met on the way to the file: nothing it could be asked of the file tells more.
+  if (error == ENOENT) return "文件不存在";
+  if (error == ELOOP || error == ENOTDIR || error == ENAMETOOLONG) return text::PathErrorWords(error);
+  struct stat st;
+  const bool reached = stat(path.c_str(), &st) == 0;
+  // A FIFO, a device or a folder would not be read whatever else was met.
+  if (error == 0 || (reached && !S_ISREG(st.st_mode))) return text::kNotARegularFile;
+  // Refused by the file's own mode when it was reached, else by a folder
+  // on the way that may not be entered.
+  if (error == EACCES || error == EPERM) return reached ? "没有读取它的权限" : text::PathErrorWords(EACCES);
+  return text::FileErrorWords(error);
 }
+
+std::string ChangedWhileReadWords(const std::string& how) { return "它在读取时变了（" + how + "）"; }
 
 std::string ChangedLengthReason(const std::string& path, uint64_t opened) {
   struct stat now;

@@ -60,9 +60,15 @@ std::optional<std::string> FindFileAnyCase(const std::string& folder, const std:
 // The names in `folder` other than `name` that are `name` in some ASCII
 // letter case, in byte order (whatever they are: files, folders, FIFOs).
 std::vector<std::string> OtherSpellingsIn(const std::string& folder, const std::string& name);
-// Why a file could not be opened for reading, in the programs' own words:
-// missing, not a plain file, or not readable.
-std::string UnreadableReason(const std::string& path);
+// Why the file at `path` could not be opened for reading, `error` being the
+// open's own errno (0 when it opened but is no plain file), in the
+// programs' own words: missing, a loop of links, a folder on the way that
+// may not be entered, not a plain file, not readable by this user, or the
+// system's cause (too many open files, a disk error), never one for another.
+std::string UnreadableReason(const std::string& path, int error);
+// What a reader says of a file that changed while it was read, `how` saying
+// how ("打开时有 N 字节，现在有 M 字节").
+std::string ChangedWhileReadWords(const std::string& how);
 // How the file at `path` differs from the `opened` bytes it had when it was
 // opened, in words for the user ("打开时有 N 字节，现在有 M 字节"): a file
 // cut or rewritten under a program that read it. Empty when its length is

@@ -1,5 +1,9 @@
 #include "platform/ui/file_dialog.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace ui {
 
 namespace {
@@ -27,6 +31,12 @@ bool OpenDialog::Show(bool save) {
 }
 
 bool OpenDialog::Execute() { return Show(false); }
+
+bool OpenDialogTakesUnreachable(const std::string& typed) {
+  struct stat st;
+  if (stat(typed.c_str(), &st) == 0) return false;  // there: the dialog's own checks see it as it is
+  return errno != ENOENT && errno != ENOTDIR;
+}
 bool SaveDialog::Execute() { return Show(true); }
 
 }  // namespace ui

@@ -25,6 +25,14 @@ class OpenDialog {
   std::string file_name_;
 };
 
+// Whether an open dialog takes the name typed into it as the file chosen,
+// where a dialog whose file must exist would say it is not found: a name
+// that leads to something the dialog cannot look at (a loop of links, a
+// file behind a folder that may not be entered), for the program's reader
+// to say why it cannot read it. Not a name that leads nowhere, which the
+// dialog says is not found, nor a folder, which it opens.
+bool OpenDialogTakesUnreachable(const std::string& typed);
+
 class SaveDialog : public OpenDialog {
  public:
   using OpenDialog::OpenDialog;

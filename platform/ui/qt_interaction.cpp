@@ -19,6 +19,7 @@
 #include "platform/io/runnable.h"
 #include "platform/text/ascii.h"
 #include "platform/ui/application.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_bridge.h"
 
 namespace ui {
@@ -254,6 +255,23 @@ void Prepare(QFileDialog& dialog, const sys::FileDialogRequest& request) {
   if (!request.file_name.empty()) dialog.selectFile(DialogFolder(request.file_name));
 }
 
+// An open dialog whose file must exist, but for a name that leads to
+// something the dialog cannot look at: that one is chosen as typed, and the
+// program's reader says why it cannot read it. The dialog's own check calls
+// a file in a loop of links, or behind a folder that may not be entered,
+// not found.
+class OpenFileChooser : public QFileDialog {
+ public:
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (files.size() == 1 && ui::OpenDialogTakesUnreachable(S(files.front()))) {
+      QDialog::accept();
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
 std::string Chosen(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return S(dialog.selectedFiles().front());
@@ -261,7 +279,7 @@ std::string Chosen(QFileDialog& dialog) {
 }  // namespace
 
 std::string QtInteraction::OpenFileDialog(const sys::FileDialogRequest& request) {
-  QFileDialog dialog;
+  OpenFileChooser dialog;
   Prepare(dialog, request);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);

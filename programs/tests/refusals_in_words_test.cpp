@@ -17,6 +17,7 @@
 
 #include "platform/base/sanitizer.h"
 #include "platform/io/testing/shell_word.h"
+#include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/own_mounts.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
@@ -122,6 +123,54 @@ TEST(WritersInWords, ACoursewareOntoADiskThatFillsLeavesTheOldPairOrNothing) {
   EXPECT_GT(written, 0);
 }
 
+// Every tool's info says a file it cannot read in one form, the file and
+// its cause (tool_messages::CannotRead), as a script or a teacher reads
+// them on standard error: missing, a loop of links, behind a folder that
+// may not be entered (as a user meets it: a run as root checks as nobody),
+// a FIFO and a folder. Only the missing file is said to be missing.
+TEST(ReadersInWords, EveryToolsInfoSaysTheFileItCannotReadAndWhy) {
+  io::testing::TempFolder folder;
+  fs::permissions(folder.path, fs::perms::owner_all | fs::perms::others_exec);
+  fs::create_symlink("loop-b", folder.path / "loop-a");
+  fs::create_symlink("loop-a", folder.path / "loop-b");
+  ASSERT_EQ(mkfifo((folder.path / "fifo").c_str(), 0600), 0);
+  fs::create_directory(folder.path / "folder");
+  fs::create_directory(folder.path / "locked");
+  const struct {
+    std::string tool, lesson;
+  } tools[] = {
+      {"torvane-tool", "/examples/free_fall.exp"},         {"lumora-tool", "/examples/optics/periscope.exo"},
+      {"circuit-tool", "/examples/circuit/ohms_law.ele"},  {"volt-tool", "/examples/classic_circuit/relay.txt"},
+      {"heat-tool", "/examples/thermal/gas_laws.scp"},     {"light-tool", "/examples/light/plane_mirror.txt"},
+  };
+  const auto info = [](const std::string& tool, const std::string& path) {
+    return RunCommand(ShellWord(Bin() + "/" + tool) + " info " + ShellWord(path) + " 2>&1 >/dev/null");
+  };
+  const auto says = [](const CommandOutcome& r, const std::string& path, const std::string& cause) {
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << path;
+    EXPECT_EQ(r.output, tool_messages::CannotRead(path, cause) + "\n");
+  };
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.tool);
+    const struct {
+      std::string path, cause;
+    } cases[] = {
+        {(folder.path / "missing").string(), "文件不存在"},
+        {(folder.path / "loop-a").string(), text::PathErrorWords(ELOOP)},
+        {(folder.path / "fifo").string(), text::kNotARegularFile},
+        {(folder.path / "folder").string(), text::kNotARegularFile},
+    };
+    for (const auto& c : cases) says(info(t.tool, c.path), c.path, c.cause);
+    // The tool's own example, behind a folder of mode 0.
+    fs::permissions(folder.path / "locked", fs::perms::owner_all);
+    const std::string behind = (folder.path / "locked/lesson").string();
+    fs::copy_file(Source() + t.lesson, behind, fs::copy_options::overwrite_existing);
+    fs::permissions(folder.path / "locked", fs::perms::none);
+    io::testing::RunUnprivileged([&] { says(info(t.tool, behind), behind, text::PathErrorWords(EACCES)); });
+  }
+  fs::permissions(folder.path / "locked", fs::perms::owner_all);
+}
+
 // torvane-tool refuses what is no lesson's file by what it is, naming it:
 // a FIFO, a folder, a device are no missing files, and a lesson larger
 // than the memory the process may have is neither missing nor damaged.
@@ -132,11 +181,10 @@ TEST(ReadersInWords, TorvaneToolSaysWhatItCouldNotRead) {
   const std::string inside = (folder.path / "lessons.exp").string();
   fs::create_directories(inside);
   const std::string tool = ShellWord(Bin() + "/torvane-tool");
-  const std::string not_regular = text::kNotARegularFile;
   for (const std::string& path : {pipe, inside, std::string("/dev/null")}) {
     const CommandOutcome r = RunCommand(tool + " info " + ShellWord(path) + " 2>&1");
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << path;
-    EXPECT_EQ(r.output, "不能打开文件“" + path + "”：" + not_regular + "。\n");
+    EXPECT_EQ(r.output, tool_messages::CannotRead(path, text::kNotARegularFile) + "\n");
   }
 #ifdef TORVANE_ASAN
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
@@ -146,7 +194,7 @@ TEST(ReadersInWords, TorvaneToolSaysWhatItCouldNotRead) {
   fs::resize_file(large, 400'000'000);
   const CommandOutcome r = RunCommand("ulimit -v 250000 && " + tool + " info " + ShellWord(large) + " 2>&1");
   EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << r.output;
-  EXPECT_EQ(r.output, "不能打开文件“" + large + "”：" + text::FileErrorWords(ENOMEM) + "，读不下它的 400000000 字节。\n");
+  EXPECT_EQ(r.output, tool_messages::CannotRead(large, text::FileErrorWords(ENOMEM) + "，读不下它的 400000000 字节") + "\n");
 #endif
 }
 

@@ -259,7 +259,7 @@ void TLumoraEX::OpenPageClick() {
     }
   }
   optics::ReadResult read = optics::OpenDocumentPath(*scene, document_file, !plays_file_alone);
-  if (read.unreadable) read.unreadable_reason = SoughtFile(document_file);
+  if (read.unreadable) read.unreadable_reason = SoughtFile(document_file, read.unreadable_reason);
   ShowOpened(std::move(read), text::WellFormedUtf8(document_file));
 }
 

@@ -337,8 +337,8 @@ const char* CoursewareAddressClassId(std::string_view url) {
   return nullptr;
 }
 
-std::string SoughtFile(const std::string& path) {
-  return text::WellFormedUtf8(path) + "：" + io::UnreadableReason(path);
+std::string SoughtFile(const std::string& path, const std::string& reason) {
+  return text::WellFormedUtf8(path) + "：" + reason;
 }
 
 std::string CoursewareStatus(const std::string& shown, const std::string& words) {

@@ -103,9 +103,10 @@ inline constexpr size_t kMaxCoursewarePath = 499;
 std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, const std::string& name,
                                                       bool skip_blanks, std::string* why = nullptr);
 
-// The file that was sought and why it cannot be read, for a refusal to say
-// after its own words: "PATH：文件不存在".
-std::string SoughtFile(const std::string& path);
+// The file that was sought and why it cannot be read (`reason`, its
+// reader's words), for a refusal to say after its own words:
+// "PATH：文件不存在".
+std::string SoughtFile(const std::string& path, const std::string& reason);
 
 // A control's status line about the courseware it was given (a path or an
 // address, `shown`): the name of its file first, which an object narrower

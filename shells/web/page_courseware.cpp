@@ -30,7 +30,7 @@ std::string InstanceFolder(const std::string& name) {
 
 SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes) {
   io::LimitedFile file = io::ReadFileAtMost(path, max_bytes);
-  SharedCourseware out{file.status, nullptr, file.size};
+  SharedCourseware out{file.status, nullptr, file.size, false, file.reason};
   if (file.status == io::LimitedRead::kRead) out.bytes = std::make_shared<const net::Body>(std::move(file.bytes));
   return out;
 }
@@ -536,8 +536,12 @@ SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_byte
       } else if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
         out.status = io::LimitedRead::kRead;
         out.bytes = s.Charged(net::Body(std::move(*bytes)));
+      } else {
+        out.reason = file.ReadFailure();
       }
     }
+  } else {
+    out.reason = file.UnreadableReason();
   }
   if (more && out.bytes) {
     s.kept_files[key] = State::Kept{file.Stamp(), out.bytes};

@@ -33,6 +33,9 @@ struct SharedCourseware {
   // Within max_bytes, but more than the rest of its page leaves it: not read
   // (status kCannotOpen).
   bool page_full = false;
+  // Why it could not be opened or read (status kCannotOpen, not page_full),
+  // in io::FileReader's words.
+  std::string reason;
 };
 
 // io::ReadFileAtMost for a control no page shares for.

@@ -170,7 +170,7 @@ void TWebPageForm::OpenPage(const std::string& page) {
                                  ? std::string(kCoursewareTooLarge) + "（" + text::WellFormedUtf8(*path) +
                                        "：网页有 " + std::to_string(file.size) + " 字节，至多 " +
                                        std::to_string(page_max_bytes) + " 字节）"
-                                 : "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(*path) + "）";
+                                 : "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(*path, file.reason) + "）";
     sys::Ui().MessageBox(said, title_, sys::Buttons::Ok);
     return;
   }

@@ -32,14 +32,15 @@ ExperimentFile Read(const std::string& path, bool program) {
   out.own_program = program;
   out.reason = "无法读取" + QuotedName(path);
   const io::FileReader file(path);
-  if (!file.IsOpen()) {
-    const std::string why = io::UnreadableReason(path);
+  // Not opened, or a read failed: the file named, with why.
+  const auto unread = [&](const std::string& why) {
     out.reason = program ? out.reason + "（" + why + "）" : tool_messages::CannotRead(path, why);
     return out;
-  }
+  };
+  if (!file.IsOpen()) return unread(file.UnreadableReason());
   const uint64_t size = file.Size();
   const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(size, 4));
-  if (!head) return out;
+  if (!head) return unread(file.ReadFailure());
   if (!program && !IsBoundPlayer(*head)) {
     if (size > kMaxDocumentBytes) {
       out.status = Status::kTooLarge;
@@ -47,7 +48,7 @@ ExperimentFile Read(const std::string& path, bool program) {
       return out;
     }
     std::optional<std::vector<uint8_t>> bytes = file.Read(0, size);
-    if (!bytes) return out;
+    if (!bytes) return unread(file.ReadFailure());
     out.bytes = std::move(*bytes);
     out.status = Status::kRead;
     out.reason.clear();
@@ -55,6 +56,7 @@ ExperimentFile Read(const std::string& path, bool program) {
   }
   out.bound = true;
   const std::optional<std::vector<uint8_t>> tail = size >= 8 ? file.Read(size - 4, 4) : std::nullopt;
+  if (!tail && size >= 8) return unread(file.ReadFailure());
   if (!tail) {
     out.status = Status::kBadOffset;
     out.reason = text::CFormat("%s只有 %llu 字节，末尾记不下实验数据的位置", QuotedName(path).c_str(),
@@ -78,7 +80,7 @@ ExperimentFile Read(const std::string& path, bool program) {
   // begins. Read at once, not grown by four bytes after: a payload of tens
   // of megabytes was copied again for them.
   std::optional<std::vector<uint8_t>> payload = file.Read(offset, size - offset);
-  if (!payload) return out;
+  if (!payload) return unread(file.ReadFailure());
   out.bytes = std::move(*payload);
   std::fill(out.bytes.end() - 4, out.bytes.end(), 0);
   out.status = Status::kRead;

@@ -255,7 +255,7 @@ TEST_F(CircuitTool, RefusalsAndUsage) {
   EXPECT_NE(RunTool("info " + bad, folder_).errors.find(kMsgNotAnExperiment), std::string::npos);
   // Said in the players' language, as the readers' own messages are.
   const std::string folder = folder_.path.string();
-  EXPECT_EQ(RunTool("info '" + folder + "'", folder_).errors, "无法打开文件“" + folder + "”。\n");
+  EXPECT_EQ(RunTool("info '" + folder + "'", folder_).errors, "无法打开文件“" + folder + "”（这不是一个普通文件）。\n");
   EXPECT_EQ(RunTool("solve " + good + " --repair-after 1:没有", folder_).errors, "没有名为“没有”的元件。\n");
   // A whole text beyond a record bound: the reader's message, the count's
   // line and why, from solve and from bind alike.

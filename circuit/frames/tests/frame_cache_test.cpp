@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
 #include "circuit/catalogue/catalogue.h"
 #include "platform/io/files.h"
+#include "platform/text/file_errors.h"
 
 namespace circuit {
 namespace {
@@ -67,6 +69,16 @@ TEST(FrameCache, ABoundExperimentsFramesComeFromItsFolderAndAMissingOneChangesNo
   EXPECT_TRUE(cache.loadedTypes.empty());
   EXPECT_TRUE(cache.pictureFrames.empty());
   EXPECT_TRUE(cache.pictureFirst.empty());
+  // A link to itself is there: said as the loop it is, not as missing.
+  std::filesystem::remove(io::JoinPath(folder, "二极管1.bmp"));
+  std::filesystem::create_symlink("二极管1.bmp", io::JoinPath(folder, "二极管1.bmp"));
+  try {
+    LoadTypeFrames(cache, data, {folder}, 32, "csDiode");
+    ADD_FAILURE() << "a frame in a loop of links was taken";
+  } catch (const FrameLoadError& e) {
+    EXPECT_EQ(std::string(e.what()), "无法打开图片“二极管1.bmp”（" + text::PathErrorWords(ELOOP) + "）。");
+  }
+  std::filesystem::remove(io::JoinPath(folder, "二极管1.bmp"));
   ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "二极管1.bmp"), std::string_view("BM not a bitmap")));
   try {
     LoadTypeFrames(cache, data, {folder}, 32, "csDiode");

@@ -13,6 +13,7 @@
 #include "platform/text/hex_digit.h"
 #include "platform/text/number.h"
 #include "platform/text/pixel_words.h"
+#include "platform/text/tool_messages.h"
 
 namespace volt {
 
@@ -170,7 +171,9 @@ class Lines {
       std::copy_n(held_.data() + at_, kept, buffer_.data());
     }
     const std::optional<std::vector<uint8_t>> piece = file_->Read(offset_ + read_, want);
-    if (!piece) throw ReadError{"无法读取文件“" + path_ + "”（第 " + std::to_string(Number()) + " 行）。"};
+    if (!piece)
+      throw ReadError{"无法读取文件“" + path_ + "”（第 " + std::to_string(Number()) + " 行：" + file_->ReadFailure() +
+                      "）。"};
     if (copy_) copy_(*piece);
     std::copy(piece->begin(), piece->end(), buffer_.begin() + long(kept));
     read_ += want;
@@ -766,7 +769,7 @@ ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, Picture
   if (!file.IsOpen()) {
     clear_scene(scene);
     ReadResult result;
-    result.messages.push_back("无法打开文件“" + path + "”。（" + io::UnreadableReason(path) + "）");
+    result.messages.push_back(tool_messages::CannotRead(path, file.UnreadableReason()));
     return result;
   }
   return ReadExperimentText(scene, {file, 0, file.Size(), {}}, path, maker, components);

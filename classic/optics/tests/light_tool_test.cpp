@@ -293,7 +293,7 @@ TEST_F(LightTool, RefusesWhatItCannotReadAndSaysHowItIsUsed) {
   EXPECT_EQ(Run("trace " + Quoted(Path("missing"))).status, 1);
   const Ran folder = Run("info " + Quoted(folder_));
   EXPECT_EQ(folder.status, 1);
-  EXPECT_NE(folder.err.find("无法打开文件“" + folder_ + "”。"), std::string::npos) << folder.err;
+  EXPECT_NE(folder.err.find("无法打开文件“" + folder_ + "”（这不是一个普通文件）。"), std::string::npos) << folder.err;
   const std::string fifo = Path("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(Run("trace " + Quoted(fifo)).status, 1);  // refused unread, without waiting for a writer

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -168,37 +169,49 @@ TEST(FileCommands, SaveGoesToSaveAsWithoutANameOrANameEndingInLowerCaseM) {
   EXPECT_TRUE(f.scripted.messages.empty());
 }
 
+// 打开 and 浏览打开 alike: a file that is not read leaves the experiment
+// and its name as they were, and is said, named with why, as a user meets
+// it: a lesson cut short (not one of a later version), a FIFO and a folder
+// for what they are (the FIFO not waited on), a loop of links as a loop.
+// Only a missing file is called missing.
 TEST(FileCommands, AFailedOpenKeepsTheExperimentAndItsName) {
   FileFixture f;
   mech::TForm1& w = *f.w;
   f.Open(f.example);
   const std::vector<uint8_t> before = Image(w);
-  const std::string bad = f.folder.Write("bad.exp", "       5.0 cut short");
+  const std::string cut = f.folder.Write("cut.exp", "       5.0 cut short");
   const std::string foreign = f.folder.Write("foreign.exp", "not an experiment at all");
-  // A FIFO and a folder are there: said for what they are, named, not
-  // called missing (and the FIFO is not waited on).
   const std::string pipe = (f.folder.path / "pipe.exp").string();
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::string folder = (f.folder.path / "lessons.exp").string();
   std::filesystem::create_directory(folder);
+  const std::string loop = (f.folder.path / "loop.exp").string();
+  std::filesystem::create_symlink("loop.exp", loop);
   struct Case {
     std::string path;
     std::string message;
   };
-  for (const Case& c : {Case{bad, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.（" + bad + "）"},
-                        Case{foreign, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.（" + foreign + "）"},
-                        Case{f.folder.path.string() + "/missing.exp", "不能打开这个文件,请检查这个文件是否存在."},
-                        Case{pipe, "不能打开文件“" + pipe + "”：这不是一个普通文件。"},
-                        Case{folder, "不能打开文件“" + folder + "”：这不是一个普通文件。"}}) {
-    SCOPED_TRACE(c.path);
-    f.scripted.messages.clear();
-    f.Open(c.path);
-    ASSERT_EQ(f.scripted.messages.size(), 1u);
-    EXPECT_EQ(f.scripted.messages[0].text, c.message);
-    EXPECT_EQ(f.scripted.messages[0].title, "提示");
-    EXPECT_EQ(w.file_name, f.example);
-    EXPECT_EQ(Image(w), before);
-    EXPECT_EQ(w.model->edit.scene_ready, 1);
+  const Case cases[] = {
+      {cut, "不能打开文件“" + cut + "”：文件不完整，它在第 20 字节处就结束了，实验的内容还没有完，可能没有复制完。"},
+      {foreign, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.（" + foreign + "）"},
+      {f.folder.path.string() + "/missing.exp", "不能打开这个文件,请检查这个文件是否存在."},
+      {pipe, "不能打开文件“" + pipe + "”：这不是一个普通文件。"},
+      {folder, "不能打开文件“" + folder + "”：这不是一个普通文件。"},
+      {loop, "不能打开文件“" + loop + "”：" + text::PathErrorWords(ELOOP) + "。"},
+  };
+  for (void (mech::TForm1::*command)() : {&mech::TForm1::N3Click, &mech::TForm1::N10Click}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE((command == &mech::TForm1::N3Click ? "打开 " : "浏览打开 ") + c.path);
+      f.scripted.messages.clear();
+      f.scripted.file_answers.push_back(c.path);
+      (w.*command)();
+      ASSERT_EQ(f.scripted.messages.size(), 1u);
+      EXPECT_EQ(f.scripted.messages[0].text, c.message);
+      EXPECT_EQ(f.scripted.messages[0].title, "提示");
+      EXPECT_EQ(w.file_name, f.example);
+      EXPECT_EQ(Image(w), before);
+      EXPECT_EQ(w.model->edit.scene_ready, 1);
+    }
   }
 }
 
@@ -701,6 +714,14 @@ TEST(FileCommands, ALessonSaysWhichPicturesItLeftOutAsItOpens) {
   mech::TForm1& w = f.Start(path);
   ASSERT_EQ(w.file_name, path);
   EXPECT_EQ(w.StatusBar1.Panels(1).Text(), said);
+  // A background photo cut before its last rows is drawn as far as it goes,
+  // and said so there.
+  const mech::crafted::BackgroundCutShort cut;
+  f.scripted.file_answers.push_back(f.folder.Write("cut.exp", std::string(cut.file.begin(), cut.file.end())));
+  w.N3Click();
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(w.StatusBar1.Panels(1).Text(), cut.said);
+  EXPECT_FALSE(w.surfaces.background_picture.Empty());
 }
 
 // The data windows' 另存为 and 生成实验曲线图象 never write over the open

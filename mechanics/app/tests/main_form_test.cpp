@@ -133,21 +133,28 @@ TEST(AppMainWindow, UnreadableCommandLineFileWarnsAndLeavesNoScene) {
   }
 }
 
+// A foreign file given on the command line is refused with the scene
+// commands enabled, named (it may be another lab's file given by mistake);
+// a lesson of ours that ends early is said to, named, with where it ends,
+// as a file that could not be read is.
 TEST(AppMainWindow, ForeignOrCutCommandLineFileIsRefusedWithCommandsEnabled) {
   for (bool cut : {false, true}) {
     MainWindowFixture f;
     std::string path;
+    uint64_t size = 0;
     if (cut) {
-      // A file of ours that ends early.
       path = SaveMovingBall(f.folder);
-      std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+      size = std::filesystem::file_size(path) / 2;
+      std::filesystem::resize_file(path, size);
     } else {
       path = f.folder.Write("bad.exp", "not an experiment at all");
     }
     mech::TForm1& w = f.Start(path);
     ASSERT_EQ(f.scripted.messages.size(), 1u) << cut;
-    // Named: it may be another lab's file given by mistake.
-    EXPECT_EQ(f.scripted.messages[0].text, "这是一个无效的实验文件，或版本不同。（" + path + "）");
+    EXPECT_EQ(f.scripted.messages[0].text,
+              cut ? "不能打开文件“" + path + "”：文件不完整，它在第 " + std::to_string(size) +
+                        " 字节处就结束了，实验的内容还没有完，可能没有复制完。"
+                  : "这是一个无效的实验文件，或版本不同。（" + path + "）");
     EXPECT_EQ(f.scripted.messages[0].title, "提示");
     EXPECT_EQ(w.model->edit.scene_ready, 0);
     EXPECT_EQ(w.model->MovingObjectCount(), 0);

@@ -602,17 +602,20 @@ TEST(OldGenerations, Version200BitmapNotReadableIsSaid) {
   const struct {
     const char* what;
     std::function<void(const io::testing::TempFolder&)> make;
+    std::string why;
   } cases[] = {
       {"of mode 0",
        [&](const auto& f) {
          std::filesystem::permissions(f.Write("lab.bmp", bmp), std::filesystem::perms::none);
-       }},
+       },
+       "没有读取它的权限"},
       {"behind a folder of mode 0",
        [&](const auto& f) {
          f.Write("locked/lab.bmp", bmp);
          std::filesystem::create_symlink("locked/lab.bmp", f.path / "lab.bmp");
          std::filesystem::permissions(f.path / "locked", std::filesystem::perms::none);
-       }},
+       },
+       text::PathErrorWords(EACCES)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -629,7 +632,7 @@ TEST(OldGenerations, Version200BitmapNotReadableIsSaid) {
       l.result = OpenExperiment(lesson, l.model, l.media);
       ASSERT_TRUE(l.result.Ok()) << l.result.detail;
       EXPECT_EQ(l.media.background_not_taken,
-                "底图“" + (folder.path / "lab.bmp").string() + "”没有画出：没有读取它的权限，或读取时出错。");
+                "底图“" + (folder.path / "lab.bmp").string() + "”没有画出：" + c.why + "。");
       EXPECT_TRUE(ui.messages.empty());
     });
     // A user removes the folder's files only once it may enter it again.

@@ -1,6 +1,8 @@
 // Opening and saving: the header dispatch, refusal of malformed files with
 // the experiment that was open kept whole, and the atomic save.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -290,25 +292,85 @@ TEST(OpenExperiment, UnreadableAndUnknownFilesKeepTheOpenExperiment) {
   }
 }
 
-// A lesson cut while it is read (a copy still under way) is said to have
-// changed, naming it and both lengths, not to be missing; the experiment
-// that was open stays.
-TEST(OpenExperiment, ALessonCutWhileItIsReadIsSaidToHaveChanged) {
+// A lesson cut while it is read (a copy still under way), or written over
+// in place at its own length, is said to have changed, naming it (and both
+// lengths when they differ), not to be missing, nor taken as a mix of two
+// versions; the experiment that was open stays.
+TEST(OpenExperiment, ALessonChangedWhileItIsReadIsSaidToHaveChanged) {
+  const struct {
+    const char* what;
+    void (*change)(const std::string& path);
+    std::string why;
+  } cases[] = {
+      {"cut", [](const std::string& read) { std::filesystem::resize_file(read, 10); },
+       "它在读取时变了（打开时有 5000 字节，现在有 10 字节）"},
+      {"written over in place",
+       [](const std::string& read) {
+         FILE* f = std::fopen(read.c_str(), "r+b");
+         ASSERT_NE(f, nullptr);
+         std::fputs("       5.0 the next version", f);
+         std::fclose(f);
+       },
+       "它在读取时变了（在原处被改写了，长度仍是 5000 字节）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = testing::NewFolder("open_save_");
+    const std::string path = io::JoinPath(folder, "lesson.exp");
+    ASSERT_TRUE(io::WriteFileAtomic(path, "       5.0" + std::string(4990, '\0')));
+    // Written long ago, so that a write now moves its time whatever the
+    // file system clock's tick.
+    const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+    auto current = NewModel();
+    current->objects[0].name = "留下";
+    ExperimentMedia media;
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    WatchLessonReadsForTests(c.change);
+    const OpenResult result = OpenExperiment(path, current, media);
+    WatchLessonReadsForTests(nullptr);
+    EXPECT_EQ(result.status, OpenStatus::kCannotOpen);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "不能打开文件“" + path + "”：" + c.why + "。");
+    EXPECT_EQ(current->objects[0].name, "留下");
+  }
+}
+
+// A lesson whose bytes end before its contents do (a copy cut short, one
+// still being copied) is said so, named, with where it ends: not a file of
+// a later version nor a damaged one. Cut in its header (empty included),
+// its tables and its background picture. Five bytes that begin no lesson
+// are still a file this version cannot open.
+TEST(OpenExperiment, ALessonCutShortIsSaidToEndBeforeItsContents) {
+  const std::vector<uint8_t> whole = RichFile();
+  const std::vector<uint8_t> jpeg = testing::FakeJpeg();
+  const auto picture = std::search(whole.begin(), whole.end(), jpeg.begin(), jpeg.end());
+  ASSERT_NE(picture, whole.end());
+  const size_t in_picture = size_t(picture - whole.begin()) + jpeg.size() / 2;
   const std::string folder = testing::NewFolder("open_save_");
-  const std::string path = io::JoinPath(folder, "lesson.exp");
-  ASSERT_TRUE(io::WriteFileAtomic(path, "       5.0" + std::string(4990, '\0')));
-  auto current = NewModel();
-  current->objects[0].name = "留下";
-  ExperimentMedia media;
-  sys::ScriptedInteraction ui;
-  sys::ScopedUi scoped(&ui);
-  WatchLessonReadsForTests([](const std::string& read) { std::filesystem::resize_file(read, 10); });
-  const OpenResult result = OpenExperiment(path, current, media);
-  WatchLessonReadsForTests(nullptr);
-  EXPECT_EQ(result.status, OpenStatus::kCannotOpen);
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "不能打开文件“" + path + "”：它在读取时变了（打开时有 5000 字节，现在有 10 字节）。");
-  EXPECT_EQ(current->objects[0].name, "留下");
+  const auto open = [](const std::string& path, OpenStatus status, const std::string& said) {
+    auto current = NewModel();
+    current->objects[0].name = "留下";
+    ExperimentMedia media;
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    EXPECT_EQ(OpenExperiment(path, current, media).status, status);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, said);
+    EXPECT_EQ(current->objects[0].name, "留下");
+  };
+  for (const size_t size : {size_t{0}, size_t{4}, size_t{12}, size_t{200}, whole.size() / 3, in_picture}) {
+    SCOPED_TRACE(size);
+    const std::string path = io::JoinPath(folder, "cut " + std::to_string(size) + ".exp");
+    ASSERT_TRUE(io::WriteFileAtomic(path, std::span<const uint8_t>(whole.data(), size)));
+    open(path, OpenStatus::kCannotOpen,
+         "不能打开文件“" + path + "”：文件不完整，它在第 " + std::to_string(size) +
+             " 字节处就结束了，实验的内容还没有完，可能没有复制完。");
+  }
+  const std::string other = io::JoinPath(folder, "other.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(other, std::string_view("12345")));
+  open(other, OpenStatus::kUnknownGeneration, kInvalidMessage);
 }
 
 // A lesson that is there but cannot be reached or opened is named with
@@ -316,7 +378,6 @@ TEST(OpenExperiment, ALessonCutWhileItIsReadIsSaidToHaveChanged) {
 // 0, behind a folder of mode 0, at the end of two links that lead to each
 // other. Only a missing one is called missing.
 TEST(OpenExperiment, ALessonThatCannotBeReachedIsNamedWithWhy) {
-  const std::string may_not = "没有读取它的权限，或读取时出错";
   const struct {
     const char* what;
     std::function<std::string(const std::filesystem::path&)> make;  // the lesson's path
@@ -329,7 +390,7 @@ TEST(OpenExperiment, ALessonThatCannotBeReachedIsNamedWithWhy) {
          std::filesystem::permissions(lesson, std::filesystem::perms::none);
          return lesson;
        },
-       may_not},
+       "没有读取它的权限"},
       {"behind a folder of mode 0",
        [](const std::filesystem::path& f) {
          std::filesystem::create_directory(f / "locked");
@@ -338,7 +399,7 @@ TEST(OpenExperiment, ALessonThatCannotBeReachedIsNamedWithWhy) {
          std::filesystem::permissions(f / "locked", std::filesystem::perms::none);
          return lesson;
        },
-       may_not},
+       text::PathErrorWords(EACCES)},
       {"in a loop of two links",
        [](const std::filesystem::path& f) {
          std::filesystem::create_symlink("other.exp", f / "lesson.exp");

@@ -227,7 +227,9 @@ TEST(Tool, RenderWritesAPicture) {
 TEST(Tool, ExitCodes) {
   const std::string folder = testing::NewFolder("tool_");
   const std::string bad = io::JoinPath(folder, "bad.exp");
-  ASSERT_TRUE(io::WriteFileAtomic(bad, std::string_view("       5.0 too short")));
+  ASSERT_TRUE(io::WriteFileAtomic(bad, std::string_view("no lesson of any version")));
+  const std::string cut = io::JoinPath(folder, "cut.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(cut, std::string_view("       5.0 too short")));
   // A gigabyte (a hole in the file) is refused by its size, unread.
   const std::string huge = io::JoinPath(folder, "huge.exp");
   ASSERT_TRUE(io::WriteFileAtomic(huge, std::string_view("       5.0")));
@@ -239,7 +241,8 @@ TEST(Tool, ExitCodes) {
   } cases[] = {
       {"info " + Quoted(bad), 1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
       {"info " + Quoted(huge), 1, "文件“huge.exp”有 1073741824 字节，实验文件至多 "},
-      {"dump " + Quoted(io::JoinPath(folder, "missing.exp")), 1, "不能打开这个文件,请检查这个文件是否存在."},
+      {"info " + Quoted(cut), 1, "cut.exp”（文件不完整，它在第 20 字节处就结束了"},
+      {"dump " + Quoted(io::JoinPath(folder, "missing.exp")), 1, "missing.exp”（文件不存在）。"},
       {"resave " + Quoted(bad) + " " + Quoted(io::JoinPath(folder, "out.exp")), 1, "无效的实验文件"},
       {"", 2, "usage"},
       {"info", 2, "usage"},
@@ -264,7 +267,7 @@ TEST(Tool, ExitCodes) {
     // files, not a word of English (the reader's own account stays out).
     if (c.status != 1) continue;
     std::string words = r.err;
-    for (const std::string& name : {folder, std::string("bad.exp"), std::string("huge.exp"),
+    for (const std::string& name : {folder, std::string("bad.exp"), std::string("cut.exp"), std::string("huge.exp"),
                                     std::string("missing.exp"), std::string("out.exp")})
       for (size_t at; (at = words.find(name)) != std::string::npos;) words.erase(at, name.size());
     EXPECT_EQ(std::count_if(words.begin(), words.end(), [](unsigned char ch) { return std::isalpha(ch); }), 0)
@@ -311,6 +314,14 @@ TEST(Tool, RenderNamesEveryPictureItLeavesOut) {
   std::string said;
   for (const std::string& words : lesson.said) said += path + ": " + words + "\n";
   EXPECT_EQ(r.err, said);
+  // A background photo cut before its last rows: drawn as far as it goes,
+  // and said so.
+  const crafted::BackgroundCutShort cut;
+  const std::string cut_path = io::JoinPath(folder, "cut.exp");
+  ASSERT_TRUE(io::WriteFileAtomic(cut_path, std::span<const uint8_t>(cut.file)));
+  const Ran drawn = RunTool("render " + Quoted(cut_path) + " " + Quoted(png_out));
+  EXPECT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_EQ(drawn.err, cut_path + ": " + cut.said + "\n");
 }
 
 // A 2.00 lesson whose bitmap beside it is damaged: `render` names it among
@@ -670,7 +681,7 @@ TEST(ToolOutputs, SpecialFilesAsInputAndOutput) {
 
   const Ran fifo_in = RunTool("info " + Quoted(pipe));
   EXPECT_EQ(fifo_in.status, 1);
-  EXPECT_EQ(fifo_in.err, "不能打开文件“" + pipe + "”：这不是一个普通文件。\n");
+  EXPECT_EQ(fifo_in.err, "无法打开文件“" + pipe + "”（这不是一个普通文件）。\n");
 
   for (const std::string& out : {pipe, device}) {
     const Ran r = RunTool("resave " + Quoted(example) + " " + Quoted(out));

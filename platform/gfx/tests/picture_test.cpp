@@ -1,15 +1,22 @@
 #include "platform/gfx/picture.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/base/sanitizer.h"
+#include "platform/gfx/picture_kind.h"
+#include "platform/gfx/picture_share.h"
 #include "platform/gfx/png.h"
 #include "platform/gfx/tests/gif_fixture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
@@ -220,6 +227,70 @@ TEST(Jpeg, CorruptStreamsAreRefusedWithoutEndingTheProcess) {
     EXPECT_FALSE(r.error.empty());
     EXPECT_FALSE(LoadPicture(bad[i]).has_value());
   }
+}
+
+// A JPEG whose data ends before its last row (a file cut short) is drawn as
+// far as it goes, the rest grey, as every decoder draws it, and the decode
+// says it was cut. A whole one is not said to be cut, shared or not.
+TEST(Jpeg, APictureCutShortIsDrawnAsFarAsItGoesAndSaidToBeCut) {
+  for (const bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    const std::vector<uint8_t> whole = TestJpeg(64, 48, progressive);
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4));
+    const JpegResult read = DecodeJpeg(whole), short_read = DecodeJpeg(cut);
+    ASSERT_TRUE(read.bitmap && short_read.bitmap);
+    EXPECT_FALSE(read.cut_short);
+    EXPECT_TRUE(short_read.cut_short);
+    if (!progressive) EXPECT_EQ(short_read.bitmap->Pixel(1, 1), read.bitmap->Pixel(1, 1));  // its first rows
+    PictureNotes notes;
+    EXPECT_TRUE(LoadPicture(cut, &notes));
+    EXPECT_TRUE(notes.cut_short);
+    EXPECT_FALSE(notes.jpeg_failure);
+    PictureShare share;
+    for (int twice = 0; twice < 2; ++twice) {
+      std::optional<Bitmap> shown = share.Load(cut, PictureKeyOf(cut), &notes);
+      EXPECT_TRUE(shown && notes.cut_short) << twice;
+      std::optional<Bitmap> other = share.Load(whole, PictureKeyOf(whole), &notes);
+      EXPECT_TRUE(other && !notes.cut_short) << twice;
+    }
+  }
+}
+
+// A sound picture that the memory the process may have does not hold is
+// said to be short of memory, never damaged nor too large: in a forked
+// child whose address space is limited to what it holds now and a little
+// more, a baseline photo (no room for its bitmap) and a progressive one (no
+// room for its coefficients) each fail so.
+TEST(Jpeg, APictureShortOfMemoryIsSaidToBe) {
+#ifdef TORVANE_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than a limit leaves";
+#else
+  for (const bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    const std::vector<uint8_t> photo = TestJpeg(3000, 2000, progressive);
+    EXPECT_TRUE(DecodeJpeg(photo).bitmap);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // What the process has mapped now, and 4 MB more.
+      std::ifstream status("/proc/self/status");
+      long kib = 0;
+      for (std::string key; status >> key;)
+        if (key == "VmSize:" && status >> kib) break;
+      const rlim_t limit = rlim_t(kib + 4096) * 1024;
+      const rlimit as{limit, limit};
+      if (kib == 0 || setrlimit(RLIMIT_AS, &as) != 0) _exit(100);
+      const JpegResult r = DecodeJpeg(photo);
+      _exit(r.bitmap ? 101 : int(r.failure));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), int(JpegFailure::kOutOfMemory));
+  }
+  EXPECT_EQ(JpegFailureWords(JpegFailure::kOutOfMemory), text::FileErrorWords(ENOMEM) + "，解不开这张图片");
+#endif
 }
 
 // Every scan is a pass over the picture's blocks, even one without data:

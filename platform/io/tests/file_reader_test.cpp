@@ -2,6 +2,8 @@
 #include "platform/io/file_reader.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +13,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
+#include "platform/io/files.h"
+#include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/text/file_errors.h"
 
 namespace {
 
@@ -127,6 +133,121 @@ TEST(FileReader, StampsTellAFileAndItsVersion) {
   std::filesystem::rename(folder.Write("new.nxp", "version one"), path);
   EXPECT_NE(io::FileReader(path).Stamp(), rewritten);
   EXPECT_EQ(io::FileReader((folder.path / "none").string()).Stamp(), io::FileStamp{});
+}
+
+// Why a file could not be opened is what its open met, never another
+// cause: a loop of links or a folder on the way that may not be entered is
+// not a missing file, a FIFO or a folder is no plain file, and a process
+// out of descriptors is not refused by a permission. Only what is not there
+// is missing. The permissions are checked as a user meets them (a run as
+// root checks as nobody).
+TEST(FileReader, SaysWhyAFileCouldNotBeOpened) {
+  io::testing::TempFolder folder;
+  std::filesystem::permissions(folder.path, std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+  const std::string lesson = folder.Write("lesson.exp", "       5.0");
+  std::filesystem::create_symlink("loop-b", folder.path / "loop-a");
+  std::filesystem::create_symlink("loop-a", folder.path / "loop-b");
+  std::filesystem::create_symlink("gone.exp", folder.path / "dangling.exp");
+  ASSERT_EQ(mkfifo((folder.path / "fifo.exp").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.path / "folder.exp");
+  const struct {
+    std::string path, why;
+    bool missing;
+  } cases[] = {
+      {(folder.path / "none.exp").string(), "文件不存在", true},
+      {(folder.path / "dangling.exp").string(), "文件不存在", true},
+      {(folder.path / "nofolder/lesson.exp").string(), "文件不存在", true},
+      {lesson + "/inside.exp", text::PathErrorWords(ENOTDIR), true},
+      {(folder.path / "loop-a").string(), text::PathErrorWords(ELOOP), false},
+      {(folder.path / "loop-a/lesson.exp").string(), text::PathErrorWords(ELOOP), false},
+      {(folder.path / "fifo.exp").string(), text::kNotARegularFile, false},
+      {(folder.path / "folder.exp").string(), text::kNotARegularFile, false},
+  };
+  for (const auto& c : cases) {
+    const io::FileReader file(c.path);
+    EXPECT_FALSE(file.IsOpen()) << c.path;
+    EXPECT_EQ(file.UnreadableReason(), c.why) << c.path;
+    EXPECT_EQ(file.Missing(), c.missing) << c.path;
+  }
+  EXPECT_EQ(io::FileReader(lesson).UnreadableReason(), "");
+
+  // Permissions, as a user meets them: the file's own mode, a folder on
+  // the way of mode 0.
+  const std::string own = folder.Write("own.exp", "       5.0");
+  std::filesystem::permissions(own, std::filesystem::perms::none);
+  std::filesystem::create_directory(folder.path / "locked");
+  const std::string behind = folder.Write("locked/lesson.exp", "       5.0");
+  std::filesystem::permissions(folder.path / "locked", std::filesystem::perms::none);
+  io::testing::RunUnprivileged([&] {
+    EXPECT_EQ(io::FileReader(own).UnreadableReason(), "没有读取它的权限");
+    EXPECT_EQ(io::FileReader(behind).UnreadableReason(), text::PathErrorWords(EACCES));
+    EXPECT_FALSE(io::FileReader(behind).Missing());
+  });
+  std::filesystem::permissions(folder.path / "locked", std::filesystem::perms::owner_all);
+
+  // Out of descriptors: the limit lowered to those open now.
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+  const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  rlimit low = was;
+  low.rlim_cur = rlim_t(probe);  // the lowest free descriptor is past the limit
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  const io::FileReader starved(lesson);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &was), 0);
+  close(probe);
+  EXPECT_FALSE(starved.IsOpen());
+  EXPECT_EQ(starved.UnreadableReason(), text::FileErrorWords(EMFILE));
+  EXPECT_FALSE(starved.Missing());
+}
+
+// A file that changed since it was opened is told from one that did not:
+// cut, grown or written over in place at its own length (its time moved).
+// A file replaced under its name by a new one, or given another name, is
+// the file opened, whole. A read the change cut short says how it changed.
+TEST(FileReader, SaysWhetherAFileChangedSinceItWasOpened) {
+  io::testing::TempFolder folder;
+  const std::string path = folder.Write("lesson.exp", std::string(4096, 'a'));
+  // Written long ago, so that a write now moves its time whatever the file
+  // system clock's tick.
+  const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string why;  // empty: as it was
+  } cases[] = {
+      {"cut", [&] { std::filesystem::resize_file(path, 100); },
+       "它在读取时变了（打开时有 4096 字节，现在有 100 字节）"},
+      {"grown", [&] { std::ofstream(path, std::ios::app) << "more"; },
+       "它在读取时变了（打开时有 4096 字节，现在有 4100 字节）"},
+      {"written over in place",
+       [&] {
+         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+         f << "bbbb";
+       },
+       "它在读取时变了（在原处被改写了，长度仍是 4096 字节）"},
+      {"replaced by a new file", [&] { std::filesystem::rename(folder.Write("new.exp", std::string(4096, 'b')), path); },
+       ""},
+      {"given a second name", [&] { std::filesystem::create_hard_link(path, folder.path / "twin.exp"); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder.path / "twin.exp");
+    folder.Write("lesson.exp", std::string(4096, 'a'));
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+    const io::FileReader file(path);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.ChangedSinceOpened(), "");
+    c.change();
+    EXPECT_EQ(file.ChangedSinceOpened(), c.why);
+    EXPECT_EQ(file.ReadFailure(), "");  // no read has failed
+  }
+  // The cut one's read, cut short by it.
+  folder.Write("lesson.exp", std::string(4096, 'a'));
+  const io::FileReader file(path);
+  std::filesystem::resize_file(path, 100);
+  EXPECT_EQ(file.Read(0, 4096), std::nullopt);
+  EXPECT_EQ(file.ReadFailure(), "它在读取时变了（打开时有 4096 字节，现在有 100 字节）");
 }
 
 // The bytes a thread has read so far, as the kernel counts them for it.

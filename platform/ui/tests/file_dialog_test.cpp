@@ -1,6 +1,12 @@
 #include "platform/ui/file_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/io/testing/unprivileged.h"
+#include "platform/io/tests/temp_folder.h"
 
 namespace {
 
@@ -28,6 +34,31 @@ TEST(UiFileDialog, ExecuteAsksTheInteractionWithTheStoredSettings) {
   scripted.file_answers = {"/tmp/x.bmp"};
   EXPECT_TRUE(picture.Execute());
   EXPECT_EQ(picture.FileName(), "/tmp/x.bmp");
+}
+
+// What an open dialog hands over as typed: a name it cannot look at (a
+// loop of links, a file behind a folder that may not be entered, as a user
+// meets it), never one that leads nowhere (the dialog says it is not
+// found), a folder (which it opens) nor a file it sees.
+TEST(UiFileDialog, AnOpenDialogTakesANameItCannotLookAt) {
+  io::testing::TempFolder folder;
+  std::filesystem::permissions(folder.path, std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+  std::filesystem::create_symlink("loop.exp", folder.path / "loop.exp");
+  std::filesystem::create_symlink("gone.exp", folder.path / "dangling.exp");
+  const std::string lesson = folder.Write("lesson.exp", "       5.0");
+  const std::string behind = folder.Write("locked/lesson.exp", "       5.0");
+  std::filesystem::permissions(folder.path / "locked", std::filesystem::perms::none);
+  const std::string in = folder.path.string() + "/";
+  for (const auto& [typed, taken] : std::vector<std::pair<std::string, bool>>{{in + "loop.exp", true},
+                                                                            {in + "loop.exp/x.exp", true},
+                                                                            {in + "missing.exp", false},
+                                                                            {in + "dangling.exp", false},
+                                                                            {lesson + "/x.exp", false},
+                                                                            {lesson, false},
+                                                                            {in + "locked", false}})
+    EXPECT_EQ(ui::OpenDialogTakesUnreachable(typed), taken) << typed;
+  io::testing::RunUnprivileged([&] { EXPECT_TRUE(ui::OpenDialogTakesUnreachable(behind)); });
+  std::filesystem::permissions(folder.path / "locked", std::filesystem::perms::owner_all);
 }
 
 }  // namespace

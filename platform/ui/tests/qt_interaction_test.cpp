@@ -225,6 +225,28 @@ TEST(UiQtInteraction, AMessageThatLooksLikeMarkupIsShownAsWritten) {
   std::filesystem::remove(picture);
 }
 
+// The open dialog's file must exist, but a name typed that leads to what
+// the dialog cannot look at (here a loop of links) is handed to the
+// program as typed, for its reader to say why it cannot read it, where the
+// dialog's own check would call it not found.
+TEST(UiQtInteraction, OpenDialogHandsOverANameItCannotLookAt) {
+  io::testing::TempFolder folder;
+  std::filesystem::create_symlink("loop.exp", folder.path / "loop.exp");
+  const std::string loop = (folder.path / "loop.exp").string();
+  ui::QtInteraction ui;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(loop));
+    static_cast<QDialog*>(dialog)->accept();  // as its 打开 button does
+    // Had the dialog refused it, its box would be up, and the dialog with it.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != dialog) box->close();
+    if (dialog->isVisible()) dialog->reject();
+  });
+  sys::FileDialogRequest request{"打开实验", "(实验文件 *.exp)|*.exp", "exp", folder.path.string(), "", {}};
+  EXPECT_EQ(ui.OpenFileDialog(request), loop);
+}
+
 TEST(UiQtInteraction, SaveDialogTakesTheStoredSettingsAndCancelGivesNothing) {
   ui::QtInteraction ui;
   QString title, filter, suffix;

@@ -662,11 +662,11 @@ TEST(ExperimentReader, FileThatCannotBeReadLeavesTheSceneEmpty) {
   testing::SceneBuilder(*s).Part(kResistor, 1);
   const ReadResult r = ReadExperimentFile(*s, "/nonexistent/实验.txt", maker);
   EXPECT_FALSE(r.header_ok);
-  EXPECT_EQ(r.messages, std::vector<std::string>{"无法打开文件“/nonexistent/实验.txt”。（文件不存在）"});
+  EXPECT_EQ(r.messages, std::vector<std::string>{"无法打开文件“/nonexistent/实验.txt”（文件不存在）。"});
   EXPECT_EQ(UsedCount(s->part_table), 0);
   // A folder by that name is no text either, and says so.
   const ReadResult folder = ReadExperimentFile(*s, io::TempFolder(), maker);
-  EXPECT_EQ(folder.messages, std::vector<std::string>{"无法打开文件“" + io::TempFolder() + "”。（这不是一个普通文件）"});
+  EXPECT_EQ(folder.messages, std::vector<std::string>{"无法打开文件“" + io::TempFolder() + "”（这不是一个普通文件）。"});
 }
 
 TEST(ExperimentReader, ZeroVariablesKeepTheClock) {
