@@ -241,7 +241,7 @@ TEST(Jpeg, APictureCutShortIsDrawnAsFarAsItGoesAndSaidToBeCut) {
     ASSERT_TRUE(read.bitmap && short_read.bitmap);
     EXPECT_FALSE(read.cut_short);
     EXPECT_TRUE(short_read.cut_short);
-    if (!progressive) EXPECT_EQ(short_read.bitmap->Pixel(1, 1), read.bitmap->Pixel(1, 1));  // its first rows
+    if (!progressive) { EXPECT_EQ(short_read.bitmap->Pixel(1, 1), read.bitmap->Pixel(1, 1)); }  // its first rows
     PictureNotes notes;
     EXPECT_TRUE(LoadPicture(cut, &notes));
     EXPECT_TRUE(notes.cut_short);
