@@ -12,8 +12,12 @@ if(TORVANE_CCACHE AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(TORVANE_CCACHE_PROGRAM ccache)
   find_program(TORVANE_ENV_PROGRAM env)
   if(TORVANE_CCACHE_PROGRAM AND TORVANE_ENV_PROGRAM)
-    set(launcher ${TORVANE_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
-      ${TORVANE_CCACHE_PROGRAM})
+    # Depend mode hashes the headers the compiler lists (-MD) rather than
+    # running the preprocessor once more for each miss: a tenth of a cold
+    # build's CPU time. The precompiled widget headers of a clang build are
+    # cached when their defines and time macros are not hashed.
+    set(launcher ${TORVANE_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros ${TORVANE_CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
   endif()
