@@ -96,10 +96,10 @@ std::string NameInPage(std::string_view name) {
 // controls (a browser reads "&#128;" … "&#159;" as windows-1252's "€" …
 // "Ÿ"), and bytes that are no UTF-8.
 std::vector<text::Cp936Unkept> NotCarriedByPage(std::string_view typed) {
-  std::vector<text::Cp936Unkept> found;
-  if (typed.find('\0') != std::string_view::npos) found.push_back({0, false});
-  for (const text::Cp936Unkept& u : text::UnkeptInCp936(typed))
-    if (u.malformed || (u.code >= 0x80 && u.code <= 0x9F)) found.push_back(u);
+  std::vector<text::Cp936Unkept> found = UnkeptInLesson(typed);
+  std::erase_if(found, [](const text::Cp936Unkept& u) {
+    return !u.malformed && u.code != 0 && (u.code < 0x80 || u.code > 0x9F);
+  });
   return found;
 }
 

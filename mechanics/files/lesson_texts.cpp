@@ -9,7 +9,7 @@
 namespace mech {
 namespace {
 
-constexpr char kCannotKeep[] = "中有实验文件保存不了的字符：";
+constexpr char kCannotKeep[] = "有实验文件保存不了的字符：";
 
 // A text quoted in a message: its first characters, so a long note does not
 // fill the box, with a control character (a NUL among them) as a blank.
@@ -34,7 +34,7 @@ std::optional<std::string> UnkeptTextRefusal(const std::string& what, std::strin
                                              const std::string& advice) {
   const std::vector<text::Cp936Unkept> unkept = UnkeptInLesson(typed);
   if (unkept.empty()) return std::nullopt;
-  return what + kCannotKeep + text::UnkeptWords(unkept) + "。" + advice;
+  return what + "中" + kCannotKeep + text::UnkeptWords(unkept) + "。" + advice;
 }
 
 std::optional<std::string> UnkeptFontRefusal(const std::string& font_name) {
@@ -53,7 +53,7 @@ bool RefusedForTexts(const ExperimentPieces& pieces, const std::string& head, co
   const std::vector<std::string>& not_kept = pieces.TextsNotKept();
   if (not_kept.empty()) return false;
   const std::string& first = not_kept.front();
-  std::string words = head + "实验中的文字“" + Shown(first) + "”有实验文件保存不了的字符：" +
+  std::string words = head + "实验中的文字“" + Shown(first) + "”" + kCannotKeep +
                       text::UnkeptWords(UnkeptInLesson(first));
   if (not_kept.size() > 1) words += "（另有 " + std::to_string(not_kept.size() - 1) + " 段文字也是这样）";
   words += "，没有写入" + tool_messages::Quoted(path) + "。";
