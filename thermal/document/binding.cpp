@@ -215,7 +215,7 @@ std::optional<gfx::Bitmap> BuiltinFor(const std::string& relative, const TManage
       continue;
     }
     if (!b) return std::nullopt;
-    if (drawn && drawn->ToBmpBytes() != b->ToBmpBytes()) {
+    if (drawn && !drawn->SamePixelsAs(*b)) {
       shapes = true;
       return std::nullopt;
     }
@@ -283,7 +283,7 @@ LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const s
         out.refusal = shapes ? "这个实验把播放器自带的图片" + picture +
                                    "画成了不同的大小，和实验自己的图片一起绑定时它只能是一个文件，无法绑定；实验旁边的" +
                                    tool_messages::Quoted(relative) + "可以代替它。"
-                             : "播放器没有自带图片" + picture + "，无法绑定。";
+                             : tool_messages::CannotBind("播放器没有自带图片" + picture);
         return out;
       }
       const std::string path = io::JoinPath(folder, relative);
@@ -291,7 +291,7 @@ LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const s
       std::filesystem::create_directories(io::FolderOf(path), error);
       std::string why;
       if (!drawn->SaveToFile(path, &why)) {
-        out.refusal = io::TempFolderWriteFailure("播放器自带的图片" + picture, folder, why) + "，无法绑定。";
+        out.refusal = tool_messages::CannotBind(io::TempFolderWriteFailure("播放器自带的图片" + picture, folder, why));
         return out;
       }
       sources.push_back(path);
