@@ -7,21 +7,32 @@ include(CheckLinkerFlag)
 # built before then compiles next to nothing. Paths are taken relative to
 # the source tree and the build folder is not hashed, so two clones (or two
 # worktrees) share their entries; an explicit launcher is left as given.
+# Every compile goes through compile-noting-warnings, which keeps each
+# object's warnings beside it for tools/test to fail on.
 option(TORVANE_CCACHE "Compile through ccache when it is installed" ON)
-if(TORVANE_CCACHE AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
-  find_program(TORVANE_CCACHE_PROGRAM ccache)
-  find_program(TORVANE_ENV_PROGRAM env)
-  if(TORVANE_CCACHE_PROGRAM AND TORVANE_ENV_PROGRAM)
+if(NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
+  set(launcher ${PROJECT_SOURCE_DIR}/cmake/compile-noting-warnings)
+  if(TORVANE_CCACHE)
+    find_program(TORVANE_CCACHE_PROGRAM ccache)
+    find_program(TORVANE_ENV_PROGRAM env)
+  endif()
+  if(TORVANE_CCACHE AND TORVANE_CCACHE_PROGRAM AND TORVANE_ENV_PROGRAM)
     # Depend mode hashes the headers the compiler lists (-MD) rather than
     # running the preprocessor once more for each miss: a tenth of a cold
     # build's CPU time. The precompiled widget headers of a clang build are
     # cached when their defines and time macros are not hashed.
-    set(launcher ${TORVANE_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
-      CCACHE_SLOPPINESS=pch_defines,time_macros ${TORVANE_CCACHE_PROGRAM})
-    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+    list(APPEND launcher ${TORVANE_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+      CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros ${TORVANE_CCACHE_PROGRAM})
   endif()
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
+
+# What is compiled names its sources by their place in the tree (./platform/…),
+# not by the clone's folder: a clone built from another clone's cache entries
+# then names its own files in a failing test's line, a backtrace or its
+# debug information, and the cache still serves every clone alike.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
 # lld links the large test programs several times faster than the default
 # linker; gold is the fallback.

@@ -20,6 +20,7 @@
 #   torvane_groups        the file of add_test calls kept here
 #   torvane_prefix        the test names' prefix (the program's name)
 #   torvane_split_suites  the suites handed over test by test
+#   torvane_test_timeout  every test's own time limit, in seconds
 # The build lists the suites whenever the program is linked (-P with
 # torvane_list_only set); CTest includes this file too, lists again only if
 # the program is newer than the list (built without its list), then reads
@@ -29,7 +30,8 @@
 function(torvane_whole_program out)
   string(CONCAT text
     "add_test([==[${torvane_prefix}]==] ${launcher} [==[${torvane_program}]==])\n"
-    "set_tests_properties([==[${torvane_prefix}]==] PROPERTIES WORKING_DIRECTORY [==[${torvane_workdir}]==])\n")
+    "set_tests_properties([==[${torvane_prefix}]==] PROPERTIES WORKING_DIRECTORY [==[${torvane_workdir}]==]"
+    " TIMEOUT ${torvane_test_timeout})\n")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -88,7 +90,7 @@ function(torvane_write_groups)
       string(APPEND text
         "add_test([==[${name}]==] ${launcher} [==[${torvane_program}]==] [==[--gtest_filter=${filter}]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${torvane_workdir}]==]"
-        " COST ${cost})\n")
+        " COST ${cost} TIMEOUT ${torvane_test_timeout})\n")
     endforeach()
   endforeach()
   file(WRITE ${torvane_groups} "${text}")

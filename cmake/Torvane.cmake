@@ -150,6 +150,7 @@ set(torvane_workdir [==[${workdir}]==])
 set(torvane_groups [==[${stem}_groups.cmake]==])
 set(torvane_prefix [==[${target}]==])
 set(torvane_split_suites [==[${ARG_SPLIT_SUITES}]==])
+set(torvane_test_timeout [==[${TORVANE_TEST_TIMEOUT}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake]==])
 ")
   add_custom_command(OUTPUT ${stem}_groups.cmake
@@ -176,6 +177,7 @@ function(torvane_fuzzer name)
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     add_test(NAME ${name}.corpus COMMAND ${name} ${ARG_CORPUS})
+    set_tests_properties(${name}.corpus PROPERTIES TIMEOUT ${TORVANE_TEST_TIMEOUT})
   endif()
 endfunction()
 
@@ -216,7 +218,7 @@ function(torvane_benchmark name)
   # A benchmark whose answer check fails skips its timing with an error,
   # which Google Benchmark reports but does not count in its exit status.
   set_tests_properties(${smoke_tests} PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+    FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" TIMEOUT ${TORVANE_TEST_TIMEOUT})
 endfunction()
 
 # A test program that starts built programs: building it builds them too.
@@ -231,3 +233,13 @@ function(torvane_test_programs test)
     set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
   endforeach()
 endfunction()
+
+# Every test's own time limit: a loaded machine meets it (the longest test
+# takes under a minute near idle, a few under the sanitizers at a load of
+# 40), and a test that hangs reaches it well before CI's limit of the whole
+# run. The waits in the tests give up a minute before it
+# (platform/ui/testing/pump_until.h), so they say what they waited for.
+# Every add_test gives its test this limit; tools/tests/test_limits_test.sh
+# fails on a test without one.
+set(TORVANE_TEST_TIMEOUT 300 CACHE STRING "Each test's time limit, in seconds")
+

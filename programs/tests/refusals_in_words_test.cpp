@@ -143,9 +143,15 @@ TEST(ReadersInWords, EveryToolsInfoSaysTheFileItCannotReadAndWhy) {
       {"circuit-tool", "/examples/circuit/ohms_law.ele"},  {"volt-tool", "/examples/classic_circuit/relay.txt"},
       {"heat-tool", "/examples/thermal/gas_laws.scp"},     {"light-tool", "/examples/light/plane_mirror.txt"},
   };
-  const auto info = [](const std::string& tool, const std::string& path) {
-    return RunCommand(ShellWord(Bin() + "/" + tool) + " info " + ShellWord(path) + " 2>&1 >/dev/null");
+  const auto info = [](const std::string& program, const std::string& path) {
+    return RunCommand(ShellWord(program) + " info " + ShellWord(path) + " 2>&1 >/dev/null");
   };
+  // The tools nobody runs in a root run: copies in the test's own folder,
+  // which every user may pass, as the build's folder need not be (a clone
+  // in root's home folder of mode 0700).
+  const fs::path reachable = folder.path / "tools";
+  fs::create_directory(reachable);
+  fs::permissions(reachable, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   const auto says = [](const CommandOutcome& r, const std::string& path, const std::string& cause) {
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << path;
     EXPECT_EQ(r.output, tool_messages::CannotRead(path, cause) + "\n");
@@ -160,13 +166,20 @@ TEST(ReadersInWords, EveryToolsInfoSaysTheFileItCannotReadAndWhy) {
         {(folder.path / "fifo").string(), text::kNotARegularFile},
         {(folder.path / "folder").string(), text::kNotARegularFile},
     };
-    for (const auto& c : cases) says(info(t.tool, c.path), c.path, c.cause);
+    const std::string program = Bin() + "/" + t.tool;
+    for (const auto& c : cases) says(info(program, c.path), c.path, c.cause);
     // The tool's own example, behind a folder of mode 0.
     fs::permissions(folder.path / "locked", fs::perms::owner_all);
     const std::string behind = (folder.path / "locked/lesson").string();
     fs::copy_file(Source() + t.lesson, behind, fs::copy_options::overwrite_existing);
     fs::permissions(folder.path / "locked", fs::perms::none);
-    io::testing::RunUnprivileged([&] { says(info(t.tool, behind), behind, text::PathErrorWords(EACCES)); });
+    std::string unprivileged = program;
+    if (io::testing::RunsAsRoot()) {
+      unprivileged = (reachable / t.tool).string();
+      fs::copy_file(program, unprivileged, fs::copy_options::overwrite_existing);
+      fs::permissions(unprivileged, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    }
+    io::testing::RunUnprivileged([&] { says(info(unprivileged, behind), behind, text::PathErrorWords(EACCES)); });
   }
   fs::permissions(folder.path / "locked", fs::perms::owner_all);
 }
