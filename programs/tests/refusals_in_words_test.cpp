@@ -264,9 +264,13 @@ TEST(RunTorvane, RefusesWhatIsNoMechanicsLesson) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const CommandOutcome r = RunCommand("ASAN_OPTIONS=detect_leaks=0 TORVANE_BIN=" + ShellWord(Bin()) + " bash " +
-                                        ShellWord(Source() + "/tools/run-torvane") + " " + ShellWord(c.name) +
-                                        " 2>&1 </dev/null");
+    // A window it wrongly opens would stay open: ended after two minutes
+    // (timeout's status 124), far within the test's own limit, and said.
+    const CommandOutcome r = RunCommand("ASAN_OPTIONS=detect_leaks=0 TORVANE_BIN=" + ShellWord(Bin()) +
+                                        " timeout -k 10 120 bash " + ShellWord(Source() + "/tools/run-torvane") +
+                                        " " + ShellWord(c.name) + " 2>&1 </dev/null");
+    ASSERT_FALSE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 124)
+        << "run-torvane started a window on " << c.name << " and it stayed open: " << r.output;
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << r.output;
     EXPECT_NE(r.output.find(examples + "/" + c.name), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
