@@ -274,16 +274,27 @@ class Loader {
   }
 
   // The decimal truncated toward zero must be an int32 like any integer
-  // line: 1e12 is refused, not saturated into a scale or font size.
+  // line: 1e12 is refused, not saturated into a scale or font size. It is
+  // read in double precision, which holds every int32: a whole number comes
+  // back as written (single precision took 100000001 for 100000000, and
+  // 2147483647 for 2^31), and the range holds exactly at its ends.
   bool ReadTruncated(int line, int32_t& out) {
-    float v = 0;
-    if (!ReadDecimal(line, v)) return false;
-    const double whole = std::trunc(static_cast<double>(v));
-    if (whole < INT32_MIN || whole > INT32_MAX)
-      return Conversion(line, text::OutOfRangeMessage(Decoded(Line(line)), text::NumberRange::kInt32,
-                                                      static_cast<size_t>(line) + 1));
+    const std::string& s = Line(line);
+    double v = 0;
+    if (!text::TryStrToFloat(s, v, '.')) {
+      // Past even a double's range, and so past the integers'.
+      if (static_cast<size_t>(line) < lines_.size() && text::WrittenAsNumber(s, '.')) return OutOfInt32(line);
+      return NotANumber(line, text::NumberRange::kFloat64);
+    }
+    const double whole = std::trunc(v);
+    if (whole < INT32_MIN || whole > INT32_MAX) return OutOfInt32(line);
     out = static_cast<int32_t>(whole);
     return true;
+  }
+
+  bool OutOfInt32(int line) {
+    return Conversion(line, text::OutOfRangeMessage(Decoded(Line(line)), text::NumberRange::kInt32,
+                                                    static_cast<size_t>(line) + 1));
   }
 
   bool ReadSettings() {

@@ -261,7 +261,14 @@ boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
     KeepBands(cinfo, b, mcu);
     cinfo->Al = 0;
   }
+  // Arithmetic decoding reads a few bytes ahead too, and past its data
+  // decodes zeros with no mark (an encoder leaves trailing zero bytes out):
+  // the end met before the scan's last row of MCUs began is what tells it.
+  if (b->arithmetic && RanOut(cinfo) && b->mcus_left > cinfo->MCUs_per_row) b->data_cut = true;
   const boolean done = b->decode_mcu(cinfo, mcu);
+  // Huffman decoding marks an MCU whose codes needed bits the data did not
+  // hold; the end marker it met then is the one handed in place of more.
+  if (!b->arithmetic && b->entropy->insufficient_data && RanOut(cinfo)) b->data_cut = true;
   // A bad code ends the decoding of the scan's data up to the next
   // restart, so it is the last message of the MCU.
   const bool bad_code =
@@ -333,6 +340,11 @@ void WrapScan(j_decompress_ptr cinfo, DecodeBound* b) {
   b->point_shift = b->arithmetic && first_pass ? cinfo->Al : 0;
   b->restarts_to_go = cinfo->restart_interval;
   b->mcus_left = uint64_t{cinfo->MCUs_per_row} * cinfo->MCU_rows_in_scan;
+  if (!cinfo->progressive_mode || cinfo->Ss == 0)
+    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+      const int c = cinfo->cur_comp_info[i]->component_index;
+      if (c >= 0 && c < MAX_COMPONENTS) b->component_begun[c] = true;
+    }
   std::fill(std::begin(b->last_dc), std::end(b->last_dc), 0);
 }
 
@@ -367,6 +379,14 @@ void WatchDecoding(j_decompress_ptr cinfo, DecodeBound* bound) {
   bound->progress = {};
   bound->progress.progress_monitor = Monitor;
   cinfo->progress = &bound->progress;
+}
+
+bool CutShort(j_decompress_ptr cinfo, const DecodeBound& bound) {
+  if (!RanOut(cinfo)) return false;
+  if (bound.data_cut || EndedInSegment(cinfo)) return true;
+  for (int c = 0; c < cinfo->num_components && c < MAX_COMPONENTS; ++c)
+    if (!bound.component_begun[c]) return true;
+  return false;
 }
 
 }  // namespace gfx::jpeg

@@ -52,6 +52,10 @@ struct DecodeBound {
   int point_shift = 0;                // Al of a first scan, undone while the MCU is decoded
   unsigned restarts_to_go = 0;        // as the entropy decoder counts them
   uint64_t mcus_left = 0;             // of the scan, to its last
+  // An MCU was decoded with its data past the file's end (CutShort).
+  bool data_cut = false;
+  // The components a scan has begun (for a progressive file, a DC scan).
+  bool component_begun[MAX_COMPONENTS] = {};
   // The bytes the source had left when they were last counted: what an
   // MCU takes is weighed as its data; what the decoder takes between MCUs
   // (markers, segments, bytes it passes over between scans) was counted
@@ -71,5 +75,15 @@ struct DecodeBound {
 // hands over, and is told where each scan's data begins and where its last
 // MCU ends.
 void WatchDecoding(j_decompress_ptr cinfo, DecodeBound* bound);
+
+// Whether the file `bound` watched the decoding of was cut before its
+// picture was all in: an MCU's data, or a segment, ran past its end, or it
+// ended before every component had a scan. The decoder meeting the end is
+// no sign of that by itself: it reads on to the end marker after the last
+// MCU, and Huffman decoding fills its bits several bytes ahead, so a file
+// lacking only its end marker meets the end too, its picture whole. A file
+// cut between a progressive file's scans cannot be told from one whose
+// scans all came: its picture is drawn whole, if coarser.
+bool CutShort(j_decompress_ptr cinfo, const DecodeBound& bound);
 
 }  // namespace gfx::jpeg

@@ -56,6 +56,11 @@ boolean NextPiece(j_decompress_ptr cinfo) {
   const size_t from = s->end;
   if (s->at_end || from >= s->bytes.size()) {
     WARNMS(cinfo, JWRN_JPEG_EOF);
+    // An end marker met as a marker is taken whole, and nothing more is
+    // asked for after it. (A segment passed over, a comment, is skipped to
+    // the end, and the end marker then met as one: what it held is no part
+    // of the picture.)
+    if (s->ran_out) s->ended_in_segment = true;
     s->at_end = true;
     s->ran_out = true;
     s->pub.next_input_byte = kEndMarker;
@@ -123,6 +128,10 @@ void BeginScanData(j_decompress_ptr cinfo) {
 }
 
 void EndScanData(j_decompress_ptr cinfo) { SourceOf(cinfo)->in_pieces = false; }
+
+bool RanOut(j_decompress_ptr cinfo) { return SourceOf(cinfo)->ran_out; }
+
+bool EndedInSegment(j_decompress_ptr cinfo) { return SourceOf(cinfo)->ended_in_segment; }
 
 size_t BytesLeft(j_decompress_ptr cinfo) {
   const FileSource* s = SourceOf(cinfo);

@@ -48,7 +48,10 @@ struct FileSource {
   size_t end = 0;          // where the piece in libjpeg's hands ends
   bool in_pieces = false;  // while the fast path may be taken
   bool at_end = false;     // the bytes all taken: an end marker in hand
-  bool ran_out = false;    // the decoder asked for more once they were: the file ends early
+  bool ran_out = false;    // the decoder asked for more once they were
+  // It asked again, having taken the end marker as a segment's bytes: the
+  // file ends inside a segment it reads (tables, a scan's header).
+  bool ended_in_segment = false;
   // The last search for a run of fill bytes: from where it began to the
   // run it found, or to where it stopped looking.
   size_t searched_from = 0;
@@ -67,6 +70,13 @@ void BeginScanData(j_decompress_ptr cinfo);
 // The scan's last MCU decoded: what the decoder reads on to the next marker
 // is handed over whole.
 void EndScanData(j_decompress_ptr cinfo);
+
+// Whether libjpeg asked for more once the bytes were all taken (and was
+// handed an end marker in their place).
+bool RanOut(j_decompress_ptr cinfo);
+
+// Whether the file ended inside a segment (FileSource::ended_in_segment).
+bool EndedInSegment(j_decompress_ptr cinfo);
 
 // The bytes of the file libjpeg has not taken yet (those in its hands
 // included; at the end, the end marker it is handed in place of more).

@@ -706,6 +706,7 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
   result.work = d.bound.tally.work;
   result.scans = d.bound.tally.scans;
   result.handed = d.source.handed;
+  result.cut_short = ok && jpeg::CutShort(&d.cinfo, d.bound);
   jpeg_destroy_decompress(&d.cinfo);
   ReleaseCoefficients(&d);
   if (!ok) {
@@ -714,7 +715,6 @@ JpegResult DecodeJpeg(std::span<const uint8_t> bytes) {
     return result;
   }
   result.bitmap = std::move(bitmap);
-  result.cut_short = d.source.ran_out;
   return result;
 }
 

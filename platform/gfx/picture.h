@@ -186,8 +186,9 @@ struct JpegResult {
   // its fast path may decode, a piece up to each run of fill bytes (or a
   // megabyte on); elsewhere the rest of the file at once.
   uint64_t handed = 0;
-  // The data ended before the picture's last row: what it held is decoded,
-  // the rest grey, as every JPEG decoder shows a file cut short.
+  // The data ended before the picture was all decoded: what it held is
+  // decoded, the rest grey, as every JPEG decoder shows a file cut short.
+  // A file lacking only its end marker holds its picture whole, and is not.
   bool cut_short = false;
 };
 // A corrupt or truncated stream is reported in error, never fatal.

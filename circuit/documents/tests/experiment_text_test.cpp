@@ -344,6 +344,34 @@ TEST(ExperimentText, SectionsAreBoundedAtTheLineThatPassesTheBound) {
   }
 }
 
+// Whole-number lines come back as written up to the ends of the int32
+// range, past what single precision holds (2^24 + 1), and one past either
+// end is refused naming its line and value: a component's place.
+TEST(ExperimentText, WholeNumbersComeBackExactlyToTheEndsOfTheIntegers) {
+  TextBuilder b;
+  b.Component("电池1", 1, {"0.5", "-1.5"}).Component("电阻1", 8, {"10"}).Wire("电池1", 1, "电阻1", 1);
+  const std::vector<std::string> good = b.Lines();
+  const size_t x = b.RecordStart(0) + 1;
+  for (const int64_t v : {int64_t{2147483647}, int64_t{-2147483648LL}, int64_t{16777217}, int64_t{-16777217},
+                          int64_t{100000001}, int64_t{2147483648LL}, int64_t{-2147483649LL}}) {
+    SCOPED_TRACE(v);
+    std::vector<std::string> lines = good;
+    lines[x] = std::to_string(v);
+    ReadOutcome outcome;
+    const ExperimentText text = Read(lines, &outcome);
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+      EXPECT_TRUE(outcome.ok);
+      ASSERT_FALSE(text.records.empty());
+      EXPECT_EQ(std::get<ComponentRecord>(text.records[0]).x, v);
+    } else {
+      EXPECT_FALSE(outcome.ok);
+      EXPECT_EQ(outcome.messages, std::vector<std::string>{std::string(kMsgNotAnExperiment) + "'" + std::to_string(v) +
+                                                           "' 超出整数的范围 -2147483648 到 2147483647（第 " +
+                                                           std::to_string(x + 1) + " 行）。"});
+    }
+  }
+}
+
 // Refused naming the line and what it holds, as every lab's reader says it:
 // a number out of the range its place keeps (a resistance of 1e308, a count
 // of 2^31) as such, anything else as no number, a count by what is wrong

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "classic/optics/tests/text_builder.h"
@@ -184,6 +185,63 @@ TEST_F(Loading, ATableReadWholeKeepsItsRecordsWhenALaterOneFails) {
   EXPECT_EQ(t->LightRayTable.count, 1);
   EXPECT_EQ(t->PlaneMirrorTable.count, 0);
   EXPECT_EQ(t->PlaneMirrorTable.records[0].name, "M1");  // stored, but not counted
+}
+
+// Whole numbers come back as written, in an integer line and in a decimal
+// truncated to one (a font size) alike, up to the ends of the int32 range;
+// one past either end is refused naming its line and value. Single
+// precision held neither: 100000001 came back as 100000000, and 2^31 - 1
+// as 2^31, refused.
+TEST_F(Loading, WholeNumbersComeBackExactlyToTheEndsOfTheIntegers) {
+  const struct {
+    const char* written;
+    int64_t read;  // or refused, past the int32 range
+  } cases[] = {
+      {"2147483647", 2147483647},   {"-2147483648", -2147483648LL}, {"16777217", 16777217},
+      {"-16777217", -16777217},     {"100000001", 100000001},       {"2147483583", 2147483583},
+      {"-2147483647", -2147483647}, {"2147483648", 2147483648LL},   {"-2147483649", -2147483649LL},
+      {"-2147483776", -2147483776LL},
+  };
+  for (const auto& c : cases) {
+    const bool taken = c.read >= INT32_MIN && c.read <= INT32_MAX;
+    for (const bool font_size : {false, true}) {
+      SCOPED_TRACE(std::string(c.written) + (font_size ? " as a font size" : " as the origin's x"));
+      TextBuilder b;
+      b.Add(kTextObject, {"T1", "1", "2", "3", "4", "t", font_size ? c.written : "10", "f", "0", "0", "0"});
+      if (!font_size) b.settings[0] = c.written;
+      t = std::make_unique<ObjectTables>();
+      const LoadReport r = Load(b.Text());
+      const int line = font_size ? 45 + 6 : 25;
+      if (!taken) {
+        EXPECT_FALSE(r.complete);
+        EXPECT_EQ(r.line, line);
+        EXPECT_EQ(r.message, "'" + std::string(c.written) + "' 超出整数的范围 -2147483648 到 2147483647（第 " +
+                                 std::to_string(line + 1) + " 行）");
+        continue;
+      }
+      EXPECT_TRUE(r.complete) << r.message;
+      EXPECT_EQ(font_size ? t->TextObjectTable.records[0].font_size : t->OriginX, c.read);
+    }
+  }
+  // A fraction is cut off; a number past even a double's range is past the
+  // integers', and text that is no number is said as such.
+  for (const auto& [written, said] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"-2147483648.9", nullptr},
+           {"2147483647.5", nullptr},
+           {"1e400", "'1e400' 超出整数的范围 -2147483648 到 2147483647（第 52 行）"},
+           {"12pt", "'12pt' 不是有效的浮点数值（第 52 行）"}}) {
+    SCOPED_TRACE(written);
+    TextBuilder b;
+    b.Add(kTextObject, {"T1", "1", "2", "3", "4", "t", written, "f", "0", "0", "0"});
+    t = std::make_unique<ObjectTables>();
+    const LoadReport r = Load(b.Text());
+    EXPECT_EQ(r.complete, said == nullptr);
+    if (said) {
+      EXPECT_EQ(r.message, said);
+    } else {
+      EXPECT_EQ(t->TextObjectTable.records[0].font_size, std::trunc(std::stod(written)));
+    }
+  }
 }
 
 TEST_F(Loading, RayCountsStayWithinTheirLists) {

@@ -77,21 +77,29 @@ struct PicturesLeftOut {
 
 // A lesson whose background is a photo whose file was cut before its last
 // rows (a copy stopped part-way): drawn as far as its data goes, grey
-// below, and said so where a picture left out is said.
+// below, and said so where a picture left out is said. Beside it the same
+// lesson with the photo whole, and with the photo lacking only its end
+// marker, which holds the whole picture: drawn as the whole, and said by
+// nothing.
 struct BackgroundCutShort {
-  std::vector<uint8_t> file;
+  std::vector<uint8_t> file, whole_file, unmarked_file;
   std::string said = "底图只画出了一部分：这个 JPEG 图片不完整，数据在图片画完之前就结束了，其余部分是灰色的。";
   BackgroundCutShort() {
-    auto m = NewModel();
-    ExperimentMedia media;
     // Speckled, so that its coded data, not its tables, is most of the file.
     gfx::Bitmap photo(64, 48);
     for (int y = 0; y < 48; ++y)
       for (int x = 0; x < 64; ++x) photo.SetPixel(x, y, gfx::Color((x * 2654435761u + y * 40503u) & 0xFFFFFF));
     const std::vector<uint8_t> whole = gfx::EncodeJpeg(photo);
-    media.background = std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4));
-    media.background_mode = 1;
-    file = WriteExperiment(*m, media);
+    const auto lesson = [](std::vector<uint8_t> background) {
+      auto m = NewModel();
+      ExperimentMedia media;
+      media.background = std::move(background);
+      media.background_mode = 1;
+      return WriteExperiment(*m, media);
+    };
+    file = lesson(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4)));
+    whole_file = lesson(whole);
+    unmarked_file = lesson(std::vector<uint8_t>(whole.begin(), whole.end() - 2));
   }
 };
 

@@ -315,13 +315,30 @@ TEST(Tool, RenderNamesEveryPictureItLeavesOut) {
   for (const std::string& words : lesson.said) said += path + ": " + words + "\n";
   EXPECT_EQ(r.err, said);
   // A background photo cut before its last rows: drawn as far as it goes,
-  // and said so.
+  // and said so. One lacking only its end marker is drawn whole, as the
+  // whole file is, and said by nothing.
   const crafted::BackgroundCutShort cut;
-  const std::string cut_path = io::JoinPath(folder, "cut.exp");
-  ASSERT_TRUE(io::WriteFileAtomic(cut_path, std::span<const uint8_t>(cut.file)));
-  const Ran drawn = RunTool("render " + Quoted(cut_path) + " " + Quoted(png_out));
-  EXPECT_EQ(drawn.status, 0) << drawn.err;
-  EXPECT_EQ(drawn.err, cut_path + ": " + cut.said + "\n");
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>& file;
+    bool said;
+  } backgrounds[] = {{"whole", cut.whole_file, false},
+                     {"unmarked", cut.unmarked_file, false},
+                     {"cut", cut.file, true}};
+  std::vector<uint8_t> whole_png;
+  for (const auto& b : backgrounds) {
+    SCOPED_TRACE(b.name);
+    const std::string lesson_path = io::JoinPath(folder, std::string(b.name) + ".exp");
+    const std::string drawing = io::JoinPath(folder, std::string(b.name) + ".png");
+    ASSERT_TRUE(io::WriteFileAtomic(lesson_path, std::span<const uint8_t>(b.file)));
+    const Ran drawn = RunTool("render " + Quoted(lesson_path) + " " + Quoted(drawing));
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.err, b.said ? lesson_path + ": " + cut.said + "\n" : "");
+    const std::vector<uint8_t> png = io::ReadFile(drawing).value_or(std::vector<uint8_t>{});
+    ASSERT_FALSE(png.empty());
+    if (whole_png.empty()) whole_png = png;
+    EXPECT_EQ(png == whole_png, !b.said);
+  }
 }
 
 // A 2.00 lesson whose bitmap beside it is damaged: `render` names it among

@@ -229,29 +229,113 @@ TEST(Jpeg, CorruptStreamsAreRefusedWithoutEndingTheProcess) {
   }
 }
 
-// A JPEG whose data ends before its last row (a file cut short) is drawn as
-// far as it goes, the rest grey, as every decoder draws it, and the decode
-// says it was cut. A whole one is not said to be cut, shared or not.
-TEST(Jpeg, APictureCutShortIsDrawnAsFarAsItGoesAndSaidToBeCut) {
-  for (const bool progressive : {false, true}) {
-    SCOPED_TRACE(progressive ? "progressive" : "baseline");
-    const std::vector<uint8_t> whole = TestJpeg(64, 48, progressive);
-    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4));
-    const JpegResult read = DecodeJpeg(whole), short_read = DecodeJpeg(cut);
-    ASSERT_TRUE(read.bitmap && short_read.bitmap);
-    EXPECT_FALSE(read.cut_short);
-    EXPECT_TRUE(short_read.cut_short);
-    if (!progressive) { EXPECT_EQ(short_read.bitmap->Pixel(1, 1), read.bitmap->Pixel(1, 1)); }  // its first rows
-    PictureNotes notes;
-    EXPECT_TRUE(LoadPicture(cut, &notes));
-    EXPECT_TRUE(notes.cut_short);
-    EXPECT_FALSE(notes.jpeg_failure);
-    PictureShare share;
-    for (int twice = 0; twice < 2; ++twice) {
-      std::optional<Bitmap> shown = share.Load(cut, PictureKeyOf(cut), &notes);
-      EXPECT_TRUE(shown && notes.cut_short) << twice;
-      std::optional<Bitmap> other = share.Load(whole, PictureKeyOf(whole), &notes);
-      EXPECT_TRUE(other && !notes.cut_short) << twice;
+// Where each scan's coded data lies in a JPEG file: from the end of its
+// header to the marker after it (restart markers within).
+std::vector<std::pair<size_t, size_t>> ScanData(const std::vector<uint8_t>& j) {
+  std::vector<std::pair<size_t, size_t>> scans;
+  size_t at = 2;
+  while (at + 3 < j.size() && j[at] == 0xFF && j[at + 1] != 0xD9) {
+    const size_t end = at + 2 + (size_t(j[at + 2]) << 8 | j[at + 3]);
+    if (j[at + 1] != 0xDA) {
+      at = end;
+      continue;
+    }
+    size_t next = end;
+    while (next + 1 < j.size() &&
+           !(j[next] == 0xFF && j[next + 1] != 0 && (j[next + 1] < 0xD0 || j[next + 1] > 0xD7)))
+      ++next;
+    scans.emplace_back(end, next);
+    at = next;
+  }
+  return scans;
+}
+
+// A JPEG whose data ends before its picture is all decoded (a file cut
+// short) is drawn as far as it goes, the rest grey, as every decoder draws
+// it, and the decode says it was cut: in a scan's data, in a segment
+// between scans, or before a component's scan. One lacking only its end
+// marker holds its picture whole (the decoder meets its end all the same,
+// reading on for the marker, and Huffman decoding fills its bits bytes
+// ahead): drawn as the whole file is, and not said to be cut. Neither is
+// the whole file, shared or not.
+TEST(Jpeg, APictureCutShortIsSaidToBeCutAndOneLackingOnlyItsEndMarkerIsNot) {
+  const struct {
+    const char* name;
+    JpegShape shape;
+  } kinds[] = {
+      {"baseline", {64, 48}},
+      {"progressive", {64, 48, JpegScans::kProgressive}},
+      {"with restarts", {64, 48, JpegScans::kBaseline, false, false, 80, 3}},
+      {"a scan a component", {64, 48, JpegScans::kPerComponent}},
+      {"arithmetic", {64, 48, JpegScans::kBaseline, false, false, 80, 0, true}},
+      {"arithmetic, progressive", {64, 48, JpegScans::kProgressive, false, false, 80, 0, true}},
+  };
+  using Scans = std::vector<std::pair<size_t, size_t>>;
+  enum class Same { kWhole, kFirstRows, kNot };
+  enum class Said { kWhole, kCut, kCutWhereAComponentHasNoScan, kCutOrRefused };
+  const struct {
+    const char* name;
+    size_t (*kept)(size_t size, const Scans& scans);  // 0: not for this kind
+    Said said;
+    Same pixels;
+  } ends[] = {
+      {"whole", [](size_t n, const Scans&) { return n; }, Said::kWhole, Same::kWhole},
+      {"without its end marker", [](size_t n, const Scans&) { return n - 2; }, Said::kWhole, Same::kWhole},
+      {"without its last byte", [](size_t n, const Scans&) { return n - 1; }, Said::kWhole, Same::kWhole},
+      {"cut inside its first scan's data",
+       [](size_t, const Scans& s) { return (s.front().first + s.front().second) / 2; }, Said::kCut,
+       Same::kFirstRows},
+      {"cut inside its last scan's data",
+       [](size_t, const Scans& s) { return (s.back().first + s.back().second) / 2; }, Said::kCut, Same::kNot},
+      // Its tables or its header: libjpeg takes the end marker handed in
+      // place of more as their bytes, and may find them damaged.
+      {"cut inside a segment before its second scan",
+       [](size_t, const Scans& s) { return s.size() > 1 ? s[0].second + 5 : 0; }, Said::kCutOrRefused,
+       Same::kNot},
+      // A progressive file's later scans only refine its picture: one cut
+      // before them is drawn whole, if coarser.
+      {"cut before its second scan", [](size_t, const Scans& s) { return s.size() > 1 ? s[0].second : 0; },
+       Said::kCutWhereAComponentHasNoScan, Same::kNot},
+  };
+  for (const auto& kind : kinds) {
+    const std::vector<uint8_t> whole = TestJpeg(kind.shape);
+    ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+    ASSERT_EQ(whole[whole.size() - 1], 0xD9);
+    const Scans scans = ScanData(whole);
+    ASSERT_FALSE(scans.empty());
+    const JpegResult full = DecodeJpeg(whole);
+    ASSERT_TRUE(full.bitmap);
+    for (const auto& end : ends) {
+      const size_t kept = end.kept(whole.size(), scans);
+      if (kept == 0) continue;
+      SCOPED_TRACE(std::string(kind.name) + ", " + end.name + ", " + std::to_string(kept) + " bytes");
+      const std::vector<uint8_t> file(whole.begin(), whole.begin() + std::ptrdiff_t(kept));
+      const JpegResult read = DecodeJpeg(file);
+      if (end.said == Said::kCutOrRefused && !read.bitmap) {
+        EXPECT_EQ(read.failure, JpegFailure::kDamaged) << read.error;
+        continue;
+      }
+      ASSERT_TRUE(read.bitmap) << read.error;
+      const bool said_cut = end.said == Said::kCutWhereAComponentHasNoScan
+                                ? kind.shape.scans == JpegScans::kPerComponent
+                                : end.said != Said::kWhole;
+      EXPECT_EQ(read.cut_short, said_cut);
+      EXPECT_EQ(read.bitmap->SamePixelsAs(*full.bitmap), end.pixels == Same::kWhole);
+      // A file of one scan has its first rows whole.
+      if (end.pixels == Same::kFirstRows && kind.shape.scans == JpegScans::kBaseline) {
+        EXPECT_EQ(read.bitmap->Pixel(1, 1), full.bitmap->Pixel(1, 1));
+      }
+      PictureNotes notes;
+      EXPECT_TRUE(LoadPicture(file, &notes));
+      EXPECT_EQ(notes.cut_short, said_cut);
+      EXPECT_FALSE(notes.jpeg_failure);
+      PictureShare share;
+      for (int twice = 0; twice < 2; ++twice) {
+        std::optional<Bitmap> shown = share.Load(file, PictureKeyOf(file), &notes);
+        EXPECT_TRUE(shown && notes.cut_short == said_cut) << twice;
+        std::optional<Bitmap> other = share.Load(whole, PictureKeyOf(whole), &notes);
+        EXPECT_TRUE(other && !notes.cut_short) << twice;
+      }
     }
   }
 }

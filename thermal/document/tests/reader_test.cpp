@@ -456,6 +456,26 @@ TEST_F(Reader, RefusalsSayWhichLineInTheSuitesWords) {
   }
 }
 
+// Whole-number lines come back as written up to the ends of the int32
+// range, past what single precision holds (2^24 + 1), and one past either
+// end is refused naming its line and value: the background colour.
+TEST_F(Reader, WholeNumbersComeBackExactlyToTheEndsOfTheIntegers) {
+  for (const int64_t v : {int64_t{2147483647}, int64_t{-2147483648LL}, int64_t{16777217}, int64_t{-16777217},
+                          int64_t{100000001}, int64_t{2147483648LL}, int64_t{-2147483649LL}}) {
+    SCOPED_TRACE(v);
+    Doc d;
+    d.Lines({"2.0", "experiment", std::to_string(v), "0"}).Count(0).Count(0).Count(0).Count(0);
+    TManager read;
+    const ReadResult r = LoadFromText(read, d.Text(), pictures, names);
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+      EXPECT_EQ(r.error, "");
+      EXPECT_EQ(read.background_colour, static_cast<gfx::Color>(static_cast<int32_t>(v)));
+    } else {
+      EXPECT_EQ(r.error, "'" + std::to_string(v) + "' 超出整数的范围 -2147483648 到 2147483647（第 3 行）");
+    }
+  }
+}
+
 // One cylinder, a gas "g" and the variable "p" of its pressure, then the
 // user variables and notes given.
 Doc WithVariablesAndNotes(const std::vector<std::pair<std::string, std::string>>& formulas,

@@ -377,6 +377,30 @@ const size_t kGraphs0 = LineOf(kRich, "图表") + 1;
 const size_t kVars0 = LineOf(kRich, "变量") + 1;
 const size_t kPicture = LineOf(kRich, "图片") + 5;  // the full-line count of the first picture
 
+// Whole-number lines come back as written up to the ends of the int32
+// range, past what single precision holds (2^24 + 1), and one past either
+// end is refused naming its line and value: the second component's place.
+TEST(ExperimentReader, WholeNumbersComeBackExactlyToTheEndsOfTheIntegers) {
+  const size_t x = kSecond + 5;
+  for (const int64_t v : {int64_t{2147483647}, int64_t{-2147483648LL}, int64_t{16777217}, int64_t{-16777217},
+                          int64_t{100000001}, int64_t{2147483648LL}, int64_t{-2147483649LL}}) {
+    SCOPED_TRACE(v);
+    std::vector<std::string> lines = kRich;
+    lines[x] = std::to_string(v);
+    SizePictureMaker maker;
+    auto s = MakeScene();
+    const ReadResult r = ReadLines(*s, lines, maker);
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+      EXPECT_TRUE(r.complete) << (r.messages.empty() ? "" : r.messages.back());
+      EXPECT_EQ(s->part_table[1].x, v);
+    } else {
+      EXPECT_FALSE(r.complete);
+      ASSERT_FALSE(r.messages.empty());
+      EXPECT_EQ(r.messages.back(), "'" + std::to_string(v) + "' 不是有效的整数值（第 " + At(x) + " 行）");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ExperimentReader, Refused,
     ::testing::Values(
