@@ -36,9 +36,12 @@ bool WriteFileAtomicBy(const std::string& path, const std::function<bool(const W
 // Files that belong together (a courseware and its page), written each as
 // WriteFileAtomicBy writes one and then given their names back to back, in
 // the order given: a failure or a signal before leaves every old file as it
-// was, a rename that fails puts back those before it, and only a process
-// killed outright between two renames leaves the first new beside the
-// second old. On failure `failed` is the index of the file that failed.
+// was, a signal once they have begun is let in after the last (each rename
+// waited for as one file's is, however slow the disk), a rename that fails
+// puts back those before it, and only a process killed outright between two
+// renames, or a disk stalled in one while the process ends, leaves the first
+// new beside the second old. On failure `failed` is the index of the file
+// that failed.
 struct FileToWrite {
   std::string path;
   std::function<bool(const WritePiece&)> produce;
