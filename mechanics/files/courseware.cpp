@@ -198,6 +198,9 @@ bool ExportCourseware(Model& model, const ExperimentMedia& media, const Coursewa
   }
   if (ReportRefusedOutput({nxp_path, CoursewarePagePath(nxp_path)}, LessonInputs(model, experiment_file)))
     return false;
+  // The page is renamed last: a page that is the courseware would be all
+  // that is left of the two.
+  if (ReportOutputsThatAreOne(nxp_path, "网络课件", CoursewarePagePath(nxp_path))) return false;
   int width = 0, height = 0;
   text::TryStrToInt(settings.width_text, width);
   text::TryStrToInt(settings.height_text, height);

@@ -63,6 +63,12 @@ bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vec
   return false;
 }
 
+bool ReportOutputsThatAreOne(const std::string& first, const std::string& what, const std::string& second) {
+  if (!io::OutputsAreOneFile(first, second)) return false;
+  sys::Ui().MessageBox(io::OutputIsAnOutputWords(second, first, what), sys::Tr(2, "提示"), sys::Buttons::Ok);
+  return true;
+}
+
 std::optional<std::string> WhyOutputCannotBeWritten(const std::string& path) {
   const text::FollowedPath target = text::FollowLinks(path);
   if (target.error) return text::PathErrorWords(target.error);

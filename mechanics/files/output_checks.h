@@ -31,6 +31,13 @@ struct CommandInput {
 // Nothing is written then.
 bool ReportRefusedOutput(const std::vector<std::string>& outputs, const std::vector<CommandInput>& inputs);
 
+// True, after naming both, when `second` and `first` (`what` says what it
+// is: "网络课件"), two files one command writes, would be written as one
+// file (io::OutputsAreOneFile): through a link or a hard link the one
+// written last would take the other's place, and the command would say it
+// made both. Nothing is written then.
+bool ReportOutputsThatAreOne(const std::string& first, const std::string& what, const std::string& second);
+
 // Why a write of `path` would fail before any byte is written, in the
 // writer's words (text::FileErrorWords, text::kNotARegularFile): the name
 // followed as the writer follows it leads nowhere, or to something that is

@@ -12,6 +12,7 @@
 #include "platform/text/ascii.h"
 #include "platform/text/file_bytes.h"
 #include "platform/text/file_errors.h"
+#include "platform/text/file_links.h"
 
 namespace io {
 namespace {
@@ -129,6 +130,20 @@ std::string OutputIsAnInputWords(const std::string& output, const std::string& i
 
 std::string OutputIsAFolderWords(const std::string& output) {
   return "不能写在“" + output + "”上：它是一个文件夹。";
+}
+
+bool OutputsAreOneFile(const std::string& a, const std::string& b) {
+  const text::FollowedPath ta = text::FollowLinks(a), tb = text::FollowLinks(b);
+  if (ta.error || tb.error) return false;
+  if (SameFile(ta.path, tb.path)) return true;
+  // Neither there yet, or one of them only: the same name in one folder is
+  // the file the first write makes and the second replaces.
+  return NameOf(ta.path) == NameOf(tb.path) &&
+         SameFile(FolderOrCurrent(FolderOf(ta.path)), FolderOrCurrent(FolderOf(tb.path)));
+}
+
+std::string OutputIsAnOutputWords(const std::string& output, const std::string& other, const std::string& what) {
+  return "不能写在“" + output + "”上：它就是同时要写出的" + what + "“" + other + "”，写出会毁掉它。";
 }
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }

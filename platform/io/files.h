@@ -36,9 +36,12 @@ bool WriteFileAtomicBy(const std::string& path, const std::function<bool(const W
 // Files that belong together (a courseware and its page), written each as
 // WriteFileAtomicBy writes one and then given their names back to back, in
 // the order given: a failure or a signal before leaves every old file as it
-// was, a rename that fails puts back those before it, and only a process
-// killed outright between two renames leaves the first new beside the
-// second old. On failure `failed` is the index of the file that failed.
+// was, a signal once they have begun is let in after the last (each rename
+// waited for as one file's is, however slow the disk), a rename that fails
+// puts back those before it, and only a process killed outright between two
+// renames, or a disk stalled in one while the process ends, leaves the first
+// new beside the second old. On failure `failed` is the index of the file
+// that failed.
 struct FileToWrite {
   std::string path;
   std::function<bool(const WritePiece&)> produce;
@@ -100,6 +103,20 @@ std::optional<std::string> OutputIsAnInput(const std::string& output, const std:
 std::string OutputIsAnInputWords(const std::string& output, const std::string& input,
                                  const std::string& what = "文件");
 std::string OutputIsAFolderWords(const std::string& output);
+// True when a write of `a` and a write of `b` would write one file, each
+// name followed as its write follows it (text::FollowLinks): to the same
+// file (a hard link, a link either way round or a chain of them, a folder
+// reached through a link) or to the same name in the same folder, told by
+// the folder itself ("./x" and "x", a link to a file not made yet). A
+// command that writes two files (a courseware and its page) would leave
+// one of them in the other's place. False when either leads nowhere, which
+// UnfollowableOutputWords says.
+bool OutputsAreOneFile(const std::string& a, const std::string& b);
+// What such a command says, naming both: `output` is `other`, the other
+// file it writes (`what` says which: "网络课件"), as OutputIsAnInputWords
+// says of an input.
+std::string OutputIsAnOutputWords(const std::string& output, const std::string& other,
+                                  const std::string& what = "文件");
 bool RemoveFile(const std::string& path);
 
 // Paths are stored with '\' separators; in memory they use '/'.

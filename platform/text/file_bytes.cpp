@@ -274,9 +274,13 @@ void RemoveLeftoversOf(const std::string& folder, const std::string& name) {
 // of its file.
 struct PendingSaves {
   // Held while a temporary is made and noted and while files take their
-  // names; the ending takes it for good, waiting kNamingWaitMilliseconds at
-  // most.
+  // names; the ending takes it for good, waiting while the calls that give
+  // them their names return (LockOnceNamed).
   std::timed_mutex mutex;
+  // How many of those calls have returned (a temporary named, an old file
+  // kept, a rename, a kept file let go), for the ending to tell a slow disk
+  // from one that has stalled.
+  std::atomic<uint64_t> naming_calls{0};
   // The ending holds the lock for good.
   std::atomic<bool> closed{false};
   // The ending could not take the lock in time: the slots may be changing.
@@ -293,6 +297,21 @@ struct PendingSaves {
 PendingSaves& Pending() {
   static PendingSaves* pending = new PendingSaves;
   return *pending;
+}
+
+// Takes the pending lock for the ending: a save giving its files their
+// names is waited for as long as each of its calls returns within
+// kNamingWaitMilliseconds, so that on a slow disk (a USB stick, 200 ms and
+// more a rename) the page's rename after the courseware's belongs to the
+// same commit and the pair ends old or new, never one of each, while a
+// disk that has stalled holds the ending only so long. False, the lock not
+// taken, once that long has passed with no call returned.
+bool LockOnceNamed(PendingSaves& pending) {
+  for (;;) {
+    const uint64_t returned = pending.naming_calls.load();
+    if (pending.mutex.try_lock_for(std::chrono::milliseconds(kNamingWaitMilliseconds))) return true;
+    if (pending.naming_calls.load() == returned) return false;
+  }
 }
 
 // The command's outputs, for the ending to tell whether the command has done
@@ -539,13 +558,18 @@ int Commit(std::vector<Save>& saves, size_t& failed) {
   std::lock_guard<std::timed_mutex> lock(pending.mutex);
   failed = 0;
   if (pending.closed || Ending()) return ECANCELED;
+  // Each call on the disk from here on is told to the ending as it returns
+  // (LockOnceNamed): it waits on while they do.
+  const auto returned = [&pending] { pending.naming_calls.fetch_add(1); };
   for (size_t i = 0; i < saves.size(); ++i) {
     Save& save = saves[i];
     if (!save.temp.empty()) continue;
     char proc_path[40];
     std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", save.fd);
-    if (!TakeFreshName(save.templ, [&proc_path](const char* path) {
-          return linkat(AT_FDCWD, proc_path, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+    if (!TakeFreshName(save.templ, [&proc_path, &returned](const char* path) {
+          const bool linked = linkat(AT_FDCWD, proc_path, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+          returned();
+          return linked;
         })) {
       failed = i;
       return ByName(errno);
@@ -560,24 +584,33 @@ int Commit(std::vector<Save>& saves, size_t& failed) {
     struct stat st;
     existed[i] = lstat(saves[i].target.c_str(), &st) == 0;
     kept[i] = KeepOld(saves[i]);
+    returned();
   }
-  const auto let_go_of_kept = [&kept] {
-    for (const std::string& old : kept)
-      if (!old.empty()) unlink(old.c_str());
+  const auto let_go_of_kept = [&kept, &returned] {
+    for (const std::string& old : kept) {
+      if (old.empty()) continue;
+      unlink(old.c_str());
+      returned();
+    }
   };
   for (size_t i = 0; i < saves.size(); ++i) {
     Save& save = saves[i];
     if (const RenameWatch watch = rename_watch.load(std::memory_order_relaxed))
       watch(save.temp.c_str(), save.target.c_str());
-    if (rename(save.temp.c_str(), save.target.c_str()) == 0) continue;
-    const int reason = RenameFailure(errno, save.target);
+    const bool renamed = rename(save.temp.c_str(), save.target.c_str()) == 0;
+    const int rename_error = errno;
+    returned();
+    if (renamed) continue;
+    const int reason = RenameFailure(rename_error, save.target);
     // Back to what was there: the old file where it was kept, none where
     // there was none. One that cannot be put back stays new.
     for (size_t back = i; back-- > 0;) {
       if (!kept[back].empty()) {
         if (rename(kept[back].c_str(), saves[back].target.c_str()) == 0) kept[back].clear();
+        returned();
       } else if (!existed[back]) {
         unlink(saves[back].target.c_str());
+        returned();
       }
     }
     let_go_of_kept();
@@ -586,17 +619,20 @@ int Commit(std::vector<Save>& saves, size_t& failed) {
     failed = i;
     return reason;
   }
-  let_go_of_kept();
-  for (Save& save : saves) {
-    if (save.slot >= 0) pending.used[size_t(save.slot)] = false;
-    save.slot = -1;
-    save.temp.clear();
-  }
+  // Every file has its name: the command's outputs are in place, whatever
+  // becomes of the old files kept (an ending that gives up on a stalled
+  // removal of one leaves it to the next write of that file).
   int outputs = 0;
   for (const Save& save : saves) outputs += save.output ? 1 : 0;
   if (outputs > 0) {
     output_named.store(true);
     outputs_under_way.fetch_sub(outputs);
+  }
+  let_go_of_kept();
+  for (Save& save : saves) {
+    if (save.slot >= 0) pending.used[size_t(save.slot)] = false;
+    save.slot = -1;
+    save.temp.clear();
   }
   return 0;
 }
@@ -661,10 +697,9 @@ void ClosePendingSaves() {
   // A write under way stops at its next piece.
   ending.store(true);
   PendingSaves& pending = Pending();
-  // A save giving its file its name is waited for, not without end: a
+  // A save giving its files their names is waited for, not without end: a
   // rename on a stalled disk would hold the ending for as long.
-  const auto wait = std::chrono::milliseconds(pending.unsettled ? 0 : kNamingWaitMilliseconds);
-  if (!pending.mutex.try_lock_for(wait)) {
+  if (pending.unsettled || !LockOnceNamed(pending)) {
     pending.unsettled = true;
     return;
   }
@@ -703,12 +738,14 @@ void SetScratchFolder(const std::string& folder) {
 bool OutputHasItsName() {
   PendingSaves& pending = Pending();
   if (!pending.closed && !pending.unsettled) {
-    if (!pending.mutex.try_lock_for(std::chrono::milliseconds(kNamingWaitMilliseconds))) {
+    if (LockOnceNamed(pending)) {
+      pending.mutex.unlock();
+    } else {
       pending.unsettled = true;
-      return false;
     }
-    pending.mutex.unlock();
   }
+  // Past the wait, a save still giving its files their names is under way
+  // (and no output has its name) until its last has it.
   return output_named.load() && outputs_under_way.load() == 0;
 }
 

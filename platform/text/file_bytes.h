@@ -61,13 +61,16 @@ struct FileToSave {
 // Saves files that belong together (a courseware and its page), each as
 // WriteFileBytesAtomicBy saves one, in the order given: every one is
 // written whole and synced first, then they take their names back to back,
-// in the order given, with no ending let in between. A failure or an
-// ending before leaves every old file as it was (and no new one); a rename
-// that fails after an earlier one took its name puts the earlier back (the
-// old file, kept under a temporary's name meanwhile where the disk has hard
-// links, or none). Only a process killed outright between two renames
-// leaves the first new beside the second old. On failure `failed` is the
-// index of the file that failed and `error` why.
+// in the order given, with no ending let in between: once the first has
+// its name, the ending waits for the rest as for one rename (however slow
+// the disk, as long as each call returns within kNamingWaitMilliseconds). A
+// failure or an ending before leaves every old file as it was (and no new
+// one); a rename that fails after an earlier one took its name puts the
+// earlier back (the old file, kept under a temporary's name meanwhile where
+// the disk has hard links, or none). Only a process killed outright between
+// two renames, or a disk that stalls in one past kNamingWaitMilliseconds
+// while the process ends, leaves the first new beside the second old. On
+// failure `failed` is the index of the file that failed and `error` why.
 bool WriteFilesBytesAtomic(const std::vector<FileToSave>& files, std::string* error = nullptr,
                            size_t* failed = nullptr);
 
@@ -79,17 +82,19 @@ void BeginEnding();
 // ClosePendingSaves() makes every later save fail before it names a
 // temporary (an unnamed file it may still make goes with the process) and
 // keeps the saves' lock for good, once a save giving its files their names
-// has done so (kNamingWaitMilliseconds at most); RemovePendingSaves() then
+// has done so (waiting while its calls return, kNamingWaitMilliseconds at
+// most for each); RemovePendingSaves() then
 // lets go of the files of the saves under way and removes their named
 // temporaries. A save that got its renames in first has its whole files in
 // place; one that did not fails. The removal makes system calls only and
 // allocates nothing.
 void ClosePendingSaves();
 void RemovePendingSaves();
-// How long the ending waits for a save that is giving its file its name (a
-// rename on a disk that has stalled): past it, the ending goes on without
-// the saves' lock and leaves their temporaries to the next write of each
-// file.
+// How long the ending waits for a call of a save that is giving its files
+// their names (a rename on a disk that has stalled): past it, with no call
+// returned meanwhile, the ending goes on without the saves' lock and leaves
+// their temporaries to the next write of each file. A slow disk whose every
+// call returns within it is waited for to the save's last name.
 inline constexpr int kNamingWaitMilliseconds = 400;
 
 // The process's own private folder: a file written there is scratch, never
@@ -98,8 +103,8 @@ void SetScratchFolder(const std::string& folder);
 // True when the last output this process wrote (a file outside its scratch
 // folder) has its name and no other is being written: a command that
 // writes one output has then done its work, whatever signal comes. Waits
-// for a save that is giving its file its name, at most
-// kNamingWaitMilliseconds (false past it).
+// for a save that is giving its files their names, as ClosePendingSaves()
+// does (false past it, unless its last file had its name by then).
 bool OutputHasItsName();
 
 // For tests: `watch` is called with the temporary's and the target's paths

@@ -676,6 +676,22 @@ TEST(FileCommands, CompileAndExportNeverWriteOverTheOpenLesson) {
   EXPECT_EQ(f.w->file_name, f.example);
 }
 
+// 生成网络课件 never writes a courseware over itself with its own page (the
+// page's name a link to it): refused naming both, nothing written, and no
+// word of a courseware made.
+TEST(FileCommands, ExportRefusesAPageThatIsTheCourseware) {
+  FileFixture f;
+  f.Open(f.example);
+  const std::string nxp = f.folder.Write("lab.nxp", "OLD");
+  const std::string page = (f.folder.path / "lab.htm").string();
+  std::filesystem::create_symlink("lab.nxp", page);
+  f.Confirm<mech::Tnetbuilder_set>(&mech::TForm1::N28Click, nxp);
+  EXPECT_EQ(f.Said(), std::vector<std::string>{"不能写在“" + page + "”上：它就是同时要写出的网络课件“" + nxp +
+                                               "”，写出会毁掉它。"});
+  EXPECT_EQ(ReadAll(nxp), "OLD");
+  EXPECT_TRUE(std::filesystem::is_symlink(page));
+}
+
 // A lesson whose pictures cannot all be drawn opens with the rest drawn and
 // says on the status line, as it opens, which pictures it left out and
 // why, whether opened with 打开 or named on the command line; the

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "mechanics/files/compile.h"
@@ -851,6 +853,97 @@ TEST(Courseware, ACoursewareThatCannotBeReplacedLeavesTheOldPair) {
   EXPECT_EQ(io::ReadFile(nxp), io::testing::Bytes("their courseware"));
   EXPECT_EQ(io::ReadFile(page), io::testing::Bytes("their page"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared.path), {}), 2);
+}
+
+// What a folder holds, a link by where it leads and a file by its bytes.
+std::map<std::string, std::string> Holding(const std::string& folder) {
+  std::map<std::string, std::string> held;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_symlink()) {
+      held[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
+    } else if (e.is_regular_file()) {
+      const auto bytes = io::ReadFile(e.path().string());
+      held[name] = bytes ? std::string(bytes->begin(), bytes->end()) : "?";
+    } else {
+      held[name] = "(folder)";
+    }
+  }
+  return held;
+}
+
+// A courseware whose page is the courseware itself (a link either way
+// round, a hard link, a chain, a link to a file not made yet, a folder
+// reached through a link) would be written over by its own page and said
+// made: it is refused before anything is written, naming both, as an output
+// that is an input is. A page that is a link to another file of the same
+// name elsewhere is written through, as ever.
+TEST(Courseware, APageThatIsTheCoursewareIsRefused) {
+  auto model = NewModel();
+  ExperimentMedia media;
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& folder)> make;
+  } cases[] = {
+      {"the page a link to the courseware",
+       [](const fs::path& f) {
+         std::ofstream(f / "lab.nxp") << "OLD";
+         fs::create_symlink("lab.nxp", f / "lab.htm");
+       }},
+      {"the courseware a link to the page",
+       [](const fs::path& f) {
+         std::ofstream(f / "lab.htm") << "OLD";
+         fs::create_symlink("lab.htm", f / "lab.nxp");
+       }},
+      {"a hard link",
+       [](const fs::path& f) {
+         std::ofstream(f / "lab.nxp") << "OLD";
+         fs::create_hard_link(f / "lab.nxp", f / "lab.htm");
+       }},
+      {"a chain of links, one absolute",
+       [](const fs::path& f) {
+         std::ofstream(f / "lab.nxp") << "OLD";
+         fs::create_symlink("a", f / "lab.htm");
+         fs::create_symlink(f / "b", f / "a");
+         fs::create_symlink("./lab.nxp", f / "b");
+       }},
+      {"a link to a courseware not made yet",
+       [](const fs::path& f) { fs::create_symlink("./lab.nxp", f / "lab.htm"); }},
+      {"a link to a page not made yet", [](const fs::path& f) { fs::create_symlink("lab.htm", f / "lab.nxp"); }},
+      {"through a linked folder",
+       [](const fs::path& f) {
+         fs::create_directory(f / "sub");
+         fs::create_directory_symlink("..", f / "sub/up");
+         fs::create_symlink("sub/up/lab.nxp", f / "lab.htm");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = testing::NewFolder("one_file_");
+    c.make(folder);
+    const auto before = Holding(folder);
+    const std::string nxp = io::JoinPath(folder, "lab.nxp");
+    sys::ScriptedInteraction ui;
+    sys::ScopedUi scoped(&ui);
+    EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, nxp, ""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "不能写在“" + io::JoinPath(folder, "lab.htm") + "”上：它就是同时要写出的网络课件“" +
+                                       nxp + "”，写出会毁掉它。");
+    EXPECT_EQ(Holding(folder), before);
+  }
+
+  // The same name in another folder is another file.
+  const std::string folder = testing::NewFolder("one_file_");
+  fs::create_directory(fs::path(folder) / "pages");
+  fs::create_symlink("pages/lab.nxp", fs::path(folder) / "lab.htm");
+  sys::ScriptedInteraction ui;
+  sys::ScopedUi scoped(&ui);
+  ASSERT_TRUE(ExportCourseware(*model, media, CoursewareSettings{}, io::JoinPath(folder, "lab.nxp"), ""));
+  EXPECT_TRUE(fs::is_symlink(fs::path(folder) / "lab.htm"));
+  const auto page = io::ReadFile(io::JoinPath(folder, "pages/lab.nxp"));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(std::string(page->begin(), page->end()).rfind("<HTML>", 0), 0u);
 }
 
 TEST(Courseware, AFailedExportNamesItsCause) {

@@ -776,6 +776,26 @@ TEST(ToolOutputs, OutputsNeverWriteOverWhatTheyRead) {
   EXPECT_EQ(RunTool("render " + Quoted(lesson) + " " + Quoted(io::JoinPath(folder, "lesson.png"))).status, 0);
 }
 
+// A courseware whose page is a link to it, or the other way round, would
+// be lost under its page with exit 0: refused with both named, exit 1, the
+// files and the link as they were.
+TEST(ToolOutputs, ACoursewareIsNeverWrittenOverByItsOwnPage) {
+  const std::string lesson = io::JoinPath(io::JoinPath(Source(), "examples"), "distance_measurement.exp");
+  for (const bool page_is_link : {true, false}) {
+    SCOPED_TRACE(page_is_link ? "lab.htm -> lab.nxp" : "lab.nxp -> lab.htm");
+    const std::string folder = testing::NewFolder("tool_");
+    const std::string nxp = io::JoinPath(folder, "lab.nxp"), page = io::JoinPath(folder, "lab.htm");
+    ASSERT_TRUE(io::WriteFileAtomic(page_is_link ? nxp : page, std::string_view("OLD")));
+    std::filesystem::create_symlink(page_is_link ? "lab.nxp" : "lab.htm", page_is_link ? page : nxp);
+    const Ran run = RunTool("courseware " + Quoted(lesson) + " " + Quoted(nxp));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "不能写在“" + page + "”上：它就是同时要写出的网络课件“" + nxp + "”，写出会毁掉它。\n");
+    EXPECT_EQ(io::ReadFile(nxp), io::testing::Bytes("OLD"));
+    EXPECT_TRUE(std::filesystem::is_symlink(page_is_link ? page : nxp));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "nothing else was made";
+  }
+}
+
 // An output named through more links than one lookup follows (39, the last
 // through linked folders) onto the player template beside the tool: resave
 // and compile refuse it in words, where the writer followed the chain on

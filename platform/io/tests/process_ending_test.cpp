@@ -250,6 +250,95 @@ TEST(EndingOnAStalledDisk, ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong) {
   EXPECT_EQ(names, (std::vector<std::string>{"lesson.exp", "tmp"}));
 }
 
+// ---- files that belong together on a slow disk ------------------------------------
+
+// How long each rename of the pair below is held, as on a slow USB stick:
+// under the ending's wait for one rename, the two together over it.
+constexpr int kSlowRenameMs = 250;
+static_assert(kSlowRenameMs < text::detail::kNamingWaitMilliseconds &&
+              2 * kSlowRenameMs > text::detail::kNamingWaitMilliseconds);
+
+std::atomic<int> renames_begun{0};
+void SlowRenameWithTheSignalInTheFirst(const char*, const char*) {
+  if (renames_begun++ == 0) raise(SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kSlowRenameMs));
+}
+
+// Run as a separate process by EndingWithAPair.ThePairIsOldOrNewAndTheStatusSaysWhich:
+// writes a courseware and its page (lab.nxp, lab.htm in TORVANE_PAIR_FOLDER)
+// as one, each rename slow, SIGTERM landing as TORVANE_LANDS says: inside
+// the courseware's rename ("rename") or as the page's bytes are written
+// ("page").
+TEST(ProcessEndingChild, WritesAPairOnASlowDisk) {
+  const char* folder = std::getenv("TORVANE_PAIR_FOLDER");
+  const char* lands = std::getenv("TORVANE_LANDS");
+  const char* named = std::getenv("TORVANE_NAMED_ONLY");
+  if (!folder || !lands || !named) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  io::EndOnSignals();
+  text::detail::UseNamedTemporariesForTests(std::string(named) == "1");
+  text::detail::WatchRenamesForTests(SlowRenameWithTheSignalInTheFirst);
+  static const std::string courseware = "new courseware", page = "new page";
+  if (std::string(lands) == "page")
+    text::detail::WatchPiecesForTests([](uint64_t n) {
+      if (n == page.size()) raise(SIGTERM);
+    });
+  const auto bytes = [](const std::string& b) {
+    return [&b](const io::WritePiece& put) { return put(b.data(), b.size()); };
+  };
+  const bool saved = io::WriteFilesAtomic({{io::JoinPath(folder, "lab.nxp"), bytes(courseware)},
+                                           {io::JoinPath(folder, "lab.htm"), bytes(page)}});
+  // Ended by now, or soon: the status says how.
+  std::this_thread::sleep_for(std::chrono::seconds(30));
+  std::exit(saved ? 0 : 1);
+}
+
+// A courseware and its page end old or new together, whenever the signal
+// lands: once the courseware has taken its name the page's rename is part
+// of the same commit, however slow the disk, each rename being waited for
+// as a single file's is. The status says which: 0 over the new pair, the
+// signal over the old one; no temporary is left either way.
+TEST(EndingWithAPair, ThePairIsOldOrNewAndTheStatusSaysWhich) {
+  io::testing::TempFolder base;
+  const struct {
+    const char* lands;
+    int signo;  // 0: exits with 0, the new pair in place
+  } cases[] = {{"rename", 0}, {"page", SIGTERM}};
+  for (const bool named : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.lands) + (named ? ", named temporaries" : ""));
+      const fs::path folder = base.path / (std::string(c.lands) + (named ? "-named" : ""));
+      const fs::path tmpdir = folder / "tmp";
+      fs::create_directories(tmpdir);
+      std::ofstream(folder / "lab.nxp") << "old courseware";
+      std::ofstream(folder / "lab.htm") << "old page";
+      const int status = io::testing::RunThisProgramAs(
+          "ProcessEndingChild.WritesAPairOnASlowDisk",
+          {{"TORVANE_PAIR_FOLDER", folder.string()}, {"TORVANE_LANDS", c.lands},
+           {"TORVANE_NAMED_ONLY", named ? "1" : "0"}, {"TMPDIR", tmpdir.string()}},
+          60);
+      if (c.signo == 0) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "exited with " + std::to_string(WEXITSTATUS(status)));
+      } else {
+        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, c.signo)
+            << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
+      }
+      const auto read = [&](const char* name) {
+        std::ifstream in(folder / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+      };
+      const std::string age = c.signo == 0 ? "new" : "old";
+      EXPECT_EQ(read("lab.nxp") + ", " + read("lab.htm"), age + " courseware, " + age + " page");
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"lab.htm", "lab.nxp", "tmp"}));
+      EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
+    }
+  }
+}
+
 // Run as a separate process by EndingMidRead.AReadStopsOnceTheEndingHasBegun:
 // a program with a loop (which is given the grace to end by itself) reads
 // a file after the signal has landed, as a window does that is opening a
