@@ -89,7 +89,8 @@ void EnsureGuiApplication() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Qt says on standard error that there is no runtime folder, and a tool
   // keeps standard error for its refusals.
-  if (io::UsePrivateFolderAsRuntimeFolder()) toolkit_handler = qInstallMessageHandler(QuietAboutRuntimeFolder);
+  if (io::UsePrivateFolderAsRuntimeFolder())
+    toolkit_handler = qInstallMessageHandler(QuietAboutRuntimeFolder);
   // Kept for the life of the process: tearing it down during static
   // destruction would pull fonts away from canvases still alive.
   static QGuiApplication* app = new QGuiApplication(argc, argv);

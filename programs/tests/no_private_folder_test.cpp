@@ -35,7 +35,8 @@ constexpr char kNowhere[] = "/mnt/watch/missing/..";
 // `commands` run in /mnt/out with no private folder to be had and no
 // runtime folder given, then what /mnt/watch holds listed after "watch:".
 CommandOutcome RunWithoutPrivateFolder(const std::string& commands) {
-  return RunInOwnMounts("mount -t tmpfs none /mnt && mkdir /mnt/watch /mnt/out && " + MountSmallDisk("/tmp", true) +
+  return RunInOwnMounts("mount -t tmpfs none /mnt && mkdir /mnt/watch /mnt/out && " +
+                        MountSmallDisk("/tmp", true) +
                         " && cd /mnt/out && unset XDG_RUNTIME_DIR; export TMPDIR=" + kNowhere +
                         " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0; " + commands +
                         " echo watch:; ls -A /mnt/watch");
@@ -51,7 +52,8 @@ TEST(NoPrivateFolder, TheToolsNameTheFoldersTriedOfABoundPlayer) {
   if (!MountsAvailable()) GTEST_SKIP() << "this system lets no test mount a disk";
   const std::string examples = Bin() + "/examples/";
   const std::string said = "打开时出错：不能在“" + std::string(kNowhere) + "”中建立临时文件夹：" +
-                           text::FileErrorWords(ENOENT) + "；在“/tmp”中也不能：" + text::FileErrorWords(EROFS) + "\n";
+                           text::FileErrorWords(ENOENT) + "；在“/tmp”中也不能：" +
+                           text::FileErrorWords(EROFS) + "\n";
   const struct {
     const char* tool;
     const char* args;  // PLAYER standing for the lab's bound example
@@ -93,15 +95,22 @@ TEST(NoPrivateFolder, NothingIsLeftOutsideByWhatStartsTheToolkit) {
   };
   for (const std::string& render : renders) {
     SCOPED_TRACE(render);
-    const CommandOutcome r = RunWithoutPrivateFolder(ShellWord(bin) + render + " out.png 2>&1; echo \" $?\"; ls -A;");
+    const CommandOutcome r =
+        RunWithoutPrivateFolder(ShellWord(bin) + render + " out.png 2>&1; echo \" $?\"; ls -A;");
     EXPECT_EQ(r.output, " 0\nout.png\nwatch:\n");
   }
   // The players and windows close themselves as soon as their loop runs;
   // one that cannot play without a folder says so in a box and ends.
   const std::string programs[] = {
-      "res/builder.dat",          "examples/optics/periscope",   "examples/circuit/ohms_law",
-      "examples/classic_circuit/relay", "examples/thermal/boyle_piston", "examples/light/plane_mirror",
-      "Torvane",                  "TorvaneWeb",                  "LumoraWeb",
+      "res/builder.dat",
+      "examples/optics/periscope",
+      "examples/circuit/ohms_law",
+      "examples/classic_circuit/relay",
+      "examples/thermal/boyle_piston",
+      "examples/light/plane_mirror",
+      "Torvane",
+      "TorvaneWeb",
+      "LumoraWeb",
   };
   for (const std::string& program : programs) {
     SCOPED_TRACE(program);
