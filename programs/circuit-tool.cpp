@@ -124,6 +124,7 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, 
   std::string folder;
   bool pictures = false;
   if (start && circuit::IsBoundPlayer(*start)) {
+    if (!tool_args::PrivateFolderToUnpackInto()) return false;
     folder = io::JoinPath(io::TempFolder(), "temp_data");
     const circuit::UnpackedExperiment unpacked = circuit::UnpackCircuitProgram(file, io::TempFolder(), folder, path);
     if (!unpacked.ok) {

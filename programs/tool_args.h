@@ -21,6 +21,10 @@
 
 namespace tool_args {
 
+// What a tool's reading command says before why a bound player could not
+// be opened, as the players' own refusals begin.
+inline constexpr char kOpenFailed[] = "打开时出错：";
+
 // The commands that write a file take it second.
 inline size_t FileArguments(std::string_view command) {
   return command == "resave" || command == "render" || command == "bind" || command == "compile" ||
@@ -108,6 +112,18 @@ inline bool NotAnotherLabsPlayer(const std::string& path, std::string_view lab) 
   const std::optional<std::string> found = io::PlayerLab(io::FileReader(path));
   if (!found || *found == lab) return true;
   std::cerr << tool_messages::AnotherLabsPlayer(path, *found, std::string(lab)) << "\n";
+  return false;
+}
+
+// Whether there is a private folder to unpack a bound player's lesson into;
+// when there is none, says so on standard error: the folders tried and why,
+// as the players name them, in the words heat-tool's reading commands use
+// ("打开时出错：不能在“/tmp”中建立临时文件夹：磁盘是只读的"), not the
+// player's "不能播放这个实验", since a tool plays nothing, nor a temporary
+// file the user never asked for.
+inline bool PrivateFolderToUnpackInto() {
+  if (!io::TempFolder().empty()) return true;
+  std::cerr << kOpenFailed << io::TempFolderFailure() << "\n";
   return false;
 }
 

@@ -492,6 +492,15 @@ struct Opened {
 
 // Opens the file; on refusal prints the message the user would see.
 bool Open(const std::string& path, sys::ScriptedInteraction& ui, Opened& out) {
+  // A player, of this lab or another, as its mark says: read as a lesson it
+  // was "a lesson of a higher version", and the teacher would look for a
+  // newer Torvane.
+  if (const std::optional<std::string> lab = io::PlayerLab(io::FileReader(path))) {
+    std::cerr << (*lab == io::kMechanicsLab ? tool_messages::PlayerIsNoLesson(path, *lab)
+                                            : tool_messages::AnotherLabsPlayer(path, *lab, io::kMechanicsLab))
+              << "\n";
+    return false;
+  }
   out.result = mech::LoadExperiment(path, nullptr, out.model, out.media);
   if (out.result.status == mech::OpenStatus::kCannotOpen) {
     // In every tool's one form, the file and why: the window's sentence for

@@ -157,6 +157,7 @@ bool Open(const std::string& path, Session& s) {
       std::cerr << kMsgNothingBound << "\n";
       return false;
     }
+    if (program.status == ProgramPayload::Status::kBound && !tool_args::PrivateFolderToUnpackInto()) return false;
     FilePayloadBlocks blocks(program);
     if (program.status == ProgramPayload::Status::kBound) start = s.player.UnpackProgram(blocks);
   } else {

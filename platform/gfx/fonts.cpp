@@ -18,6 +18,17 @@ constexpr const char* kSansFamily = "Liberation Sans";
 constexpr const char* kSerifFamily = "Liberation Serif";
 constexpr const char* kMonoFamily = "Liberation Mono";
 
+// Left without a runtime folder on purpose (no private folder to be had),
+// the toolkit complains of the one it could not make
+// ("QStandardPaths: error creating runtime directory '/dev/null/runtime-root'"):
+// no news to the user, whom the tool tells what it could not do for want of
+// a private folder, and standard error is kept for that.
+QtMessageHandler toolkit_handler = nullptr;
+void QuietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: "))) return;
+  if (toolkit_handler) toolkit_handler(type, context, message);
+}
+
 bool HasNonAscii(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
@@ -78,7 +89,8 @@ void EnsureGuiApplication() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Qt says on standard error that there is no runtime folder, and a tool
   // keeps standard error for its refusals.
-  io::UsePrivateFolderAsRuntimeFolder();
+  if (io::UsePrivateFolderAsRuntimeFolder())
+    toolkit_handler = qInstallMessageHandler(QuietAboutRuntimeFolder);
   // Kept for the life of the process: tearing it down during static
   // destruction would pull fonts away from canvases still alive.
   static QGuiApplication* app = new QGuiApplication(argc, argv);

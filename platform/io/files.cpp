@@ -57,7 +57,7 @@ bool AppendFile(const std::string& path, std::span<const uint8_t> bytes) {
 
 std::string UnreadableReason(const std::string& path, int error) {
   // Met on the way to the file: nothing it could be asked of the file tells more.
-  if (error == ENOENT) return "文件不存在";
+  if (error == ENOENT) return kFileMissing;
   if (error == ELOOP || error == ENOTDIR || error == ENAMETOOLONG) return text::PathErrorWords(error);
   struct stat st;
   const bool reached = stat(path.c_str(), &st) == 0;

@@ -69,6 +69,8 @@ std::vector<std::string> OtherSpellingsIn(const std::string& folder, const std::
 // may not be entered, not a plain file, not readable by this user, or the
 // system's cause (too many open files, a disk error), never one for another.
 std::string UnreadableReason(const std::string& path, int error);
+// What UnreadableReason says of a file that is not there.
+inline constexpr char kFileMissing[] = "文件不存在";
 // What a reader says of a file that changed while it was read, `how` saying
 // how ("打开时有 N 字节，现在有 M 字节").
 std::string ChangedWhileReadWords(const std::string& how);

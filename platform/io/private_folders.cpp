@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -70,6 +72,58 @@ int ClearIn(const std::string& base) {
   }
   closedir(d);
   return removed;
+}
+
+// ---- what the toolkit is given -------------------------------------------------
+
+// A path in which no folder can be made, by root either: the toolkit's
+// runtime folder built from it ("/dev/null/runtime-root") fails as it
+// should, where one built from a TMPDIR that does not exist ("" as the
+// toolkit reads it) landed at the root of the file system.
+constexpr char kNoFolderHere[] = "/dev/null";
+
+struct ToolkitEnvironment {
+  std::mutex mutex;
+  std::vector<GivenVariable> given;
+  bool withheld = false;
+};
+
+ToolkitEnvironment& Toolkit() {
+  static ToolkitEnvironment* state = new ToolkitEnvironment;
+  return *state;
+}
+
+std::optional<std::string> Variable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void PutVariable(const std::string& name, const std::optional<std::string>& value) {
+  if (value)
+    setenv(name.c_str(), value->c_str(), 1);
+  else
+    unsetenv(name.c_str());
+}
+
+// Sets `name` for the toolkit, keeping the value the process was given.
+void SetForTheToolkit(const std::string& name, const std::string& value) {
+  ToolkitEnvironment& toolkit = Toolkit();
+  std::lock_guard<std::mutex> lock(toolkit.mutex);
+  bool kept = false;
+  for (const GivenVariable& g : toolkit.given) kept = kept || g.name == name;
+  if (!kept) toolkit.given.push_back({name, Variable(name)});
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
+// $TMPDIR as the process was given it ("" for none), whatever the toolkit
+// was given since.
+std::string GivenTmpdir() {
+  ToolkitEnvironment& toolkit = Toolkit();
+  std::lock_guard<std::mutex> lock(toolkit.mutex);
+  for (const GivenVariable& g : toolkit.given) {
+    if (g.name == "TMPDIR") return g.value.value_or("");
+  }
+  return Variable("TMPDIR").value_or("");
 }
 
 // ---- this process's own folder ----------------------------------------------
@@ -177,7 +231,7 @@ int LockPrivateFolder(const std::string& folder) {
 int RemoveAbandonedPrivateFolders(const std::string& base) {
   if (!base.empty()) return ClearIn(base);
   std::set<std::string> bases = {"/tmp"};
-  if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && *tmpdir) bases.insert(tmpdir);
+  if (const std::string tmpdir = GivenTmpdir(); !tmpdir.empty()) bases.insert(tmpdir);
   int removed = 0;
   for (const std::string& b : bases) removed += ClearIn(b);
   return removed;
@@ -202,10 +256,58 @@ void EndOnSignals() {
   });
 }
 
-void UsePrivateFolderAsRuntimeFolder() {
-  if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given && *given) return;
+bool UsePrivateFolderAsRuntimeFolder() {
+  if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given && *given) return false;
   const std::string folder = TempFolder();
-  if (!folder.empty()) setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  if (!folder.empty()) {
+    SetForTheToolkit("XDG_RUNTIME_DIR", folder);
+    return false;
+  }
+  SetForTheToolkit("TMPDIR", kNoFolderHere);
+  std::lock_guard<std::mutex> lock(Toolkit().mutex);
+  Toolkit().withheld = true;
+  return true;
+}
+
+bool RuntimeFolderWithheld() {
+  std::lock_guard<std::mutex> lock(Toolkit().mutex);
+  return Toolkit().withheld;
+}
+
+std::vector<GivenVariable> VariablesAsGiven() {
+  std::lock_guard<std::mutex> lock(Toolkit().mutex);
+  return Toolkit().given;
+}
+
+std::vector<std::string> EnvironmentAsGiven(const std::vector<std::string>& env,
+                                            const std::vector<GivenVariable>& given) {
+  std::vector<std::string> out;
+  std::set<std::string> put;
+  for (const std::string& entry : env) {
+    const std::string name = entry.substr(0, entry.find('='));
+    const auto g = std::find_if(given.begin(), given.end(), [&](const GivenVariable& v) { return v.name == name; });
+    if (g == given.end()) {
+      out.push_back(entry);
+    } else if (g->value && put.insert(name).second) {
+      out.push_back(name + "=" + *g->value);
+    }
+  }
+  // One the process was given and has since lost.
+  for (const GivenVariable& g : given) {
+    if (g.value && put.insert(g.name).second) out.push_back(g.name + "=" + *g.value);
+  }
+  return out;
+}
+
+EnvironmentAsGivenForChildren::EnvironmentAsGivenForChildren() {
+  for (const GivenVariable& g : VariablesAsGiven()) {
+    own_.push_back({g.name, Variable(g.name)});
+    PutVariable(g.name, g.value);
+  }
+}
+
+EnvironmentAsGivenForChildren::~EnvironmentAsGivenForChildren() {
+  for (const GivenVariable& g : own_) PutVariable(g.name, g.value);
 }
 
 std::string TempFolder() {
@@ -214,8 +316,8 @@ std::string TempFolder() {
   std::lock_guard<std::mutex> lock(state.mutex);
   if (state.closed) return {};
   if (!state.path.empty()) return state.path;
-  const char* tmpdir = std::getenv("TMPDIR");
-  const std::string base = tmpdir && *tmpdir ? tmpdir : FallbackBase();
+  const std::string tmpdir = GivenTmpdir();
+  const std::string base = !tmpdir.empty() ? tmpdir : FallbackBase();
   state.tried.clear();
   state.path = MakeFolder(base, state.tried);
   // An unusable TMPDIR should not leave the program without a folder.

@@ -13,7 +13,9 @@
 // there removes it. The ending closes the state for good before it removes
 // and never lets go of it, so nothing is made afterwards; the exit path of
 // a program that left its loop closes it the same way.
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace io {
 
@@ -40,11 +42,51 @@ int RemoveAbandonedPrivateFolders(const std::string& base = "");
 void EndOnSignals();
 
 // Outside a desktop session (no XDG_RUNTIME_DIR, or an empty one) the
-// toolkit makes
-// "runtime-USER" in the temporary folder, says so on standard error
-// and leaves the folder behind: the process's own private folder (0700, as a
-// runtime folder must be, and removed when the process ends) serves
-// instead. Called before the toolkit's application object is made.
-void UsePrivateFolderAsRuntimeFolder();
+// toolkit makes "runtime-USER" in the temporary folder, says so on standard
+// error and leaves the folder behind: the process's own private folder
+// (0700, as a runtime folder must be, and removed when the process ends)
+// serves instead. With no private folder to be had the toolkit is given
+// none it can make either: it builds its own from a TMPDIR it finds (one
+// that does not exist made it "/runtime-root" at the root of the file
+// system, as root), so TMPDIR is pointed at a file in which no folder can
+// be made, for the toolkit's sake only: TempFolder() still tries the TMPDIR
+// the process was given. True when the toolkit was left so, without a
+// runtime folder, and its complaints about it are no news to the user.
+// Called before the toolkit's application object is made.
+bool UsePrivateFolderAsRuntimeFolder();
+
+// Whether the toolkit was left without a runtime folder (above).
+bool RuntimeFolderWithheld();
+
+// A variable this process set in its own environment for the toolkit, and
+// its value as the process was given it (none: it came unset).
+struct GivenVariable {
+  std::string name;
+  std::optional<std::string> value;
+};
+// The variables UsePrivateFolderAsRuntimeFolder changed, as they came.
+std::vector<GivenVariable> VariablesAsGiven();
+
+// The environment `env` (NAME=VALUE entries, in order) with each of `given`
+// put back as it came, or left out where it came unset: what a program this
+// process starts (a browser for the help) is given, since the private folder
+// it names goes when this process ends.
+std::vector<std::string> EnvironmentAsGiven(const std::vector<std::string>& env,
+                                            const std::vector<GivenVariable>& given);
+
+// Puts the variables of VariablesAsGiven() back as they came while it lives,
+// and this process's values again when it goes: a toolkit call that starts
+// a program (the desktop's opener) hands it the environment as it came. On
+// the thread that made the toolkit's application object.
+class EnvironmentAsGivenForChildren {
+ public:
+  EnvironmentAsGivenForChildren();
+  ~EnvironmentAsGivenForChildren();
+  EnvironmentAsGivenForChildren(const EnvironmentAsGivenForChildren&) = delete;
+  EnvironmentAsGivenForChildren& operator=(const EnvironmentAsGivenForChildren&) = delete;
+
+ private:
+  std::vector<GivenVariable> own_;
+};
 
 }  // namespace io

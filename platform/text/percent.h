@@ -20,6 +20,14 @@ struct PercentDecoding {
 // Every "%" and two hex digits made the byte they write.
 PercentDecoding PercentDecoded(std::string_view text);
 
+// An address as a message or a title shows it: each character past ASCII
+// that the address writes as the escapes of its UTF-8 bytes (a page in code
+// page 936 names "抛体v₀" as "抛体v%E2%82%80") read as itself, as a name from
+// disk reads; an escape of ASCII ("%25", "%2F", "%3F", "%20") stays, since
+// undone it would read as another address, and so do escapes that make no
+// character, or a control character.
+std::string WithReadableEscapes(std::string_view address);
+
 // A path as the path of an address: every byte but ASCII letters, digits and
 // "-._~/!$&'()*+,;=:@" written as its escape, so that a "%" or "#" in a
 // name, or a name in Chinese, comes back whole from PercentDecoded.

@@ -69,6 +69,14 @@ inline std::string AnotherLabsPlayer(const std::string& path, const std::string&
   return Quoted(path) + "是" + found + "，另一个实验室的播放器，不是" + lab + "，不能打开。";
 }
 
+// A bound player of the lab whose tool reads no player, only the lessons it
+// plays (torvane-tool, given a player its compile made): named as
+// AnotherLabsPlayer names one, what it is and whose, not as a lesson of
+// another version.
+inline std::string PlayerIsNoLesson(const std::string& path, const std::string& found) {
+  return Quoted(path) + "是" + found + "，编译好的播放器，不是实验文件，不能打开。";
+}
+
 // A file a bind opened (`path`) that no longer holds what it held then
 // (`how`, say its two lengths): what is bound is what was read, and the
 // rest of it is gone.

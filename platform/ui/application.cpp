@@ -56,11 +56,14 @@ int VirtualKey(int qt_key) {
       return 0;
   }
 }
-// The headless screen complains about window hints it cannot honour; the
-// rest goes where the toolkit would send it.
+// The headless screen complains about window hints it cannot honour, and a
+// toolkit left without a runtime folder on purpose of the one it could not
+// make (io::UsePrivateFolderAsRuntimeFolder); the rest goes where the
+// toolkit would send it.
 QtMessageHandler previous_handler = nullptr;
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.contains(QLatin1String("propagateSizeHints"))) return;
+  if (message.startsWith(QLatin1String("QStandardPaths: ")) && io::RuntimeFolderWithheld()) return;
   if (previous_handler) previous_handler(type, context, message);
 }
 

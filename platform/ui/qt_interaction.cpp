@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io/private_folders.h"
 #include "platform/io/runnable.h"
 #include "platform/text/ascii.h"
 #include "platform/ui/application.h"
@@ -357,6 +358,9 @@ QUrl DesktopUrl(const std::string& target) {
 bool QtInteraction::ShellOpen(const std::string& target) {
   const QUrl url = DesktopUrl(target);
   if (url.isEmpty()) return false;
+  // The opener and what it starts get the environment as it came: the
+  // runtime folder this process pointed the toolkit to goes when it ends.
+  const io::EnvironmentAsGivenForChildren as_given;
   return QDesktopServices::openUrl(url);
 }
 

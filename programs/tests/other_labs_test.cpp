@@ -87,4 +87,43 @@ TEST(LumoraToolOfOtherLabs, NamesThePlayersLab) {
   ExpectOtherLabsNamed("lumora-tool", "Lumora", {"trace FILE", "render FILE out.png", "bind FILE out"});
 }
 
+// torvane-tool reads lessons, no player: each lab's bound example, and a
+// player of its own that compile made, is named for what it is and whose,
+// by every command that opens a file, where it was called a lesson of a
+// higher version ("当前的版本不能打开这个高版本的文件…") and the teacher
+// would look for a newer Torvane. Nothing is written.
+TEST(TorvaneToolOfPlayers, NamesThePlayerAndItsLab) {
+  const io::testing::TempFolder folder;
+  const std::string tool = ShellWord((Bin() / "torvane-tool").string());
+  const fs::path compiled = folder.path / "free_fall";
+  const std::string lesson = fs::absolute(EnvOr("TORVANE_SOURCE", "../..")) / "examples/free_fall.exp";
+  ASSERT_EQ(RunCommand(tool + " compile " + ShellWord(lesson) + " " + ShellWord(compiled.string()) + " >/dev/null").status, 0);
+  std::vector<Player> players = Players();
+  players.front().file = compiled;
+  const fs::path out = folder.path / "out";
+  fs::create_directory(out);
+  bool first = true;
+  for (const Player& p : players) {
+    std::vector<std::string> runs = {"info FILE"};
+    if (first) {
+      for (const char* more : {"dump FILE", "resave FILE x.exp", "run FILE --ticks 1", "render FILE x.png",
+                               "compile FILE x", "courseware FILE x.nxp"})
+        runs.push_back(more);
+    }
+    first = false;
+    const std::string said = p.lab == std::string("TorvanePlayer")
+                                 ? tool_messages::PlayerIsNoLesson(p.file.string(), p.lab)
+                                 : tool_messages::AnotherLabsPlayer(p.file.string(), p.lab, "TorvanePlayer");
+    for (std::string args : runs) {
+      args.replace(args.find("FILE"), 4, ShellWord(p.file.string()));
+      SCOPED_TRACE("torvane-tool " + args);
+      const CommandOutcome r = RunCommand("cd " + ShellWord(out.string()) + " && ASAN_OPTIONS=detect_leaks=0 " + tool +
+                                          " " + args + " 2>&1 >/dev/null");
+      EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << r.output;
+      EXPECT_EQ(r.output, said + "\n");
+      EXPECT_TRUE(fs::is_empty(out)) << "something was written";
+    }
+  }
+}
+
 }  // namespace other_labs_test

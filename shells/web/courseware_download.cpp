@@ -1,6 +1,7 @@
 #include "shells/web/courseware_download.h"
 
 #include "platform/text/conversion_message.h"
+#include "platform/text/percent.h"
 
 namespace shells {
 
@@ -90,7 +91,7 @@ std::string Why(const net::DownloadFailure& failed, const net::HttpDownload& cli
 
 }  // namespace
 
-std::string ShownAddress(const std::string& url) { return text::ShownText(url, 300); }
+std::string ShownAddress(const std::string& url) { return text::ShownText(text::WithReadableEscapes(url), 300); }
 
 std::string DownloadFailedWhy(const std::string& url, const net::DownloadFailure& failed,
                               const net::HttpDownload& client) {

@@ -59,7 +59,8 @@ class CoursewareDownload {
   std::string url_;
 };
 
-// An address as a message names it: well formed, at most a line of it.
+// An address as a message or a title names it: well formed, the characters
+// it escapes read as themselves (text::WithReadableEscapes), at most a line.
 std::string ShownAddress(const std::string& url);
 
 // What was sought (`url`) and why `client`'s download of it failed, as

@@ -306,7 +306,7 @@ void TQuillmarkVxActiveFormX::Button1Click() {
     return;
   }
   if (file.status == io::LimitedRead::kCannotOpen) {
-    const std::string said = "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(courseware_file, file.reason) + "）";
+    const std::string said = CannotOpenFromDisk(courseware_file, file.reason);
     Label5.SetCaption(CoursewareStatus(courseware_shown, said));
     sys::Ui().MessageBox(said, "提示", sys::Buttons::OkCancel);
     return;

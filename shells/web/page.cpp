@@ -341,6 +341,11 @@ std::string SoughtFile(const std::string& path, const std::string& reason) {
   return text::WellFormedUtf8(path) + "：" + reason;
 }
 
+std::string CannotOpenFromDisk(const std::string& path, const std::string& reason) {
+  if (reason == io::kFileMissing) return "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(path, reason) + "）";
+  return "不能打开文件“" + text::WellFormedUtf8(path) + "”：" + reason + "。";
+}
+
 std::string CoursewareStatus(const std::string& shown, const std::string& words) {
   // The last name of the path, without a query or fragment; an address
   // whose path names no file is shown whole.

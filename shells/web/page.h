@@ -108,6 +108,14 @@ std::optional<CoursewareSource> ResolveCoursewareName(const std::string& base, c
 // "PATH：文件不存在".
 std::string SoughtFile(const std::string& path, const std::string& reason);
 
+// A courseware or a page on disk that could not be opened, for `reason`
+// (io::UnreadableReason's words): a missing one in the hosts' own sentence,
+// which sends the teacher to look for it; one that is there but out of
+// reach (a loop of links, a folder that may not be entered) with its cause
+// alone, as the desktop programs say it ("不能打开文件“PATH”：CAUSE。"):
+// the teacher would look for a file that is there.
+std::string CannotOpenFromDisk(const std::string& path, const std::string& reason);
+
 // A control's status line about the courseware it was given (a path or an
 // address, `shown`): the name of its file first, which an object narrower
 // than the line still shows, then the words ("lab.nxp：WORDS").

@@ -128,7 +128,8 @@ TWebPageForm::~TWebPageForm() = default;
 void TWebPageForm::OpenPage(const std::string& page) {
   if (net::IsHttpUrl(page)) {
     page_address = page;
-    SetCaption(title_ + " - " + page_address);
+    // The address as the teacher reads it, as the path of a page from disk.
+    SetCaption(title_ + " - " + ShownAddress(page_address));
     // A courseware's own address is downloaded by its control, as large as
     // its reader takes one; a page's download stops at a page's size.
     if (const char* class_id = CoursewareAddressClassId(page)) {
@@ -170,7 +171,7 @@ void TWebPageForm::OpenPage(const std::string& page) {
                                  ? std::string(kCoursewareTooLarge) + "（" + text::WellFormedUtf8(*path) +
                                        "：网页有 " + std::to_string(file.size) + " 字节，至多 " +
                                        std::to_string(page_max_bytes) + " 字节）"
-                                 : "不能打开这个文件,请检查这个文件是否存在.（" + SoughtFile(*path, file.reason) + "）";
+                                 : CannotOpenFromDisk(*path, file.reason);
     sys::Ui().MessageBox(said, title_, sys::Buttons::Ok);
     return;
   }

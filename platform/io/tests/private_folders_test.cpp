@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +17,10 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/io/files.h"
+#include "platform/text/file_errors.h"
 #include "platform/io/tests/temp_folder.h"
 
 namespace {
@@ -182,6 +185,108 @@ TEST(PrivateFolders, AnIgnoredSignalAndAForkedChildAreLeftAsTheyWere) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadReport(report), "alive, child " + std::to_string(SIGTERM));
   EXPECT_EQ(PrivateFolders(base.path), std::set<std::string>{});
+}
+
+// What a program this process starts is given: each variable the process
+// set for the toolkit as it came, in its place, or left out where it came
+// unset; the rest as it stands.
+TEST(EnvironmentAsGiven, PutsBackWhatTheToolkitWasGiven) {
+  const std::vector<std::string> env = {"HOME=/home/t", "XDG_RUNTIME_DIR=/tmp/torvane-abc123",
+                                        "TMPDIR=/dev/null", "LANG=zh_CN.UTF-8"};
+  const struct {
+    const char* what;
+    std::vector<io::GivenVariable> given;
+    std::vector<std::string> child;
+  } cases[] = {
+      {"nothing set", {}, env},
+      {"a runtime folder where none came",
+       {{"XDG_RUNTIME_DIR", std::nullopt}},
+       {"HOME=/home/t", "TMPDIR=/dev/null", "LANG=zh_CN.UTF-8"}},
+      {"a runtime folder where an empty one came",
+       {{"XDG_RUNTIME_DIR", ""}},
+       {"HOME=/home/t", "XDG_RUNTIME_DIR=", "TMPDIR=/dev/null", "LANG=zh_CN.UTF-8"}},
+      {"TMPDIR as it came, in its place",
+       {{"TMPDIR", "/home/t/tmp"}, {"XDG_RUNTIME_DIR", std::nullopt}},
+       {"HOME=/home/t", "TMPDIR=/home/t/tmp", "LANG=zh_CN.UTF-8"}},
+      {"one that was given and is gone since",
+       {{"TMPDIR", "/home/t/tmp"}},
+       {"HOME=/home/t", "XDG_RUNTIME_DIR=/tmp/torvane-abc123", "TMPDIR=/home/t/tmp", "LANG=zh_CN.UTF-8"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(io::EnvironmentAsGiven(env, c.given), c.child);
+  }
+  EXPECT_EQ(io::EnvironmentAsGiven({"HOME=/home/t"}, {{"TMPDIR", "/home/t/tmp"}, {"XDG_RUNTIME_DIR", std::nullopt}}),
+            (std::vector<std::string>{"HOME=/home/t", "TMPDIR=/home/t/tmp"}));
+}
+
+std::vector<std::string> Environ() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  return env;
+}
+
+std::string VariableOr(const char* name, const char* none) {
+  const char* value = std::getenv(name);
+  return value ? value : none;
+}
+
+// Run as a separate process by EnvironmentAsGiven.TheProgramsPointTheToolkitAndNotTheirChildren:
+// points the toolkit at its private folder, or, with none to be had, at a
+// TMPDIR in which no runtime folder can be made, and says what the toolkit
+// and what a child would find.
+TEST(EnvironmentAsGivenChild, PointsTheToolkit) {
+  const char* report = std::getenv("TORVANE_ENV_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of EnvironmentAsGiven";
+  io::SetFallbackTempBaseForTests(VariableOr("TORVANE_FALLBACK_BASE", ""));
+  std::ofstream out(report);
+  const bool withheld = io::UsePrivateFolderAsRuntimeFolder();
+  out << (withheld ? "withheld" : "given") << "\n"
+      << "toolkit: " << VariableOr("XDG_RUNTIME_DIR", "(none)") << " " << VariableOr("TMPDIR", "(none)") << "\n";
+  // By name: the environment's order is the test's.
+  std::set<std::string> child;
+  for (const std::string& entry : io::EnvironmentAsGiven(Environ(), io::VariablesAsGiven())) {
+    if (entry.starts_with("XDG_RUNTIME_DIR=") || entry.starts_with("TMPDIR=")) child.insert(entry);
+  }
+  for (const std::string& entry : child) out << "child: " << entry << "\n";
+  {
+    const io::EnvironmentAsGivenForChildren as_given;
+    out << "opener: " << VariableOr("XDG_RUNTIME_DIR", "(none)") << " " << VariableOr("TMPDIR", "(none)") << "\n";
+  }
+  out << "after: " << VariableOr("XDG_RUNTIME_DIR", "(none)") << " " << VariableOr("TMPDIR", "(none)") << "\n";
+  // The folders tried are those the process was given, not the toolkit's.
+  if (withheld) out << io::TempFolderFailure() << "\n";
+}
+
+TEST(EnvironmentAsGiven, TheProgramsPointTheToolkitAndNotTheirChildren) {
+  io::testing::TempFolder tmpdir;
+  const std::string base = tmpdir.path.string();
+  const std::string report = io::JoinPath(io::TempFolder(), "env_report");
+  const auto run = [&](const std::string& given_tmpdir, const std::string& fallback) {
+    const int status = io::testing::RunThisProgramAs(
+        "EnvironmentAsGivenChild.*",
+        {{"TORVANE_ENV_REPORT", report}, {"XDG_RUNTIME_DIR", ""}, {"TMPDIR", given_tmpdir}, {"TORVANE_FALLBACK_BASE", fallback}});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(report);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // A private folder: the toolkit's runtime folder, a child's the empty one
+  // that came.
+  const std::string given = run(base, base);
+  const std::set<std::string> made = PrivateFolders(base);
+  ASSERT_EQ(made.size(), 0u) << "the child's folder went with it";
+  const size_t at = given.find(base + "/torvane-");
+  ASSERT_NE(at, std::string::npos) << given;
+  const std::string folder = given.substr(at, base.size() + std::string("/torvane-123456").size());
+  EXPECT_EQ(given, "given\ntoolkit: " + folder + " " + base + "\nchild: TMPDIR=" + base + "\nchild: XDG_RUNTIME_DIR=" +
+                       "\nopener:  " + base + "\nafter: " + folder + " " + base + "\n");
+  // None to be had: the toolkit's TMPDIR holds no folder, a child's is the
+  // one that came, and the private folder is still sought there.
+  const std::string missing = base + "/missing";
+  EXPECT_EQ(run(missing, missing),
+            "withheld\ntoolkit:  /dev/null\nchild: TMPDIR=" + missing + "\nchild: XDG_RUNTIME_DIR=\nopener:  " +
+                missing + "\nafter:  /dev/null\n不能在“" + missing + "”中建立临时文件夹：" +
+                text::FileErrorWords(ENOENT) + "\n");
 }
 
 }  // namespace

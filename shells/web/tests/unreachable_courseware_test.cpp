@@ -42,11 +42,17 @@ std::vector<std::string> RefusalsOfUnreachable(const std::string& lesson, const 
   return said;
 }
 
+// A missing file is sent looked for; one that is there but out of reach is
+// said for its cause alone: it began with the missing one's words
+// ("不能打开这个文件,请检查这个文件是否存在."), and the teacher would look
+// for a file that is there.
 std::vector<std::string> RefusalsExpected(const std::string& lesson, const std::string& document, const std::string& page,
                                   const std::string& why) {
-  const std::string not_found = "不能打开这个文件,请检查这个文件是否存在.（";
-  return {not_found + lesson + "：" + why + "）", "不能打开文件1（" + document + "：" + why + "）",
-          not_found + page + "：" + why + "）", not_found + page + "：" + why + "）"};
+  const auto cannot_open = [&](const std::string& path) {
+    return why == "文件不存在" ? "不能打开这个文件,请检查这个文件是否存在.（" + path + "：" + why + "）"
+                               : "不能打开文件“" + path + "”：" + why + "。";
+  };
+  return {cannot_open(lesson), "不能打开文件1（" + document + "：" + why + "）", cannot_open(page), cannot_open(page)};
 }
 
 // Both hosts and both controls, from disk: a courseware and a page in a

@@ -1169,6 +1169,41 @@ TEST(WebHostNames, APageFindsACoursewareNamedWithWhatItsCodePageCannotHold) {
                                      {"TorvaneWeb"});
 }
 
+// Over HTTP the page's title and its courseware's caption read a name as it
+// was typed, as they do from disk: the escapes a page in code page 936
+// writes of what it cannot hold showed half decoded
+// ("抛体v%E2%82%80.nxp"). An escape of ASCII stays: undone, "%25" would read
+// as an escape.
+TEST(WebHostNames, ACoursewareOverHttpIsCaptionedAsItsNameWasTyped) {
+  WebFixture f;
+  const std::string names[] = {"抛体v₀", "∆t²", "课件😀", "50%25off"};
+  // The ball's own name is one a lesson keeps.
+  for (const std::string& name : names)
+    ExportBall(f.folder, name, 1, false, [](mech::Model& m) { m.objects[0].name = m.registry.Edit(0).name = "球"; });
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const bool ascii = name == "50%25off";
+    for (const bool http : {true, false}) {
+      const std::string page = http ? server.Url(text::PercentEncodedPath(name + ".htm"))
+                                    : (f.folder.path / (name + ".htm")).string();
+      shells::TWebPageForm form("TorvaneWeb");
+      form.OpenPage(page);
+      ASSERT_TRUE(PumpUntil([&] {
+        return !f.scripted.messages.empty() ||
+               (form.mechanics_controls.size() == 1 && form.mechanics_controls[0]->model->edit.scene_ready == 1);
+      }));
+      ASSERT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+      const std::string folder = http ? server.Url("") : f.folder.path.string() + "/";
+      const std::string page_shown = http && ascii ? server.Url(text::PercentEncodedPath(name + ".htm")) : folder + name + ".htm";
+      const std::string lesson_shown = http && ascii ? folder + "50%2525off.nxp" : folder + name + ".nxp";
+      EXPECT_EQ(form.Caption(), "TorvaneWeb - " + page_shown);
+      EXPECT_EQ(form.mechanics_controls[0]->Caption(), shells::kWebCaptionPrefix + lesson_shown);
+    }
+  }
+}
+
 // A courseware whose pictures cannot all be drawn plays the rest and says
 // on its status line, its file's name first, which it left out and why, as
 // Torvane's window and the player say it; nothing is said in a box. A
