@@ -91,15 +91,18 @@ bool ProgramCutShort(const FileReader& program) {
   if (tail && Little(*tail, 0, 4) == *image) return false;
   // What follows the image, read as the blocks every bind writes there (a
   // count, then that many bytes): a copy cut short ends within them, where
-  // a payload damaged otherwise (bytes appended to it, its offset
-  // overwritten) still holds them. A few hundred blocks at most are read,
-  // four bytes each.
+  // a payload damaged otherwise still holds them, up to four bytes where
+  // its offset was overwritten, or up to its offset with bytes appended
+  // after it. A few hundred blocks at most are read, four bytes each.
   uint64_t at = *image;
   for (int block = 0; block < 1000; ++block) {
+    if (block > 0 && size - at == 4) return false;
     if (size - at < 4) return true;
     const std::optional<std::vector<uint8_t>> count = program.Read(at, 4);
     if (!count) return false;
-    const auto n = static_cast<int32_t>(Little(*count, 0, 4));
+    const uint64_t word = Little(*count, 0, 4);
+    if (block > 0 && word == *image) return false;
+    const auto n = static_cast<int32_t>(word);
     at += 4;
     if (n > 0 && uint64_t(n) > size - at) return true;
     if (n > 0) at += uint64_t(n);
