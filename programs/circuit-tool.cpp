@@ -132,7 +132,10 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, 
         *unwritten = unpacked.unwritten;
         return false;
       }
-      std::cerr << (unpacked.message.empty() ? circuit::kMsgNotAnExperiment : unpacked.message) << "\n";
+      if (unpacked.ends_early)
+        std::cerr << tool_messages::CannotRead(path, text::EndsEarlyWords(file.Size())) << "\n";
+      else
+        std::cerr << (unpacked.message.empty() ? circuit::kMsgNotAnExperiment : unpacked.message) << "\n";
       return false;
     }
     unpacked_text = unpacked.text;
@@ -155,6 +158,13 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, 
   m.AddVariable(new circuit::Variable(&s.clock));
   circuit::MessageMedia::Instance()->SetManager(&m);
   const circuit::LoadOutcome loaded = circuit::ReadExperimentFile(m, text, &s.id_count, &s.column_count);
+  // A text file cut short, also one whose cut left what still reads as a
+  // lesson, is said so, named; the text a player carries ends where its
+  // block does.
+  if (folder.empty() && circuit::TextFileEndsEarly(text, loaded.reading)) {
+    std::cerr << circuit::TextFileEndsEarlyMessage(path, text.size()) << "\n";
+    return false;
+  }
   if (!loaded.ok) {
     for (const std::string& message : loaded.messages) std::cerr << message << "\n";
     return false;
@@ -353,6 +363,10 @@ int Bind(const std::vector<std::string>& args) {
   const std::string_view text_bytes = TextOf(*bytes);
   circuit::ExperimentText read;
   const circuit::ReadOutcome outcome = circuit::ReadExperimentText(text_bytes, read);
+  if (circuit::TextFileEndsEarly(text_bytes, outcome)) {
+    std::cerr << circuit::TextFileEndsEarlyMessage(args[1], text_bytes.size()) << "\n";
+    return 1;
+  }
   if (!outcome.ok) {
     for (const std::string& message : outcome.messages) std::cerr << message << "\n";
     return 1;

@@ -164,6 +164,12 @@ bool Open(const std::string& path, Session& s) {
     // Read as the player reads its own: a piece at a time, never whole.
     start = s.player.ReadTextFile(path);
   }
+  // A player or a text file cut short is said so, named, in the words
+  // every lab's tool says it.
+  if (program.ends_early || (!s.bound && s.player.last_read.ends_early)) {
+    std::cerr << tool_messages::CannotRead(path, text::EndsEarlyWords(io::FileReader(path).Size())) << "\n";
+    return false;
+  }
   if (start == VoltPlayer::Start::kProgramUnreadable) {
     std::cerr << UnreadableMessage(program, s.player) << "\n";
     return false;

@@ -4,6 +4,10 @@
 
 namespace circuit {
 
-bool NothingBound(const io::FileReader& program) { return io::NothingAppended(program); }
+// A program shorter than its image was cut, whatever it carried: said so
+// as it is unpacked.
+bool NothingBound(const io::FileReader& program) {
+  return io::NothingAppended(program) && !io::ProgramCutShort(program);
+}
 
 }  // namespace circuit

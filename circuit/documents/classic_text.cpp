@@ -485,16 +485,22 @@ bool ParseLegacyWireEnds(const std::string& designation, LegacyWireEnds& ends) {
   return true;
 }
 
-bool ConvertClassicExperiment(const text::LineCursor& lines, int format, ExperimentText& out, std::string& refusal) {
+bool ConvertClassicExperiment(const text::LineCursor& lines, int format, ExperimentText& out, std::string& refusal,
+                              bool* ends_early) {
   ExperimentText converted;
   converted.classic_format = format;
   try {
     ClassicReader(lines, format).Read(converted);
+  } catch (const LineReader::Ended&) {
+    refusal = text::EndOfTextMessage(lines.Count() + 1);
+    if (ends_early) *ends_early = true;
+    return false;
   } catch (const Refused&) {
     refusal = kMsgNotAnExperiment;
     return false;
   } catch (const LineReader::Beyond& beyond) {
     refusal = beyond.message;
+    if (ends_early) *ends_early = beyond.ends_early;
     return false;
   }
   out = std::move(converted);

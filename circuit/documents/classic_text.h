@@ -35,7 +35,10 @@ bool ParseLegacyWireEnds(const std::string& designation, LegacyWireEnds& ends);
 // Converts the lines of a classic text (its title line first) of format 2, 3
 // or -3. False, with the message to show, when the text is damaged (a
 // missing line, a number that does not convert or is not finite, more
-// records than the conversion holds) or passes a bound of the texts.
-bool ConvertClassicExperiment(const text::LineCursor& lines, int format, ExperimentText& out, std::string& refusal);
+// records than the conversion holds) or passes a bound of the texts;
+// `ends_early`, when given, is set for a text that ends where a line was
+// due, a file cut short.
+bool ConvertClassicExperiment(const text::LineCursor& lines, int format, ExperimentText& out, std::string& refusal,
+                              bool* ends_early = nullptr);
 
 }  // namespace circuit

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "circuit/documents/classic_text.h"
 #include "circuit/documents/component_types.h"
 #include "circuit/documents/curve.h"
 #include "circuit/documents/payload.h"
 #include "circuit/documents/text_lines.h"
+#include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_errors.h"
+#include "platform/text/line_cursor.h"
 #include "platform/text/number.h"
+#include "platform/text/tool_messages.h"
 
 namespace circuit {
 
@@ -168,13 +173,22 @@ void Sections(S& s, ExperimentText& t) {
 
 }  // namespace
 
+namespace {
+
+// The title lines of the classic texts and their formats.
+constexpr std::pair<std::string_view, int> kClassicTitles[] = {
+    {"Torvane 电路部分 v2.0.0.0", 2},
+    {"Torvane 电路部分 v3.0.0.0", 3},
+    {"Torvane 电路部分 v3.0 Quillmark Merrow", 3},
+    {"Torvane 电路部分 v3.2 Quillmark Merrow", -3},
+    {"Torvane 电路部分 v3.2 Quillmark", -3},
+};
+
+}  // namespace
+
 int ClassicFormatOf(const std::string& first_line) {
-  if (first_line == "Torvane 电路部分 v2.0.0.0") return 2;
-  if (first_line == "Torvane 电路部分 v3.0.0.0" || first_line == "Torvane 电路部分 v3.0 Quillmark Merrow")
-    return 3;
-  if (first_line == "Torvane 电路部分 v3.2 Quillmark Merrow" ||
-      first_line == "Torvane 电路部分 v3.2 Quillmark")
-    return -3;
+  for (const auto& [title, format] : kClassicTitles)
+    if (first_line == title) return format;
   return 0;
 }
 
@@ -186,10 +200,16 @@ ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
   text::LineCursor first_lines = lines;
   const std::string title = first_lines.Next();
   if (first_lines.AtEnd() || first_lines.Next() != kExperimentVersion) {
-    const int classic = lines.Count() == 0 ? 0 : ClassicFormatOf(title);
+    // Our title with nothing after it: cut before its version.
+    if (lines.Count() == 1 && title == kExperimentTitle) {
+      outcome.messages.push_back(text::EndOfTextMessage(lines.Count() + 1));
+      outcome.ends_early = true;
+      return outcome;
+    }
+    const int classic = ClassicFormatOf(title);
     ExperimentText converted;
     std::string refusal = kMsgNotAnExperiment;
-    if (classic == 0 || !ConvertClassicExperiment(lines, classic, converted, refusal)) {
+    if (classic == 0 || !ConvertClassicExperiment(lines, classic, converted, refusal, &outcome.ends_early)) {
       outcome.messages.push_back(refusal);
       return outcome;
     }
@@ -226,12 +246,18 @@ ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
     Sections(in, read);
     out = std::move(read);
     outcome.ok = true;
+  } catch (const LineReader::Ended&) {
+    outcome.messages.clear();
+    outcome.messages.push_back(text::EndOfTextMessage(lines.Count() + 1));
+    outcome.ends_early = true;
   } catch (const LineReader::Refused&) {
     outcome.messages.clear();
     outcome.messages.push_back(kMsgNotAnExperiment);
   } catch (const LineReader::Beyond& beyond) {
     outcome.messages.clear();
     outcome.messages.push_back(beyond.message);
+    outcome.ends_early = beyond.ends_early;
+    outcome.last_line_refused = in.AtEnd();
   }
   return outcome;
 }
@@ -251,6 +277,35 @@ std::string TextPastBoundMessage(const std::string& path, uint64_t size) {
   if (path.empty()) return std::string(kMsgPayloadOpenError) + "：" + TextPastBoundWords(size);
   return std::string(kMsgPayloadOpenError) + "：“" + text::WellFormedUtf8(path) + "”有 " + std::to_string(size) +
          " 字节，实验文件至多 " + std::to_string(kMaxExperimentTextBytes) + " 字节。";
+}
+
+namespace {
+
+// Whether `bytes` are the first bytes of the title and version lines of a
+// text, ours or a classic one's, and fewer: a text cut within its header.
+bool StartOfAHeader(std::string_view bytes) {
+  const auto starts = [&](const std::string& head) {
+    return bytes.size() < head.size() && head.starts_with(bytes);
+  };
+  if (starts(text::ToCp936(std::string(kExperimentTitle) + "\r\n" + kExperimentVersion + "\r\n"))) return true;
+  for (const auto& [title, format] : kClassicTitles)
+    if (starts(text::ToCp936(std::string(title) + "\r\n"))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TextFileEndsEarly(std::string_view bytes, const ReadOutcome& read) {
+  if (read.ends_early) return true;
+  if (bytes.empty()) return false;
+  // A lone CR ends the last line only of a text whose lines all end so.
+  const bool unended = (bytes.back() != '\n' && bytes.back() != '\r') ||
+                       (bytes.back() == '\r' && bytes.find("\r\n") != std::string_view::npos);
+  return unended && (read.ok || read.last_line_refused || StartOfAHeader(bytes));
+}
+
+std::string TextFileEndsEarlyMessage(const std::string& path, uint64_t size) {
+  return tool_messages::CannotRead(text::WellFormedUtf8(path), text::EndsEarlyWords(size));
 }
 
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {

@@ -162,6 +162,14 @@ struct ExperimentText {
 struct ReadOutcome {
   bool ok = false;                    // read (or converted)
   std::vector<std::string> messages;  // shown while reading, in order
+  // Refused because the text ends before what it holds does: lines missing
+  // where a record, a count or a heading's section was due, or records
+  // that run past the end. A file so refused is said cut short
+  // (TextFileEndsEarly).
+  bool ends_early = false;
+  // Refused for what its last line holds: in a file whose last line has no
+  // line end, what a cut left of it ("-" of "-1").
+  bool last_line_refused = false;
 };
 
 // The title line of a classic circuit experiment, or 0.
@@ -181,6 +189,19 @@ ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out);
 // be a circuit experiment, and is not called anything else.
 std::string TextPastBoundWords(uint64_t size);
 std::string TextPastBoundMessage(const std::string& path, uint64_t size);
+
+// Whether the bytes of a text file, read whole, end before the text does:
+// the reading ran out of lines (`read.ends_early`), or the last line has no
+// line end, which every writer ends each line with, and the text was read
+// all the same or refused for what its last line holds (cut within it), or
+// is the start of a header, ours or a classic one (cut within its title or
+// version). A
+// text bound in a player ends where its block does, and is not judged by
+// its last line. An empty file is no experiment, not a cut one.
+bool TextFileEndsEarly(std::string_view bytes, const ReadOutcome& read);
+// What the tool says of such a file (`path`, `size` bytes): its name and
+// that it is cut, in the words every lab's tool says it.
+std::string TextFileEndsEarlyMessage(const std::string& path, uint64_t size);
 
 // One record each, appended as the text holds it.
 void AppendComponentRecord(const ComponentRecord& record, text::StringList& out);

@@ -11,8 +11,10 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/io/scratch_file.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/line_cursor.h"
 #include "platform/text/string_list.h"
 #include "platform/text/tool_messages.h"
@@ -169,6 +171,15 @@ UnpackedExperiment UnpackCircuitProgram(const std::string& program_path, const s
 UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std::string& temp_folder,
                                         const std::string& folder, const std::string& program_path) {
   const uint64_t size = program.Size();
+  // A copy stopped part-way leaves no offset in the last four bytes, only
+  // whatever bytes it stopped at: said for what it is, before they are read
+  // as one.
+  if (io::ProgramCutShort(program)) {
+    UnpackedExperiment cut = Failed("", "错误", sys::Icon::Error);
+    cut.message = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(program_path)), text::EndsEarlyWords(size));
+    cut.ends_early = true;
+    return cut;
+  }
   const std::optional<std::vector<uint8_t>> end = size >= 4 ? program.Read(size - 4, 4) : std::nullopt;
   if (!end) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
   const uint32_t offset = uint32_t{(*end)[0]} | uint32_t{(*end)[1]} << 8 | uint32_t{(*end)[2]} << 16 |

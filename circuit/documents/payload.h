@@ -56,6 +56,9 @@ struct UnpackedExperiment {
   // Why a file of the private folders could not be written ("" when none
   // failed).
   std::string unwritten;
+  // The program lost its end, a copy cut short (io::ProgramCutShort): the
+  // message names it and says so; a tool says it in its own words.
+  bool ends_early = false;
 };
 
 // Unpacks the payload of a program's bytes: the name list and the text into
@@ -64,8 +67,9 @@ struct UnpackedExperiment {
 UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const std::string& temp_folder,
                                         const std::string& folder);
 // The same from a program file, reading only its payload; one that cannot
-// be read says so, and one past kMaxPayloadBytes is refused by its length,
-// naming the program (`program_path`) and the bound.
+// be read says so, one past kMaxPayloadBytes is refused by its length,
+// naming the program (`program_path`) and the bound, and one cut short by
+// its size, naming it.
 UnpackedExperiment UnpackCircuitProgram(const std::string& program_path, const std::string& temp_folder,
                                         const std::string& folder);
 UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std::string& temp_folder,

@@ -7,9 +7,11 @@
 // checked against the lines that are left. It takes the lines one at a time
 // from the text's bytes, so lines it never reaches cost nothing.
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "circuit/documents/component_types.h"
@@ -25,10 +27,16 @@ class LineReader {
  public:
   static constexpr bool kReading = true;
   struct Refused {};
+  // The text ended where a line was due: a file cut short (a copy stopped
+  // part-way), not a damaged one.
+  struct Ended : Refused {};
   // A text that is well formed but passes one of the reader's bounds: said
-  // with the line where it does.
+  // with the line where it does. `ends_early` when what passes the bound is
+  // the end of the text itself, as a text cut short within its records
+  // leaves it.
   struct Beyond {
     std::string message;
+    bool ends_early = false;
   };
 
   explicit LineReader(text::LineCursor lines) : lines_(lines) {}
@@ -37,11 +45,11 @@ class LineReader {
   size_t Left() const { return lines_.Left(); }
   bool AtEnd() const { return lines_.AtEnd(); }
   std::string Peek() const {
-    if (AtEnd()) throw Refused{};
+    if (AtEnd()) throw Ended{};
     return lines_.Peek();
   }
   std::string Next() {
-    if (AtEnd()) throw Refused{};
+    if (AtEnd()) throw Ended{};
     return lines_.Next();
   }
 
@@ -82,13 +90,16 @@ class LineReader {
   // `trailing` more lines after them, and at most `capacity` of them.
   void Count(int& out, size_t lines_each, int capacity = -1, size_t trailing = 0) {
     Integer(out);
-    const auto wrong = [&](const std::string& why) {
-      throw Beyond{kMsgNotAnExperiment + AtLine("的数量 " + std::to_string(out) + why)};
+    const auto wrong = [&](const std::string& why, bool ends_early = false) {
+      throw Beyond{kMsgNotAnExperiment + AtLine("的数量 " + std::to_string(out) + why), ends_early};
     };
     if (out < 0) wrong(" 小于 0。");
     if (capacity >= 0 && out > capacity) wrong(" 不在 0 到 " + std::to_string(capacity) + " 之间。");
+    // The records end with the text when the text was cut within them; a
+    // count that outruns the text while a later section's heading still
+    // follows it is the count's own fault.
     if (static_cast<size_t>(out) * lines_each + trailing > Left())
-      wrong(" 比后面的行还多：后面只剩 " + std::to_string(Left()) + " 行。");
+      wrong(" 比后面的行还多：后面只剩 " + std::to_string(Left()) + " 行。", !LaterHeadingLeft());
   }
   // Records of `lines_each` lines that must all be there (with `trailing`
   // more lines after them); more than `capacity` of them, a text that is
@@ -133,12 +144,12 @@ class LineReader {
   }
   // Reserved lines are passed over unread; they must be there.
   void Reserved(size_t n) {
-    if (n > Left()) throw Refused{};
+    if (n > Left()) throw Ended{};
     lines_.Skip(n);
   }
   // Moves to `position`, which must lie within the text.
   void SkipTo(size_t position) {
-    if (position > lines_.Count()) throw Refused{};
+    if (position > lines_.Count()) throw Ended{};
     lines_.MoveTo(position);
   }
   // Takes the heading when the line holds it; false (and nothing taken)
@@ -150,10 +161,38 @@ class LineReader {
   }
   // The heading of a section that may be left out, at the end of the text as
   // anywhere else.
-  bool OptionalHeading(const char* heading) { return !AtEnd() && Heading(heading); }
+  bool OptionalHeading(const char* heading) {
+    if (AtEnd() || !Heading(heading)) return false;
+    for (size_t k = 0; k < kSections.size(); ++k)
+      if (std::string_view(heading) == kSections[k]) later_ = k + 1;
+    return true;
+  }
 
  private:
+  // The headings of the sections after the records, in their order.
+  static constexpr std::array<std::string_view, 3> kSections = {kVariablesHeading, kTextsHeading, kCurvesHeading};
+  // Whether a heading of a section after the one being read stands in the
+  // lines not yet read, with its count after it: a cut can leave a line
+  // that begins with a heading's words as the text's last. Asked only of a
+  // text being refused.
+  bool LaterHeadingLeft() const {
+    text::LineCursor rest = lines_;
+    while (!rest.AtEnd()) {
+      // No heading is longer than 15 bytes in either encoding.
+      if (rest.PeekRaw().size() > 15) {
+        rest.Skip(1);
+        continue;
+      }
+      const std::string line = rest.Next();
+      for (size_t k = later_; k < kSections.size(); ++k)
+        if (line == kSections[k] && !rest.AtEnd()) return true;
+    }
+    return false;
+  }
+
   text::LineCursor lines_;
+  // The first of kSections that comes after the section being read.
+  size_t later_ = 0;
 };
 
 // What the texts and curves read so far took of the reader's bounds.

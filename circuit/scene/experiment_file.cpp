@@ -128,8 +128,9 @@ LoadOutcome LoadExperiment(TManager& manager, const ExperimentText& text, int* i
 LoadOutcome ReadExperimentFile(TManager& manager, std::string_view bytes, int* id_count, int* column_count) {
   ExperimentText text;
   const ReadOutcome read = ReadExperimentText(bytes, text);
-  if (!read.ok) return {false, read.messages};
+  if (!read.ok) return {false, read.messages, read};
   LoadOutcome loaded = LoadExperiment(manager, text, id_count, column_count);
+  loaded.reading = read;
   loaded.messages.insert(loaded.messages.begin(), read.messages.begin(), read.messages.end());
   return loaded;
 }

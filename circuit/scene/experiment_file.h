@@ -18,6 +18,7 @@ namespace circuit {
 struct LoadOutcome {
   bool ok = false;
   std::vector<std::string> messages;  // the boxes the reading shows, in order
+  ReadOutcome reading;                // what the text's reader said of it
 };
 
 // Reads the bytes of a current or classic experiment text into the scene

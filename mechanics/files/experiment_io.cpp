@@ -173,8 +173,7 @@ OldBackground ReadOldBackground(const std::string& path, const Model& fresh) {
 }
 
 std::string ExperimentSizeWords(const std::string& what, uint64_t size) {
-  return what + "有 " + std::to_string(size) + " 字节，实验文件至多 " + std::to_string(kMaxExperimentFileBytes) +
-         " 字节。";
+  return text::PastBoundWords(what, size, kMaxExperimentFileBytes);
 }
 
 OpenResult ExperimentPastFileBound(const std::string& what, uint64_t size) {
@@ -198,7 +197,7 @@ OpenResult TooLarge(const std::string& path, uint64_t size) {
 OpenResult CannotRead(const std::string& path, const std::string& why) {
   OpenResult result;
   result.detail = "cannot be read";
-  result.reason = "不能打开文件“" + text::WellFormedUtf8(path) + "”：" + why + "。";
+  result.reason = text::CannotOpenFile(text::WellFormedUtf8(path), why);
   result.cause = why;
   return result;
 }
@@ -206,8 +205,7 @@ OpenResult CannotRead(const std::string& path, const std::string& why) {
 // A lesson whose bytes end before its contents do: a copy cut short or
 // still under way, not a lesson of another version nor a damaged one.
 OpenResult EndsEarly(const std::string& path, uint64_t size) {
-  OpenResult result = CannotRead(path, "文件不完整，它在第 " + std::to_string(size) +
-                                           " 字节处就结束了，实验的内容还没有完，可能没有复制完");
+  OpenResult result = CannotRead(path, text::EndsEarlyWords(size));
   result.ends_early = true;
   return result;
 }

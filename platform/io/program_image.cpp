@@ -69,6 +69,47 @@ bool NothingAppended(const FileReader& program) {
   return image && program.Size() <= *image;
 }
 
+bool ProgramCutShort(const FileReader& program) {
+  const uint64_t size = program.Size();
+  const std::optional<std::vector<uint8_t>> head = program.Read(0, std::min<uint64_t>(size, 64));
+  if (!head) return false;
+  const std::optional<uint64_t> image = ElfImageSize(*head);
+  if (!image) {
+    // Cut within the ELF header: what is there of it is a little-endian
+    // program's (its magic, class, byte order and version), and the rest
+    // of the header is not.
+    constexpr std::array<std::array<uint8_t, 2>, 7> kIdent = {
+        {{0x7F, 0x7F}, {'E', 'E'}, {'L', 'L'}, {'F', 'F'}, {1, 2}, {1, 1}, {1, 1}}};
+    if (head->empty() || head->size() >= 64) return false;
+    for (size_t i = 0; i < std::min(head->size(), kIdent.size()); ++i)
+      if ((*head)[i] != kIdent[i][0] && (*head)[i] != kIdent[i][1]) return false;
+    return true;
+  }
+  if (size < *image) return true;
+  if (size == *image) return false;
+  const std::optional<std::vector<uint8_t>> tail = size - *image >= 4 ? program.Read(size - 4, 4) : std::nullopt;
+  if (tail && Little(*tail, 0, 4) == *image) return false;
+  // What follows the image, read as the blocks every bind writes there (a
+  // count, then that many bytes): a copy cut short ends within them, where
+  // a payload damaged otherwise still holds them, up to four bytes where
+  // its offset was overwritten, or up to its offset with bytes appended
+  // after it. A few hundred blocks at most are read, four bytes each.
+  uint64_t at = *image;
+  for (int block = 0; block < 1000; ++block) {
+    if (block > 0 && size - at == 4) return false;
+    if (size - at < 4) return true;
+    const std::optional<std::vector<uint8_t>> count = program.Read(at, 4);
+    if (!count) return false;
+    const uint64_t word = Little(*count, 0, 4);
+    if (block > 0 && word == *image) return false;
+    const auto n = static_cast<int32_t>(word);
+    at += 4;
+    if (n > 0 && uint64_t(n) > size - at) return true;
+    if (n > 0) at += uint64_t(n);
+  }
+  return false;
+}
+
 namespace {
 
 // Reads `count` bytes from `offset` of a program of `size` bytes; nothing

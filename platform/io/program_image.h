@@ -35,6 +35,16 @@ std::optional<uint64_t> ElfImageSize(const FileReader& program);
 // offset). False for a file that is no program.
 bool NothingAppended(const FileReader& program);
 
+// A player whose end a copy stopped part-way took with it: an ELF program
+// shorter than its image (a linked program ends with its section header
+// table), or cut within its header; or one longer than its image whose
+// last four bytes do not give where the image ends, as every bind writes
+// them, and whose blocks after the image run past the file's end. A
+// payload damaged otherwise (bytes appended, its offset overwritten) still
+// holds its blocks. False for a whole program, bound or as built, and for
+// a file that is no program.
+bool ProgramCutShort(const FileReader& program);
+
 // A program file that holds all its own bytes: an ELF executable (or shared
 // object) with a program header table whose segments, and whose header
 // tables, lie within the file. A copy cut short anywhere fails (a stripped

@@ -2,6 +2,7 @@
 // Why a file could not be written or reached, in the words every program
 // puts in its Chinese sentences: the system's reasons are English, and a
 // teacher reads the message, not the error number.
+#include <cstdint>
 #include <string>
 
 namespace text {
@@ -44,5 +45,18 @@ inline constexpr char kEndedOldKept[] = "程序被结束，原来的文件保持
 inline constexpr char kEndedNoneMade[] = "程序被结束，文件没有写出";
 // True when `reason` is one of those two.
 bool SaysEnded(const std::string& reason);
+
+// Why a lesson file (a lab's text or document, or a player with its lesson
+// bound to it) whose bytes end before its contents do, `size` bytes long,
+// was not opened: a copy cut short or still under way, not a lesson of
+// another version nor a damaged one. Every lab says it in these words, the
+// tools in tool_messages::CannotRead, the windows in CannotOpenFile.
+std::string EndsEarlyWords(uint64_t size);
+// What a window says of a file (`path`, as the user knows it) it could not
+// open, and why (a clause such as EndsEarlyWords).
+std::string CannotOpenFile(const std::string& path, const std::string& why);
+// A lesson file past the bound of what its lab reads, named (`what`, say
+// "文件“x.txt”"), by its size and the bound.
+std::string PastBoundWords(const std::string& what, uint64_t size, uint64_t most);
 
 }  // namespace text

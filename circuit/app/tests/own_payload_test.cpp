@@ -42,6 +42,9 @@ TEST(OwnPayload, NothingIsBoundOnlyToAProgramThatEndsWithItsImage) {
       {"a bound player", folder.Write("bound", writer.Bind(program)), false},
       {"a damaged payload", folder.Write("damaged", damaged), false},
       {"a text, not a program", folder.Write("text", std::string("Torvane--电学")), false},
+      // Shorter than its image: a copy cut short, said so as it is unpacked.
+      {"a player cut within its program", folder.Write("cut", std::vector<uint8_t>(program.begin(), program.end() - 1000)),
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(NothingBound(io::FileReader(c.path)), c.nothing_bound) << c.what;
 }

@@ -104,7 +104,8 @@ void TForm1::FormShow() {
                                       ? player->StartFromProgram(blocks)
                                       : VoltPlayer::Start::kProgramUnreadable;
   if (start == VoltPlayer::Start::kProgramUnreadable) {
-    sys::Ui().MessageBox(UnreadableMessage(program, *player), "提示", sys::Buttons::OkCancel);
+    const MessageBoxWords box = UnreadableBox(program, *player);
+    sys::Ui().MessageBox(box.text, box.caption, box.buttons, box.icon);
     ui::Application::CloseRefusing(*this);
     return;
   }

@@ -100,7 +100,7 @@ class Binder {
     // The text is weighed by its length before anything is written.
     text_ = std::make_shared<const io::FileReader>(files_.text);
     if (text_->IsOpen() && text_->Size() > kMaxExperimentBytes) {
-      Refuse({kMsgTextTooLarge});
+      Refuse({TextPastBoundMessage(files_.text, text_->Size())});
       return std::move(out_);
     }
     if (!text_->IsOpen()) {
@@ -202,7 +202,8 @@ class Binder {
                   [&](std::span<const uint8_t> piece) {
                     written = written && Write(piece);
                     read += piece.size();
-                  }},
+                  },
+                  true},
                  files_.text, [&](const VoltScene& scene) {
                    return PayloadPicturePixels(scene, [&](const PayloadPicture& p) -> std::optional<PictureSize> {
                      if (!files_.slots.contains(p.slot)) return BuiltInPictureSize(maker_, p.slot);
@@ -216,7 +217,11 @@ class Binder {
       // A text cut or rewritten under bind reads as one that ends early:
       // say what happened to it, as of a picture.
       const std::string changed = Changed(files_.text, text_->Size());
-      return Refuse(changed.empty() ? r.messages : std::vector<std::string>{changed});
+      if (!changed.empty()) return Refuse({changed});
+      // A file cut short, named, as the tool says it of any file it reads.
+      if (r.ends_early)
+        return Refuse({tool_messages::CannotRead(files_.text, text::EndsEarlyWords(text_->Size()))});
+      return Refuse(r.messages);
     }
     // Whatever follows where the reading ended, which the player reads no
     // further either.

@@ -182,11 +182,19 @@ ProgramPayload ReadProgramPayload(const std::string& path) {
   auto file = std::make_shared<const io::FileReader>(path);
   if (!file->IsOpen()) return out;
   out.status = Status::kDamaged;
-  if (file->Size() < 4) return out;
   if (IsProgramAsBuilt(*file)) {
     out.status = Status::kNothingBound;
     return out;
   }
+  // A copy stopped part-way leaves no offset in the last four bytes, only
+  // whatever bytes it stopped at: said for what it is, before they are read
+  // as one.
+  if (io::ProgramCutShort(*file)) {
+    out.refusal = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(path)), text::EndsEarlyWords(file->Size()));
+    out.ends_early = true;
+    return out;
+  }
+  if (file->Size() < 4) return out;
   const std::optional<std::vector<uint8_t>> tail = file->Read(file->Size() - 4, 4);
   if (!tail) return out;
   const uint64_t offset = LittleEndian(tail->data(), 4);

@@ -86,8 +86,11 @@ struct ProgramPayload {
   std::shared_ptr<const io::FileReader> file;
   uint64_t offset = 0, end = 0;
   // For a payload too large, what the player says: the player, the
-  // payload's size and the bound ("" for any other damage).
+  // payload's size and the bound; for a player cut short, that it is, named
+  // ("" for any other damage).
   std::string refusal;
+  // The program lost its end, a copy cut short (io::ProgramCutShort).
+  bool ends_early = false;
 };
 ProgramPayload ReadProgramPayload(const std::string& path);
 

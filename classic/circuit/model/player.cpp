@@ -184,6 +184,11 @@ std::string UnreadableMessage(const ProgramPayload& program, const VoltPlayer& p
   return kMsgCannotOpenProgram;
 }
 
+MessageBoxWords UnreadableBox(const ProgramPayload& program, const VoltPlayer& player) {
+  if (program.ends_early) return {program.refusal, "错误", sys::Buttons::Ok, sys::Icon::Error};
+  return {UnreadableMessage(program, player), "提示", sys::Buttons::OkCancel, sys::Icon::None};
+}
+
 ComponentPicturePixels VoltPlayer::BuiltInPicturePixels() {
   return [this](const VoltScene& scene) {
     return PayloadPicturePixels(scene, [this](const PayloadPicture& p) { return BuiltInPictureSize(maker_, p.slot); });

@@ -39,6 +39,8 @@ constexpr int kHexLineBytes = 1024;
 
 struct ReadError {
   std::string message;
+  // The text ended where a line was due: a file cut short.
+  bool ends_early = false;
 };
 
 // The lines of the text, consumed strictly from the front, each decoded only
@@ -81,7 +83,7 @@ class Lines {
     const std::optional<std::string_view> line =
         other_left_ > 0 ? Peek(size_t(other_left_ - 1)) : std::optional<std::string_view>();
     if (!line) {
-      if (AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number()))};
+      if (AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number())), true};
       throw ReadError{"实验文件第 " + std::to_string(Number()) + " 行：图片以外的内容合计超过 " +
                       std::to_string(kMaxOtherTextBytes >> 20) + " MiB（" + std::to_string(kMaxOtherTextBytes) +
                       " 字节）。"};
@@ -95,7 +97,7 @@ class Lines {
   std::optional<std::string_view> Hex(size_t digits) {
     const std::optional<std::string_view> line = Peek(digits);
     if (!line) {
-      if (AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number()))};
+      if (AtEnd()) throw ReadError{text::EndOfTextMessage(size_t(Number())), true};
       return std::nullopt;
     }
     if (line->size() != digits) return std::nullopt;
@@ -127,6 +129,26 @@ class Lines {
   }
   bool Flag(std::string_view truth) { return Text() == truth; }
   void Skip() { Raw(); }
+  // Whether all that is left is one short line without a line end: a text
+  // cut within a line the reading did not take (a marker it looks for).
+  bool OnlyAnUnendedLineLeft() {
+    if (AtEnd() || BytesLeft() > kLongestHeaderBytes || !Find(kLongestHeaderBytes)) return false;
+    return read_ == size_ && line_end_ == held_.size() && next_ == line_end_;
+  }
+  // Whether the text's last byte ends a line, as every writer leaves it.
+  bool EndsItsLastLine() {
+    if (size_ == 0) return true;
+    char last = 0;
+    if (!file_) {
+      last = held_.back();
+    } else {
+      const std::optional<std::vector<uint8_t>> byte = file_->Read(offset_ + size_ - 1, 1);
+      if (!byte) return true;  // unread, it is not judged
+      last = char((*byte)[0]);
+    }
+    // A lone CR ends the last line only of a text whose lines end so.
+    return last == '\n' || (last == '\r' && !crlf_);
+  }
 
  private:
   static constexpr size_t kPiece = size_t(1) << 20;
@@ -143,6 +165,7 @@ class Lines {
       if (end != std::string_view::npos && (ahead[end] == '\n' || at_ + end + 1 < held_.size() || read_ == size_)) {
         line_end_ = at_ + end;
         next_ = line_end_ + 1 + (ahead[end] == '\r' && line_end_ + 1 < held_.size() && held_[line_end_ + 1] == '\n');
+        crlf_ = crlf_ || next_ == line_end_ + 2;
         return found_ = true;
       }
       if (end == std::string_view::npos && ahead.size() > most) return false;
@@ -197,6 +220,8 @@ class Lines {
   size_t line_end_ = 0, next_ = 0;
   uint64_t taken_ = 0;
   uint64_t other_left_ = kMaxOtherTextBytes;
+  // A line found so far ended in CR LF.
+  bool crlf_ = false;
 };
 
 }  // namespace
@@ -715,6 +740,10 @@ class ExperimentReader {
 
 }  // namespace
 
+std::string TextPastBoundMessage(const std::string& path, uint64_t size) {
+  return text::PastBoundWords("文件“" + text::WellFormedUtf8(io::NameOf(path)) + "”", size, kMaxExperimentBytes);
+}
+
 int32_t FormatCodeOfHeader(std::string_view line) {
   for (const auto& [header, code] : kHeaders)
     if (line == header) return code;
@@ -723,12 +752,31 @@ int32_t FormatCodeOfHeader(std::string_view line) {
 
 namespace {
 
+// Whether the text is no more than the first bytes of a header line: a
+// file cut within its first line. An empty file is said empty.
+bool StartOfAHeader(Lines& in, const std::optional<std::string_view>& header) {
+  if (!header) return false;
+  if (in.BytesLeft() != header->size()) return false;
+  for (const auto& [stored, code] : kHeaders) {
+    const std::string bytes = text::ToCp936(stored);
+    if (header->size() < bytes.size() && bytes.starts_with(*header)) return true;
+  }
+  return false;
+}
+
+// `whole_file`: the text is all of a file, whose last line every writer
+// ends; one that ends without a line end was cut within it.
 ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMaker& maker,
-                const ComponentPicturePixels& components) {
+                const ComponentPicturePixels& components, bool whole_file) {
   ReadResult result;
   clear_scene(scene);
   const std::optional<std::string_view> header = in.Peek(kLongestHeaderBytes);
   const int32_t format = header ? FormatCodeOfHeader(text::FromCp936(*header)) : 0;
+  if (format == 0 && StartOfAHeader(in, header)) {
+    result.messages.push_back(text::EndOfTextMessage(2));
+    result.ends_early = true;
+    return result;
+  }
   if (format == 0) {
     const std::string why = !header          ? (in.AtEnd() ? "文件是空的" : "这一行太长，不是已知的版本")
                             : header->empty() ? "这一行是空的"
@@ -744,9 +792,18 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
   std::string stop;
   try {
     reader.Read(format);
+    // Cut within a marker it looked for, or within its last line.
+    if (in.OnlyAnUnendedLineLeft() || (whole_file && in.AtEnd() && !in.EndsItsLastLine()))
+      throw ReadError{text::EndOfTextMessage(size_t(in.Number())), true};
     result.complete = true;
   } catch (const ReadError& e) {
     stop = e.message;
+    result.ends_early = e.ends_early;
+    // A line the cut left part of ("-" of "-1") reads as no number.
+    if (!e.ends_early && whole_file && in.AtEnd() && !in.EndsItsLastLine()) {
+      stop = text::EndOfTextMessage(size_t(in.Number()));
+      result.ends_early = true;
+    }
   }
   if (!stop.empty()) result.messages.push_back(stop);
   result.picture_pixels = reader.budget.Spent();
@@ -760,7 +817,7 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
 ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, const std::string& path,
                           PictureMaker& maker, const ComponentPicturePixels& components) {
   Lines in(bytes);
-  return Read(scene, in, path, maker, components);
+  return Read(scene, in, path, maker, components, false);
 }
 
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker,
@@ -772,7 +829,13 @@ ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, Picture
     result.messages.push_back(tool_messages::CannotRead(path, file.UnreadableReason()));
     return result;
   }
-  return ReadExperimentText(scene, {file, 0, file.Size(), {}}, path, maker, components);
+  if (file.Size() > kMaxExperimentBytes) {
+    clear_scene(scene);
+    ReadResult result;
+    result.messages.push_back(TextPastBoundMessage(path, file.Size()));
+    return result;
+  }
+  return ReadExperimentText(scene, {file, 0, file.Size(), {}, true}, path, maker, components);
 }
 
 ReadResult ReadExperimentText(VoltScene& scene, const TextInFile& text, const std::string& path, PictureMaker& maker,
@@ -785,12 +848,13 @@ ReadResult ReadExperimentText(VoltScene& scene, const TextInFile& text, const st
   }
   try {
     Lines in(text, path);
-    return Read(scene, in, path, maker, components);
+    return Read(scene, in, path, maker, components, text.whole_file);
   } catch (const ReadError& e) {
     // The header's line could not be read.
     clear_scene(scene);
     ReadResult result;
     result.messages.push_back(e.message);
+    result.ends_early = e.ends_early;
     return result;
   }
 }

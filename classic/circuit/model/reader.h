@@ -27,6 +27,9 @@ namespace volt {
 inline constexpr const char* kMsgBadHeader = "这不是一个有效的实验文件,或版本不同！请打开其他文件。";
 inline constexpr const char* kMsgHexDataError = "释放文件时数据错误.";
 inline constexpr const char* kMsgTextTooLarge = "实验文件超过 338 MiB（354418688 字节），无法读取。";
+// A text file (`path`) past kMaxExperimentBytes, named by its name, with
+// its size and the bound: the words the mechanics lab says it in.
+std::string TextPastBoundMessage(const std::string& path, uint64_t size);
 
 // The text stores its pictures as bitmap files in hexadecimal digits: at 32
 // bits a pixel, eight digits a pixel, in lines of 2048 digits that each end
@@ -57,6 +60,10 @@ int32_t FormatCodeOfHeader(std::string_view line);
 struct ReadResult {
   bool header_ok = false;  // the first line named a known version
   bool complete = false;   // every section was read
+  // The text ended before what it holds did: where a line was due, within
+  // its header or a marker, or (a whole file) within its last line. A file
+  // so refused is said cut short, named, by the tools.
+  bool ends_early = false;
   // What the player shows: the header refusal, or the reason the reading
   // stopped (a picture's character that is no hexadecimal digit among them).
   std::vector<std::string> messages;
@@ -94,6 +101,9 @@ struct TextInFile {
   const io::FileReader& file;
   uint64_t offset = 0, length = 0;
   std::function<void(std::span<const uint8_t> piece)> copy;
+  // All of a file given as a text (not a payload's block): its last line
+  // must end, as every writer ends it.
+  bool whole_file = false;
 };
 // Reads such a text into the scene as ReadExperimentFile reads a file; one
 // longer than any experiment is refused by its length, unread.

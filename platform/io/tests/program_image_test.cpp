@@ -163,6 +163,45 @@ TEST(WholeProgram, RefusesAProgramCutShortAnywhere) {
   for (const FileCase& c : cases) EXPECT_EQ(WholeProgram(std::span<const uint8_t>(c.bytes)), c.expected) << c.what;
 }
 
+// A player that lost its end in a copy is told from a whole one: cut in its
+// program, its header or its payload, where its last four bytes are no
+// offset; a player as built, one bound whole, one with bytes appended after
+// its payload or its offset overwritten (damaged, not cut), and a file that
+// is no program are not.
+TEST(ProgramCutShort, OnlyACopyThatLostItsEnd) {
+  const std::optional<std::vector<uint8_t>> self = ReadFile("/proc/self/exe");
+  ASSERT_TRUE(self.has_value());
+  // Two blocks behind the program, and the program's length as the offset.
+  std::vector<uint8_t> bound = *self;
+  for (const uint32_t n : {3000u, 40u}) {
+    const size_t at = bound.size();
+    bound.resize(at + 4 + n, 'p');
+    Put(bound, at, n, 4);
+  }
+  bound.resize(bound.size() + 4);
+  Put(bound, bound.size() - 4, self->size(), 4);
+  const auto first = [](const std::vector<uint8_t>& b, size_t n) {
+    return std::vector<uint8_t>(b.begin(), b.begin() + long(n));
+  };
+  std::vector<uint8_t> zeros_after = bound;
+  zeros_after.resize(bound.size() + 100000, 0);
+  std::vector<uint8_t> overwritten = bound;
+  Put(overwritten, overwritten.size() - 4, 12, 4);
+  ExpectOfEachFile({{"as built", *self, false},
+                    {"bound whole", bound, false},
+                    {"zeros after its payload", zeros_after, false},
+                    {"its offset overwritten", overwritten, false},
+                    {"a text", std::vector<uint8_t>(100, 'x'), false},
+                    {"a fake program's header", {0x7F, 'E', 'L', 'F', '.', '.'}, false},
+                    {"its offset cut", first(bound, bound.size() - 1), true},
+                    {"cut in its last block", first(bound, bound.size() - 10), true},
+                    {"cut between its blocks", first(bound, self->size() + 3004), true},
+                    {"cut in its first block's count", first(bound, self->size() + 2), true},
+                    {"cut in its program", first(bound, self->size() / 2), true},
+                    {"cut in its header", first(bound, 20), true}},
+                   ProgramCutShort);
+}
+
 // A program without section headers, of one loaded segment of `size` bytes
 // from its start: what a lab's mark is appended to.
 std::vector<uint8_t> Sectionless(size_t size = 4000) {

@@ -995,8 +995,9 @@ TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
   // past the bound when it is larger (named, with its size and the bound).
   const uint64_t huge_size = kMaxPayloadBytes + 5;
   const Case cases[] = {
-      {grown("sparse.txt", "", uint64_t(1) << 30), kMsgTextTooLarge},
-      {grown("junk.txt", SeriesText(), SeriesText().size() + (uint64_t(400) << 20)), kMsgTextTooLarge},
+      {grown("sparse.txt", "", uint64_t(1) << 30), "文件“sparse.txt”有 1073741824 字节，实验文件至多 354418688 字节。"},
+      {grown("junk.txt", SeriesText(), SeriesText().size() + (uint64_t(400) << 20)),
+       TextPastBoundMessage("junk.txt", SeriesText().size() + (uint64_t(400) << 20))},
       {grown("junk_player", bound, bound.size() + (uint64_t(300) << 20)), kMsgCannotOpenProgram},
       {grown("huge_player", bound, huge_size),
        "打开时出错：“huge_player”末尾的实验数据有 " + std::to_string(huge_size - 4) + " 字节，至多 " +
@@ -1055,7 +1056,7 @@ TEST_F(VoltBind, PicturesUpToThePixelBudgetAreReadDrawnAndBound) {
   for (const std::string& command : {"info '" + photograph + "'", "bind '" + photograph + "' '" + bound + "2'"}) {
     const Outcome refused = Execute(Tool(command + " 2>&1"));
     EXPECT_EQ(refused.status, 1) << command;
-    EXPECT_EQ(refused.out, std::string(kMsgTextTooLarge) + "\n") << command;
+    EXPECT_EQ(refused.out, TextPastBoundMessage(photograph, kMaxExperimentBytes + 1) + "\n") << command;
   }
   EXPECT_FALSE(io::FileExists(bound + "2"));
   for (const std::string& file : {photograph, screenshots, scan, bound, png}) std::filesystem::remove(file);

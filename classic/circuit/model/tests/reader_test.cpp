@@ -659,7 +659,7 @@ TEST(ExperimentReader, LinesBesidePicturesAreBoundedTogether) {
 }
 
 // Up to its cap a text is read; one byte more and it is refused by its size,
-// unread.
+// unread, the file named (it was "实验文件超过 338 MiB" of no file).
 TEST(ExperimentReader, TextIsRefusedBySizeOnlyPastItsCap) {
   ExperimentWriter w;
   w.Scene(*MakeScene(), 6);
@@ -674,7 +674,8 @@ TEST(ExperimentReader, TextIsRefusedBySizeOnlyPastItsCap) {
       EXPECT_TRUE(r.complete);
     } else {
       EXPECT_FALSE(r.header_ok);
-      EXPECT_EQ(r.messages, std::vector<std::string>{kMsgTextTooLarge});
+      // Named, with its size and the bound, as the mechanics lab says it.
+      EXPECT_EQ(r.messages, std::vector<std::string>{"文件“capped.txt”有 354418689 字节，实验文件至多 354418688 字节。"});
     }
   }
   std::filesystem::remove(path);
