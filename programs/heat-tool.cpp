@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/io/private_folders.h"
+#include "platform/gfx/canvas.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
@@ -457,6 +458,11 @@ int main(int argc, char** argv) {
   if (const int status = tool_args::Screen("heat-tool", args, Usage); status >= 0) return status;
   if (args.empty()) return Usage();
   const std::string& command = args[0];
+  // What info and run report is decided by the drawing code but shown by
+  // none of its pixels: they run it with painting off, so that no font is
+  // looked up and no application of the toolkit is made, whose start a
+  // process short of descriptors did not survive.
+  if (command == "info" || command == "run") gfx::SetPaintingOff(true);
   if (command == "info" && args.size() == 2) {
     TManager manager;
     thermal::VariableNames names;

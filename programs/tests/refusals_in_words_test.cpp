@@ -229,6 +229,46 @@ TEST(ReadersInWords, EveryToolsInfoAndBindSayTheFileItCannotReadAndWhy) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// A process held to a handful of open files (ulimit -n 6 to 8): every
+// tool's info, which draws nothing, reads the lesson or says that it cannot
+// for that cause, and every command that draws (render, heat-tool's bind,
+// whose check measures the curves' labels) starts the toolkit or says the
+// same; none dies of a signal. heat-tool's info started the toolkit's
+// application, whose start the toolkit ends with SIGABRT ("Reinstalling the
+// application may fix this problem"), and so did every render.
+TEST(ReadersInWords, EveryToolShortOfOpenFilesSaysSoOrReads) {
+#ifdef TORVANE_ASAN
+  GTEST_SKIP() << "the sanitizers' runtime opens files of its own, which a limit this low refuses";
+#else
+  io::testing::TempFolder folder;
+  const struct {
+    std::string tool, lesson;
+  } tools[] = {
+      {"torvane-tool", "/examples/free_fall.exp"},         {"lumora-tool", "/examples/optics/periscope.exo"},
+      {"circuit-tool", "/examples/circuit/ohms_law.ele"},  {"volt-tool", "/examples/classic_circuit/relay.txt"},
+      {"heat-tool", "/examples/thermal/gas_laws.scp"},     {"light-tool", "/examples/light/plane_mirror.txt"},
+  };
+  const std::string picture = (folder.path / "scene.png").string(), player = (folder.path / "player").string();
+  for (const auto& t : tools) {
+    const std::string program = ShellWord(Bin() + "/" + t.tool), lesson = ShellWord(Source() + t.lesson);
+    std::vector<std::string> commands = {program + " info " + lesson, program + " render " + lesson + " " + ShellWord(picture)};
+    if (t.tool == "heat-tool") commands.push_back(program + " bind " + lesson + " " + ShellWord(player));
+    for (const int limit : {6, 7, 8}) {
+      for (const std::string& command : commands) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit) + "; " + command);
+        // The shell's redirections made before the limit, which leaves it none to spare.
+        const CommandOutcome r =
+            RunCommand("(ulimit -n " + std::to_string(limit) + " && exec " + command + ") 2>&1 >/dev/null");
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+        if (WEXITSTATUS(r.status) == 0) continue;
+        EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.output;
+        EXPECT_NE(r.output.find(text::FileErrorWords(EMFILE)), std::string::npos) << r.output;
+      }
+    }
+  }
+#endif
+}
+
 // torvane-tool refuses what is no lesson's file by what it is, naming it:
 // a FIFO, a folder, a device are no missing files, and a lesson larger
 // than the memory the process may have is neither missing nor damaged.
