@@ -15,7 +15,6 @@
 #include <cmath>
 #include <iostream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
