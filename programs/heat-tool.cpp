@@ -14,13 +14,13 @@
 #include <cstdint>
 #include <cmath>
 #include <iostream>
-#include <map>
-#include <memory>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/io/private_folders.h"
+#include "platform/gfx/canvas.h"
 #include "platform/gfx/fonts.h"
 #include "platform/gfx/png.h"
 #include "platform/io/appended_payload.h"
@@ -71,11 +71,16 @@ std::string PayloadFolder(const char* name, std::string& why) {
   return folder;
 }
 
+// Says on stderr what a reading said, as the player's boxes show it.
+void Say(const thermal::ReadResult& read) {
+  for (const thermal::ReadMessage& m : read.messages) std::cerr << m.Shown() << "\n";
+  if (!read.error.empty()) std::cerr << read.error << "\n";
+}
+
 // Says on stderr everything the opening said; answers whether it was whole.
 bool Report(const thermal::OpenedExperiment& opened, bool& loaded) {
   if (!opened.refusal.empty()) std::cerr << opened.refusal << "\n";
-  for (const thermal::ReadMessage& m : opened.read.messages) std::cerr << m.Shown() << "\n";
-  if (!opened.read.error.empty()) std::cerr << opened.read.error << "\n";
+  Say(opened.read);
   loaded = opened.refusal.empty() && opened.read.error.empty();
   return opened.Complete();
 }
@@ -356,70 +361,27 @@ int Render(const std::string& file, const std::string& out) {
   return tool_args::SavePicture(picture, out) ? 0 : 1;
 }
 
-// What the player takes after its program: a payload beyond this it
-// refuses, naming the file that passes it with its own size.
-std::string PayloadTooLarge(const std::string& file, uint64_t size) {
-  return tool_messages::TooLargeToBind(file) +
-         text::CFormat("（它有 %llu 字节，图片和实验文档合计最多 %llu 字节）", static_cast<unsigned long long>(size),
-                       static_cast<unsigned long long>(thermal::kMaxPayloadBytes));
+// Says `refusal` on stderr when there is one; answers whether there was.
+bool Refused(const std::string& refusal) {
+  if (!refusal.empty()) std::cerr << refusal << "\n";
+  return !refusal.empty();
 }
 
 int Bind(const std::vector<std::string>& args) {
-  std::vector<thermal::DirectoryEntry> entries;
-  std::vector<std::string> entry_files;  // each entry's FILE
-  std::vector<std::string> files;  // in block order
-  std::vector<std::string> masks;  // for a glass's mask, the argument that brought it
-  std::vector<std::string> said;   // each file as a refusal says it: a mask by the file given
-  // Where each file unpacks, and the file given for it (its index in
-  // `files`): two files for one picture would both unpack there, the one
-  // leaving the other out without a word.
-  std::map<std::string, size_t> unpacked;
+  // The pictures named on the command line, then those the lesson takes.
+  std::vector<thermal::BoundPicture> pictures;
   for (size_t i = 3; i < args.size(); ++i) {
-    const size_t colon = args[i].find(':');
-    const std::string kind = colon == std::string::npos ? "" : args[i].substr(0, colon);
-    const std::string file = colon == std::string::npos ? "" : args[i].substr(colon + 1);
-    if ((kind != "Cylinder" && kind != "GlassWare" && kind != "quota") ||
-        !text::EndsWithAnyCase(file, ".bmp")) {
-      std::cerr << "参数" << thermal::QuotedName(args[i])
-                << "不是 KIND:FILE.bmp（KIND 是 Cylinder、GlassWare 或 quota）\n";
-      return Usage();
-    }
-    const std::string base = io::NameOf(file);
-    const std::string name = base.substr(0, base.size() - 4);
-    if (!thermal::IsPlainPictureName(name)) {
-      std::cerr << tool_messages::NotAPlainPictureName(name) << "\n";
-      return 1;
-    }
-    entries.push_back({kind, name});
-    entry_files.push_back(file);
-    if (kind == "GlassWare") {
-      // The mask beside it, as a Windows disk finds it: "tube.BMP" beside
-      // "mtube.bmp", copied so, is the author's glass.
-      const std::string mask = "M" + name + file.substr(file.size() - 4);
-      files.push_back(
-          io::FindFileAnyCase(io::FolderOf(file), mask).value_or(io::JoinPath(io::FolderOf(file), mask)));
-      masks.push_back(args[i]);
-      said.push_back(tool_messages::Quoted(file) + "的遮罩");
-    }
-    files.push_back(file);
-    masks.emplace_back();
-    said.push_back(tool_messages::Quoted(file));
-    const std::vector<std::string> to = thermal::EntryFiles(entries.back());
-    for (size_t k = 0; k < to.size(); ++k) {
-      const size_t from = files.size() - to.size() + k;
-      const auto [there, added] = unpacked.emplace(to[k], from);
-      if (!added) {
-        const std::string picture = "图片" + thermal::QuotedName(kind + ":" + io::NameOf(to[k]));
-        std::cerr << tool_messages::GivenTwiceAsSaid(picture, said[there->second], said[from]) << "\n";
-        return Usage();
-      }
-    }
+    thermal::PictureArgument given = thermal::ReadPictureArgument(args[i]);
+    Refused(given.refusal);
+    if (given.usage) return Usage();
+    if (!given.picture) return 1;
+    pictures.push_back(std::move(*given.picture));
   }
+  if (Refused(thermal::GivenTwice(pictures))) return Usage();
   const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneHeatPlayer");
   const std::string root = io::FolderOrCurrent(io::FolderOf(args[1]));
-  std::vector<std::string> inputs = files;
-  inputs.push_back(args[1]);
-  inputs.push_back(player_path);
+  std::vector<std::string> inputs = {args[1], player_path};
+  for (const thermal::BoundPicture& p : pictures) inputs.insert(inputs.end(), p.files.begin(), p.files.end());
   // The pictures beside the lesson, which it may take.
   for (std::string& beside : thermal::PictureSource(root).Files()) inputs.push_back(std::move(beside));
   if (!tool_args::NotAnotherLabsPlayer(args[1], io::kHeatLab) || !tool_args::OutputIsNoInput(args[2], inputs))
@@ -428,7 +390,7 @@ int Bind(const std::vector<std::string>& args) {
   if (doc.status != io::LimitedRead::kRead) {
     std::cerr << (doc.status == io::LimitedRead::kTooLarge
                       ? thermal::WithReason(thermal::kMsgOpenError, thermal::DocumentPastBound(args[1], doc.size))
-                      : tool_messages::CannotRead(args[1]))
+                      : tool_messages::CannotRead(args[1], doc.reason))
               << "\n";
     return 1;
   }
@@ -438,49 +400,28 @@ int Bind(const std::vector<std::string>& args) {
     return 1;
   }
   if (!tool_args::LabsTemplate(player, player_path, io::kHeatLab)) return 1;
-  // The pictures the lesson finds where render finds them, beside it, and
-  // the player's own it draws, once the player carries any: its bound
-  // player draws what render of it draws.
+  std::vector<thermal::GivenFile> files;
+  if (Refused(thermal::OpenToBind(pictures, files))) return 1;
+  // The lesson read as render reads it, the pictures given in the place of
+  // those beside it: what render refuses is refused in its words, and the
+  // bound player draws what render of it draws.
   std::string why;
   const std::string drawn = PayloadFolder("drawn", why);
   if (drawn.empty()) {
     std::cerr << tool_messages::CannotBind(why) << "\n";
     return 1;
   }
-  const thermal::LessonPictures lesson = thermal::PicturesTheLessonTakes(doc.bytes, root, entries, drawn);
-  if (!lesson.refusal.empty()) {
-    std::cerr << lesson.refusal << "\n";
+  thermal::LessonPictures lesson = thermal::PicturesTheLessonTakes(doc.bytes, root, pictures, drawn);
+  if (!lesson.read.Complete()) {
+    Say(lesson.read);
     return 1;
   }
-  for (size_t k = 0, next = 0; k < lesson.entries.size(); ++k) {
-    entries.push_back(lesson.entries[k]);
-    for (size_t n = thermal::EntryFiles(lesson.entries[k]).size(); n > 0; --n, ++next) {
-      files.push_back(lesson.files[next]);
-      masks.emplace_back();
-      said.push_back(tool_messages::Quoted(lesson.files[next]));
-    }
-    entry_files.push_back(files.back());
-  }
+  if (Refused(lesson.refusal) || Refused(thermal::OpenToBind(lesson.pictures, files))) return 1;
+  pictures.insert(pictures.end(), std::make_move_iterator(lesson.pictures.begin()),
+                  std::make_move_iterator(lesson.pictures.end()));
   // The player refuses a payload larger than it reads: what it would refuse
-  // is not bound. Each file is weighed by its size, unread.
-  const std::string list = thermal::DirectoryListText(entries);
-  uint64_t payload = 4 + list.size() + 4 + doc.bytes.size();
-  std::vector<thermal::GivenFile> given;
-  for (size_t k = 0; k < files.size(); ++k) {
-    const std::string& f = files[k];
-    auto file = std::make_shared<const io::FileReader>(f);
-    if (!file->IsOpen()) {
-      std::cerr << tool_messages::CannotRead(f) + (masks[k].empty() ? "" : "（" + thermal::QuotedName(masks[k]) + "的遮罩）")
-                << "\n";
-      return 1;
-    }
-    payload += 4 + file->Size();
-    if (payload > thermal::kMaxPayloadBytes) {
-      std::cerr << PayloadTooLarge(f, file->Size()) << "\n";
-      return 1;
-    }
-    given.push_back({std::move(file), f});
-  }
+  // is not bound.
+  if (Refused(thermal::PastThePayloadBound(pictures, files, doc.bytes.size()))) return 1;
   // The player will read it with this very reader: what it would refuse is
   // refused now, with its message, rather than in front of a class. Each
   // file is read once, and what is bound is what was read and checked.
@@ -489,11 +430,11 @@ int Bind(const std::vector<std::string>& args) {
     std::cerr << tool_messages::CannotBind(why) << "\n";
     return 1;
   }
-  const thermal::CheckedBinding binding = thermal::CheckBinding(entries, given, doc.bytes, folder);
+  const thermal::CheckedBinding binding = thermal::CheckBinding(thermal::EntriesOf(pictures), files, doc.bytes, folder);
   if (const std::optional<size_t> unused = binding.unused_entry) {
-    const thermal::DirectoryEntry& e = entries[*unused];
+    const thermal::DirectoryEntry& e = pictures[*unused].entry;
     const std::string picture = "图片" + thermal::QuotedName(e.kind + ":" + e.name + ".bmp");
-    std::cerr << tool_messages::NotUsedByTheLesson(entry_files[*unused], picture) << "\n";
+    std::cerr << tool_messages::NotUsedByTheLesson(pictures[*unused].Named(), picture) << "\n";
     return 1;
   }
   // A private folder with no room leaves nothing to bind: it is named with
@@ -505,11 +446,7 @@ int Bind(const std::vector<std::string>& args) {
   }
   bool loaded = false;
   if (!Report(binding.check, loaded)) return 1;
-  if (const std::string refusal = thermal::WriteBoundPlayer(binding, player, player_path, args[2]); !refusal.empty()) {
-    std::cerr << refusal << "\n";
-    return 1;
-  }
-  return 0;
+  return Refused(thermal::WriteBoundPlayer(binding, player, player_path, args[2])) ? 1 : 0;
 }
 
 }  // namespace
@@ -520,6 +457,11 @@ int main(int argc, char** argv) {
   if (const int status = tool_args::Screen("heat-tool", args, Usage); status >= 0) return status;
   if (args.empty()) return Usage();
   const std::string& command = args[0];
+  // What info and run report is decided by the drawing code but shown by
+  // none of its pixels: they run it with painting off, so that no font is
+  // looked up and no application of the toolkit is made, whose start a
+  // process short of descriptors did not survive.
+  if (command == "info" || command == "run") gfx::SetPaintingOff(true);
   if (command == "info" && args.size() == 2) {
     TManager manager;
     thermal::VariableNames names;

@@ -554,7 +554,7 @@ int Bind(const std::vector<std::string>& args) {
       for (const std::string& m : bound.said) std::cerr << m << "\n";
       return 1;
     case BoundPlayer::Outcome::kCannotRead:
-      std::cerr << tool_messages::CannotRead(bound.file) << "\n";
+      std::cerr << tool_messages::CannotRead(bound.file, bound.said.empty() ? "" : bound.said[0]) << "\n";
       return 1;
     case BoundPlayer::Outcome::kTooLarge:
       std::cerr << tool_messages::TooLargeToBind(bound.file) << "\n";

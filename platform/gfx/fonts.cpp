@@ -2,12 +2,19 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 #include "platform/io/private_folders.h"
 #include "platform/text/ascii.h"
+#include "platform/text/file_errors.h"
 
 namespace gfx {
 
@@ -81,6 +88,42 @@ std::string ResolveFontFamily(std::string_view stored_name) {
   return kSansFamily;
 }
 
+namespace {
+
+// What the toolkit said while its application started: whether it could not
+// open a file for want of descriptors.
+bool short_of_descriptors = false;
+
+// Whether the process can hold a few more files open: the toolkit opens its
+// plug-ins and fonts while it starts, and a process with none to spare
+// failed there, whatever the toolkit's own words blamed.
+bool DescriptorsToSpare() {
+  constexpr int kSpare = 4;
+  int opened[kSpare];
+  int n = 0;
+  while (n < kSpare && (opened[n] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0) ++n;
+  const bool spare = n == kSpare || (errno != EMFILE && errno != ENFILE);
+  while (n > 0) close(opened[--n]);
+  return spare;
+}
+
+// While the application starts, what the toolkit says is kept from
+// standard error, which a tool keeps for its refusals; a start that fails
+// (a qFatal, after which the toolkit would abort the process) is said in
+// the programs' words, with its cause, and the process ends with status 1.
+void WhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (message.contains(QString::fromLocal8Bit(std::strerror(EMFILE))) ||
+      message.contains(QString::fromLocal8Bit(std::strerror(ENFILE))))
+    short_of_descriptors = true;
+  if (type != QtFatalMsg) return;
+  const std::string cause = short_of_descriptors || !DescriptorsToSpare() ? text::FileErrorWords(EMFILE)
+                                                                          : kNoPlatformPlugin;
+  std::cerr << kCannotStartGraphics << "（" << cause << "）。" << std::endl;
+  std::exit(1);
+}
+
+}  // namespace
+
 void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;
   static int argc = 1;
@@ -89,12 +132,14 @@ void EnsureGuiApplication() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Qt says on standard error that there is no runtime folder, and a tool
   // keeps standard error for its refusals.
-  if (io::UsePrivateFolderAsRuntimeFolder())
-    toolkit_handler = qInstallMessageHandler(QuietAboutRuntimeFolder);
+  const bool runtime_folder_said = io::UsePrivateFolderAsRuntimeFolder();
+  const QtMessageHandler before = qInstallMessageHandler(WhileStarting);
   // Kept for the life of the process: tearing it down during static
   // destruction would pull fonts away from canvases still alive.
   static QGuiApplication* app = new QGuiApplication(argc, argv);
   (void)app;
+  qInstallMessageHandler(before);
+  if (runtime_folder_said) toolkit_handler = qInstallMessageHandler(QuietAboutRuntimeFolder);
 }
 
 }  // namespace gfx

@@ -14,7 +14,13 @@ std::string ResolveFontFamily(std::string_view stored_name);
 
 // Text needs a GUI application object; this makes an offscreen one when the
 // process has none yet. A program that makes its own application must do so
-// before anything draws text.
+// before anything draws text. One that cannot start (its platform plug-in
+// cannot be loaded, the process short of descriptors for its files) would
+// have the toolkit abort the process: it is said on standard error instead,
+// "无法启动绘图用的图形库（同时打开的文件太多）。", and the process ends with
+// status 1, its private folder removed.
+inline constexpr char kCannotStartGraphics[] = "无法启动绘图用的图形库";
+inline constexpr char kNoPlatformPlugin[] = "它的平台插件无法加载";
 void EnsureGuiApplication();
 
 }  // namespace gfx

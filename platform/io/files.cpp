@@ -59,6 +59,9 @@ std::string UnreadableReason(const std::string& path, int error) {
   // Met on the way to the file: nothing it could be asked of the file tells more.
   if (error == ENOENT) return kFileMissing;
   if (error == ELOOP || error == ENOTDIR || error == ENAMETOOLONG) return text::PathErrorWords(error);
+  // From an open that makes nothing, EINVAL is the name itself: one the disk
+  // does not take (NTFS and exFAT refuse ":*?\"<>|"), as open's manual says.
+  if (error == EINVAL) return text::NameErrorWords(error);
   struct stat st;
   const bool reached = stat(path.c_str(), &st) == 0;
   // A FIFO, a device or a folder would not be read whatever else was met.

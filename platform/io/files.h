@@ -66,8 +66,9 @@ std::vector<std::string> OtherSpellingsIn(const std::string& folder, const std::
 // Why the file at `path` could not be opened for reading, `error` being the
 // open's own errno (0 when it opened but is no plain file), in the
 // programs' own words: missing, a loop of links, a folder on the way that
-// may not be entered, not a plain file, not readable by this user, or the
-// system's cause (too many open files, a disk error), never one for another.
+// may not be entered, a name the disk does not take, not a plain file, not
+// readable by this user, or the system's cause (too many open files, a disk
+// error), never one for another.
 std::string UnreadableReason(const std::string& path, int error);
 // What UnreadableReason says of a file that is not there.
 inline constexpr char kFileMissing[] = "文件不存在";

@@ -5,7 +5,9 @@
 // holds no document), never English nor a mere "check that it exists".
 // tools/run-torvane refuses another lab's example by what it is, naming the lab.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include "platform/io/testing/shell_word.h"
 #include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/own_mounts.h"
+#include "platform/io/tests/refused_calls.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_errors.h"
@@ -123,12 +126,16 @@ TEST(WritersInWords, ACoursewareOntoADiskThatFillsLeavesTheOldPairOrNothing) {
   EXPECT_GT(written, 0);
 }
 
-// Every tool's info says a file it cannot read in one form, the file and
-// its cause (tool_messages::CannotRead), as a script or a teacher reads
-// them on standard error: missing, a loop of links, behind a folder that
-// may not be entered (as a user meets it: a run as root checks as nobody),
-// a FIFO and a folder. Only the missing file is said to be missing.
-TEST(ReadersInWords, EveryToolsInfoSaysTheFileItCannotReadAndWhy) {
+// Every tool's info, and every bind (torvane-tool's compile), says a file it
+// cannot read in one form, the file and its cause (tool_messages::CannotRead),
+// as a script or a teacher reads them on standard error: missing, a loop of
+// links, behind a folder that may not be entered (as a user meets it: a run
+// as root checks as nobody), a FIFO, a folder, a disk error while it is read
+// and a name its disk refuses (EINVAL from open, as exFAT gives for "a:b").
+// Only the missing file is said to be missing; heat-tool's and volt-tool's
+// binds said none of the causes, volt-tool's reading a disk error in words of
+// its own, and a refused name was said as a system error by its number.
+TEST(ReadersInWords, EveryToolsInfoAndBindSayTheFileItCannotReadAndWhy) {
   io::testing::TempFolder folder;
   fs::permissions(folder.path, fs::perms::owner_all | fs::perms::others_exec);
   fs::create_symlink("loop-b", folder.path / "loop-a");
@@ -136,15 +143,24 @@ TEST(ReadersInWords, EveryToolsInfoSaysTheFileItCannotReadAndWhy) {
   ASSERT_EQ(mkfifo((folder.path / "fifo").c_str(), 0600), 0);
   fs::create_directory(folder.path / "folder");
   fs::create_directory(folder.path / "locked");
+  // `player`: the player a bind opens before the lesson, which a refusal
+  // of every open meets first.
   const struct {
-    std::string tool, lesson;
+    std::string tool, lesson, bind, player;
   } tools[] = {
-      {"torvane-tool", "/examples/free_fall.exp"},         {"lumora-tool", "/examples/optics/periscope.exo"},
-      {"circuit-tool", "/examples/circuit/ohms_law.ele"},  {"volt-tool", "/examples/classic_circuit/relay.txt"},
-      {"heat-tool", "/examples/thermal/gas_laws.scp"},     {"light-tool", "/examples/light/plane_mirror.txt"},
+      {"torvane-tool", "/examples/free_fall.exp", "compile", ""},
+      {"lumora-tool", "/examples/optics/periscope.exo", "bind", "Lumora"},
+      {"circuit-tool", "/examples/circuit/ohms_law.ele", "bind", ""},
+      {"volt-tool", "/examples/classic_circuit/relay.txt", "bind", ""},
+      {"heat-tool", "/examples/thermal/gas_laws.scp", "bind", ""},
+      {"light-tool", "/examples/light/plane_mirror.txt", "bind", ""},
   };
-  const auto info = [](const std::string& program, const std::string& path) {
-    return RunCommand(ShellWord(program) + " info " + ShellWord(path) + " 2>&1 >/dev/null");
+  const std::string out = (folder.path / "out").string();
+  // What each reading command says on standard error.
+  const auto commands = [&](const std::string& program, const std::string& bind, const std::string& path) {
+    return std::vector<std::string>{
+        ShellWord(program) + " info " + ShellWord(path) + " 2>&1 >/dev/null",
+        ShellWord(program) + " " + bind + " " + ShellWord(path) + " " + ShellWord(out) + " 2>&1 >/dev/null"};
   };
   // The tools nobody runs in a root run: copies in the test's own folder,
   // which every user may pass, as the build's folder need not be (a clone
@@ -152,9 +168,9 @@ TEST(ReadersInWords, EveryToolsInfoSaysTheFileItCannotReadAndWhy) {
   const fs::path reachable = folder.path / "tools";
   fs::create_directory(reachable);
   fs::permissions(reachable, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-  const auto says = [](const CommandOutcome& r, const std::string& path, const std::string& cause) {
-    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << path;
-    EXPECT_EQ(r.output, tool_messages::CannotRead(path, cause) + "\n");
+  const auto says = [](int status, const std::string& output, const std::string& path, const std::string& cause) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << path;
+    EXPECT_EQ(output, tool_messages::CannotRead(path, cause) + "\n");
   };
   for (const auto& t : tools) {
     SCOPED_TRACE(t.tool);
@@ -167,21 +183,90 @@ TEST(ReadersInWords, EveryToolsInfoSaysTheFileItCannotReadAndWhy) {
         {(folder.path / "folder").string(), text::kNotARegularFile},
     };
     const std::string program = Bin() + "/" + t.tool;
-    for (const auto& c : cases) says(info(program, c.path), c.path, c.cause);
+    for (const auto& c : cases) {
+      for (const std::string& command : commands(program, t.bind, c.path)) {
+        SCOPED_TRACE(command);
+        const CommandOutcome r = RunCommand(command);
+        says(r.status, r.output, c.path, c.cause);
+      }
+    }
+    // The lesson's every read of its whole length failing as a bad disk's
+    // does; its every open, as a disk that takes no such name.
+    const std::string lesson = Source() + t.lesson;
+    const io::testing::CallRefusal disk_error(__NR_pread64, 2, static_cast<uint32_t>(fs::file_size(lesson)), false, EIO);
+    const io::testing::CallRefusal name_refused(__NR_openat, 2, O_NONBLOCK, true, EINVAL);
+    for (const std::string& command : commands(program, t.bind, lesson)) {
+      SCOPED_TRACE(command);
+      const io::testing::RefusedOutcome read = io::testing::RunRefusing(disk_error, command);
+      says(read.status, read.output, lesson, text::FileErrorWords(EIO));
+      if (!t.player.empty() && command.find(" info ") == std::string::npos) continue;
+      const io::testing::RefusedOutcome opened = io::testing::RunRefusing(name_refused, command);
+      says(opened.status, opened.output, lesson, text::NameErrorWords(EINVAL));
+    }
     // The tool's own example, behind a folder of mode 0.
     fs::permissions(folder.path / "locked", fs::perms::owner_all);
     const std::string behind = (folder.path / "locked/lesson").string();
-    fs::copy_file(Source() + t.lesson, behind, fs::copy_options::overwrite_existing);
+    fs::copy_file(lesson, behind, fs::copy_options::overwrite_existing);
     fs::permissions(folder.path / "locked", fs::perms::none);
     std::string unprivileged = program;
     if (io::testing::RunsAsRoot()) {
       unprivileged = (reachable / t.tool).string();
-      fs::copy_file(program, unprivileged, fs::copy_options::overwrite_existing);
-      fs::permissions(unprivileged, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+      for (const std::string& name : {t.tool, t.player}) {
+        if (name.empty()) continue;
+        fs::copy_file(Bin() + "/" + name, reachable / name, fs::copy_options::overwrite_existing);
+        fs::permissions(reachable / name, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+      }
     }
-    io::testing::RunUnprivileged([&] { says(info(unprivileged, behind), behind, text::PathErrorWords(EACCES)); });
+    io::testing::RunUnprivileged([&] {
+      for (const std::string& command : commands(unprivileged, t.bind, behind)) {
+        SCOPED_TRACE(command);
+        const CommandOutcome r = RunCommand(command);
+        says(r.status, r.output, behind, text::PathErrorWords(EACCES));
+      }
+    });
   }
   fs::permissions(folder.path / "locked", fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// A process held to a handful of open files (ulimit -n 6 to 8): every
+// tool's info, which draws nothing, reads the lesson or says that it cannot
+// for that cause, and every command that draws (render, heat-tool's bind,
+// whose check measures the curves' labels) starts the toolkit or says the
+// same; none dies of a signal. heat-tool's info started the toolkit's
+// application, whose start the toolkit ends with SIGABRT ("Reinstalling the
+// application may fix this problem"), and so did every render.
+TEST(ReadersInWords, EveryToolShortOfOpenFilesSaysSoOrReads) {
+#ifdef TORVANE_ASAN
+  GTEST_SKIP() << "the sanitizers' runtime opens files of its own, which a limit this low refuses";
+#else
+  io::testing::TempFolder folder;
+  const struct {
+    std::string tool, lesson;
+  } tools[] = {
+      {"torvane-tool", "/examples/free_fall.exp"},         {"lumora-tool", "/examples/optics/periscope.exo"},
+      {"circuit-tool", "/examples/circuit/ohms_law.ele"},  {"volt-tool", "/examples/classic_circuit/relay.txt"},
+      {"heat-tool", "/examples/thermal/gas_laws.scp"},     {"light-tool", "/examples/light/plane_mirror.txt"},
+  };
+  const std::string picture = (folder.path / "scene.png").string(), player = (folder.path / "player").string();
+  for (const auto& t : tools) {
+    const std::string program = ShellWord(Bin() + "/" + t.tool), lesson = ShellWord(Source() + t.lesson);
+    std::vector<std::string> commands = {program + " info " + lesson, program + " render " + lesson + " " + ShellWord(picture)};
+    if (t.tool == "heat-tool") commands.push_back(program + " bind " + lesson + " " + ShellWord(player));
+    for (const int limit : {6, 7, 8}) {
+      for (const std::string& command : commands) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit) + "; " + command);
+        // The shell's redirections made before the limit, which leaves it none to spare.
+        const CommandOutcome r =
+            RunCommand("(ulimit -n " + std::to_string(limit) + " && exec " + command + ") 2>&1 >/dev/null");
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+        if (WEXITSTATUS(r.status) == 0) continue;
+        EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.output;
+        EXPECT_NE(r.output.find(text::FileErrorWords(EMFILE)), std::string::npos) << r.output;
+      }
+    }
+  }
+#endif
 }
 
 // torvane-tool refuses what is no lesson's file by what it is, naming it:

@@ -13,6 +13,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/scratch_file.h"
+#include "platform/text/ascii.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/number.h"
 #include "platform/text/tool_messages.h"
@@ -113,26 +114,108 @@ bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked) {
   return true;
 }
 
-// The first entry none of whose files (`pictures`, in block order) was
-// asked for by a reading of the document into `manager`; a rod picture is
-// asked for by the player's rod command in any scene of two partitions.
-std::optional<size_t> UnusedEntry(const std::vector<DirectoryEntry>& entries, const std::vector<std::string>& pictures,
-                                  const std::set<std::string>& asked, const TManager& manager) {
+// The first entry none of whose files (as EntryFiles names them) was asked
+// for by a reading of the document into `manager`; a rod picture is asked
+// for by the player's rod command in any scene of two partitions.
+std::optional<size_t> UnusedEntry(const std::vector<DirectoryEntry>& entries, const std::set<std::string>& asked,
+                                  const TManager& manager) {
   size_t partitions = 0;
   for (const auto& vessel : manager.vessels) partitions += vessel->partitions.size();
-  size_t next = 0;
   for (size_t k = 0; k < entries.size(); ++k) {
     const DirectoryEntry& e = entries[k];
-    bool used = e.kind == "quota" && partitions >= 2 &&
-                std::find(std::begin(kRodPictures), std::end(kRodPictures), e.name) != std::end(kRodPictures);
-    for (size_t n = EntryFiles(e).size(); n > 0 && next < pictures.size(); --n)
-      used = asked.contains(pictures[next++]) || used;
-    if (!used) return k;
+    const bool rod = e.kind == "quota" && partitions >= 2 &&
+                     std::find(std::begin(kRodPictures), std::end(kRodPictures), e.name) != std::end(kRodPictures);
+    if (!rod && std::ranges::none_of(EntryFiles(e), [&](const std::string& f) { return asked.contains(f); })) return k;
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+std::string BoundPicture::Said(size_t k) const {
+  const bool mask = !argument.empty() && entry.kind == "GlassWare" && k + 1 < files.size();
+  return tool_messages::Quoted(mask ? files.back() : files[k]) + (mask ? "的遮罩" : "");
+}
+
+PictureArgument ReadPictureArgument(const std::string& argument) {
+  PictureArgument out;
+  const size_t colon = argument.find(':');
+  const std::string kind = colon == std::string::npos ? "" : argument.substr(0, colon);
+  const std::string file = colon == std::string::npos ? "" : argument.substr(colon + 1);
+  if ((kind != "Cylinder" && kind != "GlassWare" && kind != "quota") || !text::EndsWithAnyCase(file, ".bmp")) {
+    out.refusal = "参数" + QuotedName(argument) + "不是 KIND:FILE.bmp（KIND 是 Cylinder、GlassWare 或 quota）";
+    out.usage = true;
+    return out;
+  }
+  const std::string base = io::NameOf(file);
+  const std::string name = base.substr(0, base.size() - 4);
+  if (!IsPlainPictureName(name)) {
+    out.refusal = tool_messages::NotAPlainPictureName(name);
+    return out;
+  }
+  BoundPicture picture{{kind, name}, {}, argument};
+  if (kind == "GlassWare") {
+    // The mask beside it, as a Windows disk finds it: "tube.BMP" beside
+    // "mtube.bmp", copied so, is the author's glass.
+    const std::string mask = "M" + name + file.substr(file.size() - 4);
+    picture.files.push_back(
+        io::FindFileAnyCase(io::FolderOf(file), mask).value_or(io::JoinPath(io::FolderOf(file), mask)));
+  }
+  picture.files.push_back(file);
+  out.picture = std::move(picture);
+  return out;
+}
+
+std::string GivenTwice(const std::vector<BoundPicture>& pictures) {
+  // Where each file unpacks, and the picture and file given for it.
+  std::map<std::string, std::pair<size_t, size_t>> unpacked;
+  for (size_t p = 0; p < pictures.size(); ++p) {
+    const std::vector<std::string> to = EntryFiles(pictures[p].entry);
+    for (size_t k = 0; k < to.size(); ++k) {
+      const auto [there, added] = unpacked.emplace(to[k], std::pair{p, k});
+      if (added) continue;
+      const auto [first, first_file] = there->second;
+      const std::string picture = "图片" + QuotedName(pictures[p].entry.kind + ":" + io::NameOf(to[k]));
+      return tool_messages::GivenTwiceAsSaid(picture, pictures[first].Said(first_file), pictures[p].Said(k));
+    }
+  }
+  return "";
+}
+
+std::vector<DirectoryEntry> EntriesOf(const std::vector<BoundPicture>& pictures) {
+  std::vector<DirectoryEntry> entries;
+  for (const BoundPicture& p : pictures) entries.push_back(p.entry);
+  return entries;
+}
+
+std::string OpenToBind(const std::vector<BoundPicture>& pictures, std::vector<GivenFile>& files) {
+  for (const BoundPicture& p : pictures) {
+    for (size_t k = 0; k < p.files.size(); ++k) {
+      auto file = std::make_shared<const io::FileReader>(p.files[k]);
+      if (!file->IsOpen()) {
+        const bool mask = !p.argument.empty() && p.entry.kind == "GlassWare" && k + 1 < p.files.size();
+        return tool_messages::CannotRead(p.files[k], file->UnreadableReason()) +
+               (mask ? "（" + QuotedName(p.argument) + "的遮罩）" : "");
+      }
+      files.push_back({std::move(file), p.files[k]});
+    }
+  }
+  return "";
+}
+
+std::string PastThePayloadBound(const std::vector<BoundPicture>& pictures, const std::vector<GivenFile>& files,
+                                uint64_t document_bytes) {
+  uint64_t payload = 4 + DirectoryListText(EntriesOf(pictures)).size() + 4 + document_bytes;
+  for (const GivenFile& f : files) {
+    payload += 4 + f.file->Size();
+    if (payload > kMaxPayloadBytes)
+      return tool_messages::TooLargeToBind(f.path) +
+             text::CFormat("（它有 %llu 字节，图片和实验文档合计最多 %llu 字节）",
+                           static_cast<unsigned long long>(f.file->Size()),
+                           static_cast<unsigned long long>(kMaxPayloadBytes));
+  }
+  return "";
+}
 
 CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
                             std::span<const uint8_t> document, const std::string& folder) {
@@ -163,7 +246,7 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
     }
     // A picture given that nothing asks for would be bound without a word,
     // for nothing.
-    out.unused_entry = UnusedEntry(entries, unpacked.pictures, asked, manager);
+    out.unused_entry = UnusedEntry(entries, asked, manager);
     if (out.unused_entry) {
       out.check.unpacked = std::move(unpacked);
       return done();
@@ -227,27 +310,31 @@ std::optional<gfx::Bitmap> BuiltinFor(const std::string& relative, const TManage
 }  // namespace
 
 LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const std::string& root,
-                                      const std::vector<DirectoryEntry>& given, const std::string& folder) {
+                                      const std::vector<BoundPicture>& given, const std::string& folder) {
   LessonPictures out;
+  // Each picture given, as bind takes it, read from its file in place of
+  // the one beside the lesson.
+  std::map<std::string, std::string> in_place;
+  std::set<std::string> provided;
+  for (const BoundPicture& p : given) {
+    const std::vector<std::string> files = EntryFiles(p.entry);
+    for (size_t k = 0; k < files.size() && k < p.files.size(); ++k) {
+      in_place.emplace(p.entry.kind + ":" + io::NameOf(files[k]), p.files[k]);
+      provided.insert(files[k]);
+    }
+  }
   TManager manager;
   VariableNames names;
   std::set<std::string> asked;
-  const ReadResult read =
-      LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(document.data()), document.size()),
-                   PictureSource(root).Weighing().NotingAsked(asked), names);
-  if (!read.Complete()) return out;
+  out.read = LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(document.data()), document.size()),
+                          PictureSource(root).GivenInPlace(in_place).NotingAsked(asked), names);
+  if (!out.read.Complete()) return out;
   // What the lesson asks for, as the payload's files.
-  std::set<std::string> needed;
-  const std::string prefix = io::JoinPath(root, "");
-  for (const std::string& path : asked)
-    if (path.starts_with(prefix)) needed.insert(path.substr(prefix.size()));
+  std::set<std::string> needed = asked;
   size_t partitions = 0;
   for (const auto& vessel : manager.vessels) partitions += vessel->partitions.size();
   if (partitions >= 2)
     for (const char* rod : kRodPictures) needed.insert("resource/" + std::string(rod) + ".bmp");
-  std::set<std::string> provided;
-  for (const DirectoryEntry& e : given)
-    for (const std::string& file : EntryFiles(e)) provided.insert(file);
   const auto beside = [&](const std::string& relative) { return io::FileExists(io::JoinPath(root, relative)); };
   if (given.empty() && std::ranges::none_of(needed, beside)) return out;
   // Each picture the lesson asks for by the entry that carries it: a glass
@@ -269,10 +356,10 @@ LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const s
   for (const DirectoryEntry& e : entries) {
     const std::vector<std::string> files = EntryFiles(e);
     if (std::ranges::all_of(files, [&](const std::string& f) { return provided.contains(f); })) continue;
-    std::vector<std::string> sources;
+    BoundPicture taken{e, {}, ""};
     for (const std::string& relative : files) {
       if (beside(relative)) {
-        sources.push_back(io::JoinPath(root, relative));
+        taken.files.push_back(io::JoinPath(root, relative));
         continue;
       }
       // Drawn as the player draws it, into a file of its own.
@@ -294,10 +381,9 @@ LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const s
         out.refusal = tool_messages::CannotBind(io::TempFolderWriteFailure("播放器自带的图片" + picture, folder, why));
         return out;
       }
-      sources.push_back(path);
+      taken.files.push_back(path);
     }
-    out.entries.push_back(e);
-    out.files.insert(out.files.end(), sources.begin(), sources.end());
+    out.pictures.push_back(std::move(taken));
   }
   return out;
 }

@@ -19,11 +19,59 @@ class FileReader;
 
 namespace thermal {
 
+// One picture bind carries: its entry in the payload's directory list and,
+// for each file the entry unpacks to (EntryFiles, in that order), the file
+// it is read from.
+struct BoundPicture {
+  DirectoryEntry entry;
+  std::vector<std::string> files;
+  // The KIND:FILE.bmp argument that gave it; "" for a picture the lesson
+  // takes beside it or the player draws. A glass's mask is said as this
+  // argument's.
+  std::string argument;
+  // The file a refusal names for the whole picture: the one given (of a
+  // glass, the picture, not its mask).
+  const std::string& Named() const { return files.back(); }
+  // How a refusal names its `k`th file: quoted, or a given glass's mask as
+  // the mask of the file given.
+  std::string Said(size_t k) const;
+};
+
+// What bind makes of one KIND:FILE.bmp argument: the picture (a glass with
+// its mask, found beside it as a Windows disk finds it), or what it says
+// instead: a refusal, after which it shows its usage when `usage` is set
+// (an argument of no such form).
+struct PictureArgument {
+  std::optional<BoundPicture> picture;
+  std::string refusal;
+  bool usage = false;
+};
+PictureArgument ReadPictureArgument(const std::string& argument);
+
+// Why these pictures cannot be bound together: two files given for one
+// picture, which would both unpack there, the one leaving the other out
+// without a word. "" when they can.
+std::string GivenTwice(const std::vector<BoundPicture>& pictures);
+
+// The directory list the pictures make, in their order.
+std::vector<DirectoryEntry> EntriesOf(const std::vector<BoundPicture>& pictures);
+
 // A picture file bind is given, open since it was weighed by its length.
 struct GivenFile {
   std::shared_ptr<const io::FileReader> file;
   std::string path;  // as it was given, to name it
 };
+
+// Opens every file of `pictures`, in block order, after those in `files`;
+// "" when all are open, or what bind says of the first it cannot open: the
+// file, with the cause (tool_messages::CannotRead), a glass's mask as that.
+std::string OpenToBind(const std::vector<BoundPicture>& pictures, std::vector<GivenFile>& files);
+// What the player refuses after its program: a payload larger than it
+// reads. Of the directory list of `pictures`, `files` (open, in block
+// order) and a document of `document_bytes`, weighed by their sizes, unread:
+// "" when they fit, else the file that passes the bound, named, with its size.
+std::string PastThePayloadBound(const std::vector<BoundPicture>& pictures, const std::vector<GivenFile>& files,
+                                uint64_t document_bytes);
 
 // What bind makes of a document (its bytes) and the picture files given for
 // it (one for each of the entries' EntryFiles, in that order): their
@@ -52,28 +100,29 @@ struct CheckedBinding {
 CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const std::vector<GivenFile>& files,
                             std::span<const uint8_t> document, const std::string& folder);
 
-// The pictures a bare lesson (`document`, read beside `root`) takes beyond
-// those bind was given (`given`), for its bound player to draw what render
-// of it draws: each picture file of the folders beside it (resource/,
-// resource/Cylinder/, user_data/) that its reading asks for, as bind takes
-// it, and, once the player carries any picture (a player that carries
-// pictures of its own must carry every one its scene uses), each built-in
-// picture it draws, drawn into `folder` (which the caller made private) as
-// the file it stands for; the rod pictures too in a scene of two partitions
-// or more, whose player's rod command asks for them. Nothing is added when
-// the player carries no picture (it draws the built-in set), nor when the
-// lesson cannot be read (the check says why).
+// The pictures a bare lesson (`document`, beside `root`) takes beyond those
+// bind was given (`given`), for its bound player to draw what render of it
+// draws. The lesson is read as render reads it, the pictures given taking
+// the place of the files beside it: what that reading refuses bind refuses,
+// in its words (`read`). Otherwise it takes each picture file of the
+// folders beside it (resource/, resource/Cylinder/, user_data/) that its
+// reading asks for and, once the player carries any picture (a player that
+// carries pictures of its own must carry every one its scene uses), each
+// built-in picture it draws, drawn into `folder` (which the caller made
+// private) as the file it stands for; the rod pictures too in a scene of
+// two partitions or more, whose player's rod command asks for them.
+// Nothing is added when the player carries no picture: it draws the
+// built-in set.
 struct LessonPictures {
-  std::vector<DirectoryEntry> entries;
-  // The file for each of the entries' EntryFiles, in that order.
-  std::vector<std::string> files;
+  ReadResult read;
+  std::vector<BoundPicture> pictures;
   // What cannot be carried (a built-in picture the lesson draws in two
   // shapes, which one file cannot stand for; a drawing that cannot be
   // written): nothing is to be bound then.
   std::string refusal;
 };
 LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const std::string& root,
-                                      const std::vector<DirectoryEntry>& given, const std::string& folder);
+                                      const std::vector<BoundPicture>& given, const std::string& folder);
 
 // Writes `out`, a bound player: the program `player` (opened from
 // `player_path`) followed by the checked binding's payload. "" when it is

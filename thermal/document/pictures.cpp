@@ -1,6 +1,9 @@
 #include "thermal/document/pictures.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -40,11 +43,7 @@ uint64_t BmpBytesFor(uint64_t pixels) {
 
 }  // namespace
 
-std::optional<DeferredPicture> PictureSource::FromFile(const char* folder, const std::string& name,
-                                                       int64_t pixels_left) const {
-  if (!IsPlainPictureName(name) || root_.empty()) return std::nullopt;
-  const std::string path = io::JoinPath(io::JoinPath(root_, folder), name + ".bmp");
-  if (asked_) asked_->insert(path);
+std::optional<DeferredPicture> PictureSource::FromFile(const std::string& path, int64_t pixels_left) const {
   // The headers are weighed before the rest is read, and the rest is read
   // once, into the bytes the decoder takes.
   const io::FileReader file(path);
@@ -65,27 +64,6 @@ std::optional<DeferredPicture> PictureSource::FromFile(const char* folder, const
   return DeferredPicture(std::move(b));
 }
 
-std::optional<DeferredPicture> PictureSource::Stock(const std::string& name, int64_t pixels_left) const {
-  if (auto b = FromFile("resource", name, pixels_left)) return b;
-  if (!builtin_ || !IsPlainPictureName(name)) return std::nullopt;
-  // A few hundred pixels each, drawn once for every piston of every document.
-  std::optional<gfx::Bitmap> drawn = BuiltinStockPicture(name);
-  if (!drawn) return std::nullopt;
-  return DeferredPicture(std::move(*drawn));
-}
-
-std::optional<DeferredPicture> PictureSource::Cylinder(const std::string& name, int x1, int y1, int x2, int y2,
-                                                       int64_t pixels_left) const {
-  if (auto b = FromFile("resource/Cylinder", name, pixels_left)) return b;
-  return builtin_ && IsPlainPictureName(name) ? BuiltinCylinderPictureDeferred(name, x1, y1, x2, y2) : std::nullopt;
-}
-
-std::optional<DeferredPicture> PictureSource::Glass(const std::string& name, const std::vector<Slice>& outline,
-                                                    int64_t pixels_left) const {
-  if (auto b = FromFile("user_data", name, pixels_left)) return b;
-  return builtin_ && IsPlainPictureName(name) ? BuiltinGlassPictureDeferred(name, outline) : std::nullopt;
-}
-
 namespace {
 
 constexpr const char* kKinds[] = {"quota", "Cylinder", "GlassWare"};
@@ -95,23 +73,81 @@ std::string Label(PictureSource::Kind kind, const std::string& name) {
   return std::string(kKinds[static_cast<size_t>(kind)]) + ":" + name + ".bmp";
 }
 
+// Whether anything is there by that name: a file, or something that is no
+// file (a folder, a FIFO) or cannot be reached (behind a folder that may
+// not be entered), which is said for what it is, not drawn over.
+bool Present(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
 }  // namespace
 
-const char* PictureSource::MissingMessage() const {
+std::string PictureSource::Relative(Kind kind, const std::string& name) {
+  return std::string(kFolders[static_cast<size_t>(kind)]) + "/" + name + ".bmp";
+}
+
+const std::string* PictureSource::Given(Kind kind, const std::string& name) const {
+  if (given_ == nullptr) return nullptr;
+  const auto it = given_->find(Label(kind, name));
+  return it == given_->end() ? nullptr : &it->second;
+}
+
+std::string PictureSource::FilePath(Kind kind, const std::string& name) const {
+  if (in_place_)
+    if (const std::string* given = Given(kind, name)) return *given;
+  return root_.empty() ? "" : io::JoinPath(root_, Relative(kind, name));
+}
+
+template <class Builtin>
+std::optional<DeferredPicture> PictureSource::Take(Kind kind, const std::string& name, int64_t pixels_left,
+                                                   const Builtin& builtin) const {
+  if (!IsPlainPictureName(name)) return std::nullopt;
+  if (asked_) asked_->insert(Relative(kind, name));
+  if (!FileLabel(kind, name).empty()) return FromFile(FilePath(kind, name), pixels_left);
+  if (!builtin_) return std::nullopt;
+  return builtin();
+}
+
+std::optional<DeferredPicture> PictureSource::Stock(const std::string& name, int64_t pixels_left) const {
+  return Take(Kind::kStock, name, pixels_left, [&]() -> std::optional<DeferredPicture> {
+    // A few hundred pixels each, drawn once for every piston of every document.
+    std::optional<gfx::Bitmap> drawn = BuiltinStockPicture(name);
+    if (!drawn) return std::nullopt;
+    return DeferredPicture(std::move(*drawn));
+  });
+}
+
+std::optional<DeferredPicture> PictureSource::Cylinder(const std::string& name, int x1, int y1, int x2, int y2,
+                                                       int64_t pixels_left) const {
+  return Take(Kind::kCylinder, name, pixels_left,
+              [&] { return BuiltinCylinderPictureDeferred(name, x1, y1, x2, y2); });
+}
+
+std::optional<DeferredPicture> PictureSource::Glass(const std::string& name, const std::vector<Slice>& outline,
+                                                    int64_t pixels_left) const {
+  return Take(Kind::kGlass, name, pixels_left, [&] { return BuiltinGlassPictureDeferred(name, outline); });
+}
+
+const char* PictureSource::MissingMessage(Kind kind, const std::string& name) const {
+  if (in_place_) return Given(kind, name) ? kMsgCannotBind : kMsgPictureMissing;
   return given_ != nullptr ? kMsgCannotBind : kMsgPictureMissing;
 }
 
 std::string PictureSource::WhyMissing(Kind kind, const std::string& name) const {
   const std::string label = QuotedName(Label(kind, name));
   if (!IsPlainPictureName(name)) return "图片名" + label + "不是单纯的文件名";
-  const std::string file = FileLabel(kind, name);
-  if (file.empty()) return "找不到图片" + label;
-  if (given_ == nullptr || !given_->contains(file)) return "图片" + label + "不是有效的 BMP 图片";
-  // The copy of the file given.
-  std::error_code error;
-  const bool empty = std::filesystem::file_size(FilePath(kind, name), error) == 0 && !error;
-  return empty ? tool_messages::EmptyNotABitmap(given_->at(file))
-               : tool_messages::NotABitmap(given_->at(file));
+  if (FileLabel(kind, name).empty()) return "找不到图片" + label;
+  // The file read: the one given in place, or the one in the folders (in
+  // bind's check, the copy of the file given).
+  const io::FileReader file(FilePath(kind, name));
+  const std::string* given = Given(kind, name);
+  if (!file.IsOpen()) {
+    const std::string why = file.UnreadableReason();
+    return given ? tool_messages::CannotRead(*given, why) : "无法读取图片" + label + "（" + why + "）";
+  }
+  if (given) return file.Size() == 0 ? tool_messages::EmptyNotABitmap(*given) : tool_messages::NotABitmap(*given);
+  return "图片" + label + (file.Size() == 0 ? "是空文件，不是有效的 BMP 图片" : "不是有效的 BMP 图片");
 }
 
 bool PictureSource::MayHave(Kind kind, const std::string& name) const {
@@ -119,12 +155,9 @@ bool PictureSource::MayHave(Kind kind, const std::string& name) const {
 }
 
 std::string PictureSource::FileLabel(Kind kind, const std::string& name) const {
-  if (!IsPlainPictureName(name) || root_.empty()) return "";
-  return io::FileExists(FilePath(kind, name)) ? Label(kind, name) : "";
-}
-
-std::string PictureSource::FilePath(Kind kind, const std::string& name) const {
-  return io::JoinPath(io::JoinPath(root_, kFolders[static_cast<size_t>(kind)]), name + ".bmp");
+  if (!IsPlainPictureName(name)) return "";
+  const std::string path = FilePath(kind, name);
+  return !path.empty() && Present(path) ? Label(kind, name) : "";
 }
 
 std::vector<std::string> PictureSource::Files() const {

@@ -2,7 +2,10 @@
 // Where a document's pictures come from: the folders "resource/",
 // "resource/Cylinder/" and "user_data/" under a root (where a payload was
 // unpacked, or beside a bare document), and the built-in set for a name
-// that no file answers.
+// that no file answers. One rule for render, bind and the player: a file
+// there answers for its picture, taken or refused for what it is (too
+// large, no BMP picture, empty, unreadable), never passed over for the
+// built-in picture of its name.
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -70,16 +73,18 @@ class PictureSource {
   }
   bool Weighs() const { return weighing_; }
 
-  // The same, noting in `asked` the path of every file of the folders a
-  // picture is asked of, found or not (`asked` outlives it and its copies):
-  // what a document uses, so that bind can tell a picture given for nothing.
+  // The same, noting in `asked` every picture file asked for, found or not,
+  // by where it unpacks ("resource/Cylinder/green.bmp", as EntryFiles names
+  // it; `asked` outlives the source and its copies): what a document uses,
+  // so that bind can tell a picture given for nothing and take the ones a
+  // lesson uses.
   PictureSource NotingAsked(std::set<std::string>& asked) const {
     PictureSource noting = *this;
     noting.asked_ = &asked;
     return noting;
   }
 
-  // Bind's source: the files in the folders are copies of the files given
+  // Bind's check: the files in the folders are copies of the files given
   // for them, and `given` maps each picture as bind takes it
   // ("Cylinder:green.bmp") to the path it was given as (`given` outlives
   // the source and its copies). A picture that does not decode is named by
@@ -90,8 +95,19 @@ class PictureSource {
     naming.given_ = &given;
     return naming;
   }
-  // What a message box of a reading stopped by a picture says before why.
-  const char* MissingMessage() const;
+  // Bind's reading of a bare lesson: each picture in `given` (as above) is
+  // read from the path given for it, in place of the file beside the
+  // lesson, and a reading it stops says that the lesson cannot be bound,
+  // naming that path; any other picture is taken, or refused, in the words
+  // render says it in.
+  PictureSource GivenInPlace(const std::map<std::string, std::string>& given) const {
+    PictureSource in_place = NamingGiven(given);
+    in_place.in_place_ = true;
+    return in_place;
+  }
+  // What a message box of a reading stopped by the picture of that kind and
+  // name says before why.
+  const char* MissingMessage(Kind kind, const std::string& name) const;
 
   // "resource/" + name + ".bmp": pistons, arrows, rods.
   std::optional<DeferredPicture> Stock(const std::string& name, int64_t pixels_left = kNoBound) const;
@@ -105,26 +121,40 @@ class PictureSource {
 
   // Why the picture of that kind and name was not given, naming it as
   // `bind` takes it ("Cylinder:green.bmp"), or by the path given for it: a
-  // name that is not one plain file name, a file that is no BMP picture, or
-  // none (and no built-in one).
+  // name that is not one plain file name, a file that cannot be read (with
+  // the cause), that is empty or no BMP picture, or none (and no built-in
+  // one).
   std::string WhyMissing(Kind kind, const std::string& name) const;
   // False when no picture of that kind and name can be given: no file in
   // the folders and no built-in one. Looks at no file's bytes.
   bool MayHave(Kind kind, const std::string& name) const;
   // The picture of that kind and name as `bind` takes it ("Cylinder:green.bmp")
-  // when a file in the folders answers for it; "" when the built-in set does.
+  // when a file answers for it (anything of its name in the folders, or a
+  // file given in its place); "" when the built-in set does.
   std::string FileLabel(Kind kind, const std::string& name) const;
   // Every file in the folders a picture may be read from (each "*.bmp" of
   // the three): what a command showing the document must not write over.
   std::vector<std::string> Files() const;
 
  private:
-  // Where a picture of that kind and name is in the folders.
+  // Where a picture of that kind and name unpacks ("resource/Cylinder/green.bmp"),
+  // and where it is read from: the file given in its place, or the one in
+  // the folders.
+  static std::string Relative(Kind kind, const std::string& name);
   std::string FilePath(Kind kind, const std::string& name) const;
-  std::optional<DeferredPicture> FromFile(const char* folder, const std::string& name, int64_t pixels_left) const;
+  // The path given for it, when bind was given one; nullptr otherwise.
+  const std::string* Given(Kind kind, const std::string& name) const;
+  // The picture of that kind and name: the file that answers for it, or,
+  // when none does, the built-in one `builtin` draws (when the source has
+  // the set). Nothing when the file is no picture, or neither is there.
+  template <class Builtin>
+  std::optional<DeferredPicture> Take(Kind kind, const std::string& name, int64_t pixels_left,
+                                      const Builtin& builtin) const;
+  std::optional<DeferredPicture> FromFile(const std::string& path, int64_t pixels_left) const;
   std::string root_;
   bool builtin_ = true;
   bool weighing_ = false;
+  bool in_place_ = false;
   std::set<std::string>* asked_ = nullptr;
   const std::map<std::string, std::string>* given_ = nullptr;
 };

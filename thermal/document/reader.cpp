@@ -52,7 +52,7 @@ std::string VesselObject(const std::string& kind, const std::string& name) {
 
 StopReading PictureMissing(const PictureSource& pictures, PictureSource::Kind kind, const std::string& name,
                            const std::string& object, size_t line) {
-  return {{pictures.MissingMessage(), kCaptionError, sys::Icon::Error,
+  return {{pictures.MissingMessage(kind, name), kCaptionError, sys::Icon::Error,
            pictures.WhyMissing(kind, name) + Where(object, line)}};
 }
 
@@ -338,7 +338,8 @@ std::array<const char*, 3> PistonPictures(const VesselHead& h) {
 
 // A piston's picture the player cannot have, said as a cylinder's own is.
 std::string MissingStockPicture(const PictureSource& pictures, const char* picture) {
-  return WithReason(pictures.MissingMessage(), pictures.WhyMissing(PictureSource::Kind::kStock, picture));
+  return WithReason(pictures.MissingMessage(PictureSource::Kind::kStock, picture),
+                    pictures.WhyMissing(PictureSource::Kind::kStock, picture));
 }
 
 // A cylinder whose pistons need a picture the player cannot have is refused,

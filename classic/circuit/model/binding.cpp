@@ -104,7 +104,7 @@ class Binder {
       return std::move(out_);
     }
     if (!text_->IsOpen()) {
-      Fail(Outcome::kCannotRead, files_.text);
+      Unreadable(*text_, files_.text);
       return std::move(out_);
     }
     const io::FileReader program(program_path);
@@ -145,10 +145,13 @@ class Binder {
     out_.said = std::move(said);
     return false;
   }
-  // A file opened whole that could not be read whole after.
-  bool Unreadable(const std::string& path, uint64_t opened) {
-    const std::string changed = Changed(path, opened);
-    return changed.empty() ? Fail(Outcome::kCannotRead, path) : Refuse({changed});
+  // A file that cannot be opened, or was opened whole and could not be read
+  // whole after: that it changed, or why it cannot be read.
+  bool Unreadable(const io::FileReader& file, const std::string& path) {
+    const std::string changed = file.IsOpen() ? Changed(path, file.Size()) : "";
+    if (!changed.empty()) return Refuse({changed});
+    out_.said = {file.IsOpen() ? file.ReadFailure() : file.UnreadableReason()};
+    return Fail(Outcome::kCannotRead, path);
   }
   // Bytes of the bound player; a write that fails says so through
   // WriteFileAtomicBy's reason.
@@ -162,7 +165,7 @@ class Binder {
     bool written = true;
     if (file.ReadInPieces(offset, count, [&](std::span<const uint8_t> piece) { return written = Write(piece); }))
       return true;
-    return written ? Unreadable(path, file.Size()) : false;
+    return written ? Unreadable(file, path) : false;
   }
   // Room in the payload for a block of `bytes`; false when it would not fit.
   bool Fits(uint64_t bytes) {
@@ -236,7 +239,7 @@ class Binder {
         continue;
       }
       const io::FileReader sound(path);
-      if (!sound.IsOpen()) return Fail(Outcome::kCannotRead, path);
+      if (!sound.IsOpen()) return Unreadable(sound, path);
       if (!Fits(sound.Size())) return Fail(Outcome::kTooLarge, path);
       if (!Count(uint32_t(sound.Size())) || !Copy(sound, path, 0, sound.Size())) return false;
     }
@@ -276,12 +279,12 @@ class Binder {
   // picture cut, or refuse one that decodes).
   bool GivenPicture(PayloadPictureBudget& budget, int index, int slot) {
     const Given& given = GivenFor(slot);
-    if (!given.file->IsOpen()) return Fail(Outcome::kCannotRead, given.path);
+    if (!given.file->IsOpen()) return Unreadable(*given.file, given.path);
     // An empty block would leave the slot empty, as no picture given would
     // not: the teacher's picture would be missing from the lesson without a
     // word, such as one caught empty while it is being rewritten.
     if (given.file->Size() == 0) return Refuse({tool_messages::EmptyNotABitmap(given.path)});
-    if (given.head.empty()) return Unreadable(given.path, given.file->Size());
+    if (given.head.empty()) return Unreadable(*given.file, given.path);
     const uint64_t file_bytes = given.file->Size();
     const std::optional<uint64_t> rows = maker_.BmpPieceBytes(given.head, file_bytes);
     if (rows && !Fits(*rows)) return Fail(Outcome::kTooLarge, given.path);
@@ -296,7 +299,7 @@ class Binder {
     if (!Count(uint32_t(*rows))) return false;
     WrittenPieces pieces(given, *rows, *write_);
     const bool decoded = maker_.FromBmpPieces(*rows, pieces) != nullptr;
-    if (!pieces.Finish()) return pieces.Cut() ? Unreadable(given.path, given.file->Size()) : false;
+    if (!pieces.Finish()) return pieces.Cut() ? Unreadable(*given.file, given.path) : false;
     return decoded || Refuse({not_a_bitmap});
   }
 
@@ -329,7 +332,7 @@ class Binder {
     };
     std::vector<uint8_t> own;
     const bool decoded = maker_.FromOwnBmpBytes(given.file->Size(), pull, own) != nullptr;
-    if (cut) return Unreadable(given.path, given.file->Size());
+    if (cut) return Unreadable(*given.file, given.path);
     // What did not decode within the room may have needed more of it.
     if (decoded ? !Fits(own.size()) : past_room) return Fail(Outcome::kTooLarge, given.path);
     if (!decoded) return Refuse({not_a_bitmap});

@@ -29,7 +29,7 @@ struct BoundPlayer {
   enum class Outcome {
     kBound,        // the player is written
     kRefused,      // the player would refuse it: `said` says why, line by line
-    kCannotRead,   // `file` cannot be read
+    kCannotRead,   // `file` cannot be read: `said` holds why (tool_messages::CannotRead's cause)
     kTooLarge,     // `file` would take the payload past what the player reads
     kNotUsed,      // `file` was given for `slot`, which the scene never shows
     kCannotWrite,  // the bound player cannot be written: `said` holds the system's reason, if any

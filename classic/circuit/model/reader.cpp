@@ -194,9 +194,8 @@ class Lines {
       std::copy_n(held_.data() + at_, kept, buffer_.data());
     }
     const std::optional<std::vector<uint8_t>> piece = file_->Read(offset_ + read_, want);
-    if (!piece)
-      throw ReadError{"无法读取文件“" + path_ + "”（第 " + std::to_string(Number()) + " 行：" + file_->ReadFailure() +
-                      "）。"};
+    // Said as every tool says a file it cannot read: the file and why.
+    if (!piece) throw ReadError{tool_messages::CannotRead(path_, file_->ReadFailure())};
     if (copy_) copy_(*piece);
     std::copy(piece->begin(), piece->end(), buffer_.begin() + long(kept));
     read_ += want;

@@ -2,13 +2,18 @@
 // beside it, and its bound player draws what render of the lesson draws:
 // it bound the built-in cylinder over the lesson's own and said nothing,
 // and a cylinder picture named alone was refused unless every piston
-// picture was named too. What it cannot take it refuses, naming it.
+// picture was named too. What it cannot take it refuses, naming it, and
+// what render refuses it refuses in render's words.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/png.h"
@@ -54,41 +59,101 @@ void ExpectSamePicture(const fs::path& a, const fs::path& b) {
   EXPECT_EQ(differ, 0) << "pixels differ";
 }
 
-// The lesson beside its own pictures, rendered; then bound (from a copy of
-// the lesson alone when the pictures are named to bind instead) and the
-// bound player rendered: the same pixels.
-TEST(HeatBindPictures, TheBoundPlayerDrawsWhatRenderOfItsLessonDraws) {
+// A picture file beside the lesson as a case makes it.
+enum class Made { kFine, kPastTheBound, kPng, kCut, kEmpty };
+void Make(Made made, const fs::path& path, int width, int height) {
+  fs::create_directories(path.parent_path());
+  switch (made) {
+    case Made::kFine:
+      return Stripes(path, width, height);
+    case Made::kPastTheBound: {
+      // 4200 × 4000, 16.8 million pixels, its rows a hole.
+      std::vector<uint8_t> header = gfx::Bitmap(1, 1).BmpHeaderBytes();
+      const int32_t w = 4200, h = 4000;
+      std::memcpy(header.data() + 18, &w, 4);
+      std::memcpy(header.data() + 22, &h, 4);
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header.data()),
+                                                  static_cast<std::streamsize>(header.size()));
+      return fs::resize_file(path, header.size() + uint64_t{4} * w * h);
+    }
+    case Made::kPng: {
+      gfx::Bitmap b(width, height);
+      b.Fill(0x0000C8);
+      ASSERT_TRUE(gfx::SavePngFile(b, path.string()));
+      return;
+    }
+    case Made::kCut:
+      Stripes(path, width, height);
+      return fs::resize_file(path, fs::file_size(path) / 2);
+    case Made::kEmpty:
+      std::ofstream(path, std::ios::binary).flush();
+      return;
+  }
+}
+
+// One rule for render and bind: the lesson beside a picture of its own,
+// rendered and bound. A picture either refuses, both refuse, with the same
+// status and the same words, naming it, and nothing is bound; a fine one
+// both take, and the bound player draws what render of the lesson draws
+// (bound from a copy of the lesson alone when the picture is named to bind
+// instead). Bind bound the built-in cylinder or glass without a word over
+// one past the bound, and render drew it over one that was no picture.
+TEST(HeatBindPictures, RenderAndBindTakeTheSamePicturesAndRefuseTheSame) {
   const struct {
     const char* what;
     const char* lesson;
     std::string picture;  // beside the lesson
     int width, height;
-    std::string named;  // bind's argument naming it instead, if any
-  } cases[] = {
-      {"its own cylinder beside it", "boyle_piston", "resource/Cylinder/cylinder.bmp", 207, 700, ""},
-      {"its own glass beside it, the mask the player's", "mercury_column", "user_data/tube_closed_start.bmp", 400,
-       200, ""},
-      {"its own cylinder named alone", "boyle_piston", "resource/Cylinder/cylinder.bmp", 207, 700, "Cylinder:"},
+  } lessons[] = {
+      {"its own cylinder", "boyle_piston", "resource/Cylinder/cylinder.bmp", 207, 700},
+      {"its own glass, the mask the player's", "mercury_column", "user_data/tube_closed_start.bmp", 400, 200},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const io::testing::TempFolder folder;
-    fs::create_directories(folder.path / "bare");
-    fs::copy_file(Example(c.lesson), folder.path / "bare/lesson.scp");
-    Stripes(folder.path / "bare" / c.picture, c.width, c.height);
-    ASSERT_EQ(HeatTool(folder.path / "bare", "render lesson.scp bare.png").status, 0);
-    fs::path from = folder.path / "bare";
-    std::string named;
-    if (!c.named.empty()) {
-      from = folder.path / "alone";
-      fs::create_directories(from);
-      fs::copy_file(Example(c.lesson), from / "lesson.scp");
-      named = " " + ShellWord(c.named + (folder.path / "bare" / c.picture).string());
+  const struct {
+    const char* what;
+    Made made;
+    const char* said;  // what the refusal says of it
+  } pictures[] = {
+      {"fine", Made::kFine, ""},
+      {"past the bound", Made::kPastTheBound, "的文件头写着 1680 万像素"},
+      {"a PNG named .bmp", Made::kPng, "不是有效的 BMP 图片"},
+      {"cut short", Made::kCut, "不是有效的 BMP 图片"},
+      {"empty", Made::kEmpty, "是空文件，不是有效的 BMP 图片"},
+  };
+  for (const auto& l : lessons) {
+    for (const auto& p : pictures) {
+      SCOPED_TRACE(std::string(l.what) + ", " + p.what);
+      const io::testing::TempFolder folder;
+      fs::create_directories(folder.path / "bare");
+      fs::copy_file(Example(l.lesson), folder.path / "bare/lesson.scp");
+      Make(p.made, folder.path / "bare" / l.picture, l.width, l.height);
+      const CommandOutcome rendered = HeatTool(folder.path / "bare", "render lesson.scp bare.png");
+      const CommandOutcome bound =
+          HeatTool(folder.path / "bare", "bind lesson.scp " + ShellWord((folder.path / "Bound").string()));
+      EXPECT_EQ(bound.status, rendered.status);
+      EXPECT_EQ(bound.output, rendered.output);
+      if (p.made != Made::kFine) {
+        EXPECT_EQ(rendered.status, 1 << 8);
+        const std::string label = std::string(l.picture.starts_with("user_data") ? "GlassWare:" : "Cylinder:") +
+                                  fs::path(l.picture).filename().string();
+        EXPECT_NE(rendered.output.find("“" + label + "”" + p.said), std::string::npos) << rendered.output;
+        EXPECT_FALSE(fs::exists(folder.path / "Bound"));
+        continue;
+      }
+      ASSERT_EQ(bound.status, 0) << bound.output;
+      ASSERT_EQ(HeatTool(folder.path, "render Bound bound.png").status, 0);
+      ExpectSamePicture(folder.path / "bare/bare.png", folder.path / "bound.png");
+      // Named to bind, from a copy of the lesson alone.
+      if (l.picture.starts_with("user_data")) continue;
+      fs::create_directories(folder.path / "alone");
+      fs::copy_file(Example(l.lesson), folder.path / "alone/lesson.scp");
+      const std::string named = "Cylinder:" + (folder.path / "bare" / l.picture).string();
+      ASSERT_EQ(HeatTool(folder.path / "alone", "bind lesson.scp " + ShellWord((folder.path / "Named").string()) +
+                                                    " " + ShellWord(named))
+                    .status,
+                0);
+      ASSERT_EQ(HeatTool(folder.path, "render Named named.png").status, 0);
+      ExpectSamePicture(folder.path / "bare/bare.png", folder.path / "named.png");
     }
-    const CommandOutcome bound = HeatTool(from, "bind lesson.scp " + ShellWord((folder.path / "Bound").string()) + named);
-    ASSERT_EQ(bound.status, 0) << bound.output;
-    ASSERT_EQ(HeatTool(folder.path, "render Bound bound.png").status, 0);
-    ExpectSamePicture(folder.path / "bare/bare.png", folder.path / "bound.png");
   }
 }
 

@@ -131,11 +131,11 @@ TEST_F(HeatTool, BindCarriesTheDocumentsPicturesAndRenderShowsThem) {
   const std::string cylinder = " 'Cylinder:" + dir_ + "/pictures/green.bmp'";
   const std::string arrows = " 'quota:" + dir_ + "/pictures/arrow_down.bmp' 'quota:" + dir_ + "/pictures/arrow_up.bmp'";
   // A player that carries its own pictures carries every one its scene uses:
-  // the piston left out, the built-in one would stand in the author's scene.
+  // the piston left out, the player's own is drawn into it, as render of the
+  // lesson with the cylinder beside it draws it.
   const std::string partial = io::JoinPath(dir_, "PartialPlayer");
-  EXPECT_EQ(Tool("bind '" + doc + "' '" + partial + "'" + cylinder + arrows).code, 1);
-  EXPECT_EQ(LastStderr(), "无法绑定：找不到图片“quota:piston_hori.bmp”（活塞“p”，第 29 行）\n");
-  EXPECT_FALSE(io::FileExists(partial));
+  EXPECT_EQ(Tool("bind '" + doc + "' '" + partial + "'" + cylinder + arrows).code, 0) << LastStderr();
+  EXPECT_EQ(Tool("info '" + partial + "'").code, 0) << LastStderr();
   const std::string bound = io::JoinPath(dir_, "GreenPlayer");
   ASSERT_EQ(Tool("bind '" + doc + "' '" + bound + "'" + cylinder + arrows + " 'quota:" + dir_ +
                  "/pictures/piston_hori.bmp'")
@@ -491,9 +491,9 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"info '" + rubbish + "'", 1, "打开时出错：程序后没有图片目录表"},
       {"bind '" + good + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/a:b.bmp'", 1,
        "图片名“a:b”不是单纯的文件名"},
-      {"bind '" + good + "' '" + dir_ + "/out' 'quota:" + dir_ + "/none.bmp'", 1, "无法打开文件“" + dir_ + "/none.bmp”"},
+      {"bind '" + good + "' '" + dir_ + "/out' 'quota:" + dir_ + "/none.bmp'", 1, "无法打开文件“" + dir_ + "/none.bmp”（文件不存在）。\n"},
       {"bind '" + good + "' '" + dir_ + "/out' 'GlassWare:" + dir_ + "/tube.bmp'", 1,
-       "无法打开文件“" + dir_ + "/Mtube.bmp”。（“GlassWare:" + dir_ + "/tube.bmp”的遮罩）"},
+       "无法打开文件“" + dir_ + "/Mtube.bmp”（文件不存在）。（“GlassWare:" + dir_ + "/tube.bmp”的遮罩）"},
       {"bind '" + good + "' '" + dir_ + "/out'" + all_pictures + " 'quota:" + big1 + "' 'quota:" + big2 + "'", 1,
        "“" + big2 + "”太大，无法绑定。（它有 41943040 字节，图片和实验文档合计最多 67108864 字节）"},
       {"info '" + huge + "'", 1, "打开时出错：“" + huge + "”有 1073741824 字节，一个实验文档至多 4194304 字节\n"},
@@ -504,10 +504,10 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
            " 字节，一个实验文档至多 4194304 字节\n"},
       // The player's own reader reads what is bound, and its word stands.
       {"bind '" + hello + "' '" + dir_ + "/out'", 1, "'hello world' 不是有效的浮点数值（第 1 行）"},
-      // Bind changed nothing: it says it cannot bind, and names a picture
-      // that does not decode by the file given for it.
+      // A picture the lesson cannot have is refused as render refuses it; one
+      // given that does not decode is named by the file given for it.
       {"bind '" + Write("nowhere.scp", Document("nowhere")) + "' '" + dir_ + "/out'", 1,
-       "无法绑定：找不到图片“Cylinder:nowhere.bmp”（汽缸“c”，第 7 行）"},
+       "相关目录或文件被修改，无法打开：找不到图片“Cylinder:nowhere.bmp”（汽缸“c”，第 7 行）\n"},
       {"bind '" + good + "' '" + dir_ + "/out' 'Cylinder:" + Write("bad/cylinder.bmp", "BM not a bitmap") + "'" + pistons,
        1, "无法绑定：“" + dir_ + "/bad/cylinder.bmp”不是位图文件。（汽缸“c”，第 7 行）"},
       {"bind '" + good + "' '" + dir_ + "/out' 'Cylinder:" + Write("empty/cylinder.bmp", "") + "'" + pistons, 1,

@@ -385,6 +385,58 @@ TEST_F(Binding, ALessonMissingAPictureIsRefusedBeforeAnyIsCopied) {
             std::string(kMsgCannotBind) + "：找不到图片“Cylinder:mine.bmp”（汽缸“c”，第 7 行）");
 }
 
+// Bind reads a bare lesson as render reads it, each picture given in the
+// place of the file beside the lesson: a cylinder beside it that is no
+// picture refuses the lesson in render's very words, unless a good one is
+// given for it, and then the player's own piston and arrows, which it uses,
+// are drawn for the player that carries the cylinder; one given that is no
+// picture is named by its path, as bind names what it was given.
+TEST_F(Binding, TheLessonIsReadAsRenderReadsItThePicturesGivenInTheirPlace) {
+  const std::string lesson = io::JoinPath(folder_, "lesson"), drawn = io::JoinPath(folder_, "drawn");
+  std::filesystem::create_directories(lesson + "/resource/Cylinder");
+  std::filesystem::create_directories(drawn);
+  ASSERT_TRUE(io::WriteFileAtomic(lesson + "/resource/Cylinder/mine.bmp", Bytes("BM not a picture")));
+  const std::string broken = io::JoinPath(given_, "broken.bmp");
+  ASSERT_TRUE(io::WriteFileAtomic(broken, Bytes("BM not a picture either")));
+  TManager manager;
+  VariableNames names;
+  const ReadResult rendered = LoadFromText(
+      manager, std::string_view(reinterpret_cast<const char*>(document_.data()), document_.size()),
+      PictureSource(lesson), names);
+  ASSERT_EQ(rendered.messages.size(), 1u);
+  EXPECT_EQ(rendered.messages[0].Shown(),
+            std::string(kMsgPictureMissing) + "：图片“Cylinder:mine.bmp”不是有效的 BMP 图片（汽缸“c”，第 7 行）");
+  const struct {
+    const char* what;
+    std::vector<BoundPicture> given;
+    std::string said;  // "" for a lesson read whole
+  } cases[] = {
+      {"none given", {}, rendered.messages[0].Shown()},
+      {"a good one given", {{{"Cylinder", "mine"}, {paths_[0]}, "Cylinder:" + paths_[0]}}, ""},
+      {"one given that is no picture", {{{"Cylinder", "mine"}, {broken}, "Cylinder:" + broken}},
+       std::string(kMsgCannotBind) + "：“" + broken + "”不是位图文件。（汽缸“c”，第 7 行）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LessonPictures taken = PicturesTheLessonTakes(document_, lesson, c.given, drawn);
+    EXPECT_EQ(taken.refusal, "");
+    if (!c.said.empty()) {
+      ASSERT_EQ(taken.read.messages.size(), 1u);
+      EXPECT_EQ(taken.read.messages[0].Shown(), c.said);
+      EXPECT_TRUE(taken.pictures.empty());
+      continue;
+    }
+    ASSERT_TRUE(taken.read.Complete()) << taken.read.error;
+    std::vector<std::string> pictures;
+    for (const BoundPicture& p : taken.pictures) {
+      ASSERT_EQ(p.files.size(), 1u);
+      EXPECT_TRUE(p.files[0].starts_with(drawn)) << p.files[0];
+      pictures.push_back(p.entry.kind + ":" + p.entry.name);
+    }
+    EXPECT_EQ(pictures, (std::vector<std::string>{"quota:arrow_down", "quota:arrow_up", "quota:piston_hori"}));
+  }
+}
+
 TEST(DirectoryList, ReadsKindsAndNamesInOrder) {
   const auto entries = ParseDirectoryList("2\r\nCylinder\r\nA\nquota\rB\r\nextra");
   ASSERT_TRUE(entries);

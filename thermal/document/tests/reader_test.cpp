@@ -808,6 +808,59 @@ TEST_F(Reader, PicturesComeFromTheFoldersBeforeTheBuiltInSet) {
   EXPECT_TRUE(m.vessels.empty());
 }
 
+// A file beside the lesson answers for its picture, whatever it holds: one
+// that is no picture is refused, for what it is, weighed or decoded alike,
+// never passed over for the built-in picture of its name, which render drew
+// without a word where the player and bind refused it. Only a name nothing
+// answers to is drawn from the built-in set.
+TEST_F(Reader, AFileBesideTheLessonIsTakenOrRefusedNeverDrawnOver) {
+  const std::string root = io::JoinPath(io::TempFolder(), "reader_beside");
+  const std::string cylinder = root + "/resource/Cylinder/cylinder.bmp", piston = root + "/resource/piston_hori.bmp";
+  Doc d;
+  UprightCylinder(d.Header(1)).Count(1).Gas("g", 1e5, 0.02, 300, 1).Count(1).Piston("p", 116, 400, 116, 410);
+  d.Count(0).Count(0).Count(0).Count(0);
+  const std::string refused = std::string(kMsgPictureMissing) + "：";
+  const std::string png = "\x89PNG\r\n\x1A\n", fine = "a picture", folder = "a folder";
+  const struct {
+    const char* what;
+    std::string path, bytes;  // what is at `path`: these bytes, a fine picture or a folder
+    std::string said;         // "" for a scene read whole
+  } cases[] = {
+      {"none beside it", "", "", ""},
+      {"a fine cylinder", cylinder, fine, ""},
+      {"a cylinder that is no picture", cylinder, png,
+       refused + "图片“Cylinder:cylinder.bmp”不是有效的 BMP 图片（汽缸“汽缸1”，第 7 行）"},
+      {"an empty cylinder", cylinder, "",
+       refused + "图片“Cylinder:cylinder.bmp”是空文件，不是有效的 BMP 图片（汽缸“汽缸1”，第 7 行）"},
+      {"a folder for a cylinder", cylinder, folder,
+       refused + "无法读取图片“Cylinder:cylinder.bmp”（这不是一个普通文件）（汽缸“汽缸1”，第 7 行）"},
+      {"an empty piston", piston, "", refused + "图片“quota:piston_hori.bmp”是空文件，不是有效的 BMP 图片"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root + "/resource/Cylinder");
+    if (c.bytes == folder) {
+      std::filesystem::create_directories(c.path);
+    } else if (c.bytes == fine) {
+      ASSERT_TRUE(gfx::Bitmap(207, 500).SaveToFile(c.path));
+    } else if (!c.path.empty()) {
+      ASSERT_TRUE(io::WriteFileAtomic(c.path, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end())));
+    }
+    for (const bool weighed : {true, false}) {
+      SCOPED_TRACE(weighed ? "weighed" : "decoded");
+      const PictureSource source = weighed ? PictureSource(root).Weighing() : PictureSource(root);
+      const ReadResult r = LoadFromText(m, d.Text(), source, names);
+      const std::string said = r.messages.empty() ? r.error : r.messages[0].Shown();
+      if (c.said.empty()) {
+        EXPECT_TRUE(r.Complete()) << said;
+      } else {
+        EXPECT_EQ(said.substr(0, c.said.size()), c.said);
+      }
+    }
+  }
+}
+
 // A picture file is weighed by its headers before it is decoded: one whose
 // headers claim more than the document has left is refused for its size,
 // though it would not even decode, and one that fits but does not decode is
