@@ -299,20 +299,29 @@ int RunWebHost(int argc, char** argv, const std::string& title) {
         std::printf("optics: objects %zu\n", c->scene->Objects.size());
     };
     auto quit = ui::CloseAfterFromEnvironment(form, report);
-    // A check that measures the page waits for its objects, however long
-    // reading the page takes on a loaded machine, then this many
-    // milliseconds (TORVANE_QUIT_AFTER_MS still ends a page that never
-    // makes them); "page: objects made" says when they were.
+    // A check that measures the page waits for its objects and for the
+    // courseware files they read, however long that takes on a loaded
+    // machine, then this many milliseconds (TORVANE_QUIT_AFTER_MS still
+    // ends a page that never makes them); "page: objects made" says when
+    // they were.
     std::unique_ptr<ui::Timer> quit_after_objects;
+    ui::Timer files_read;
     if (const char* ms = std::getenv("TORVANE_QUIT_AFTER_OBJECTS_MS")) {
-      form.on_objects_made = [&form, &quit_after_objects, &report, ms] {
+      files_read.SetInterval(100);
+      files_read.on_timer = [&form, &files_read, &quit_after_objects, &report, ms] {
+        if (form.courseware.FilesToRead() > 0) return;
+        files_read.SetEnabled(false);
         if (std::getenv("TORVANE_REPORT_WINDOW")) {
           std::printf("page: objects made\n");
           std::fflush(stdout);
         }
         quit_after_objects = ui::CloseAfter(form, std::atoi(ms), report);
       };
+      form.on_objects_made = [&files_read] { files_read.SetEnabled(true); };
     }
+    // Courseware files are read on the loop, a piece at a time, their
+    // progress shown: the window shows the page meanwhile.
+    form.courseware.read_on_loop = true;
     if (argc > 1) form.OpenPage(argv[1]);
     app.Run();
   } catch (const std::exception& e) {

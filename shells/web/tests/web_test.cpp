@@ -57,6 +57,8 @@
 #include "shells/web/page.h"
 #include "shells/web/web_host.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using io::testing::ShellWord;
@@ -2047,6 +2049,88 @@ TEST(WebPage, ThePagesObjectsHoldTheirPicturesToOneBudget) {
 // download, however their downloads come. Here the first two coursewares
 // come last (their server is slow) and each behind a redirect; the two fit
 // beside each other and no third, and those two are shown, as from disk.
+// From disk as over HTTP the viewer says how much of a courseware has come:
+// a file of several pieces is read on the loop a piece a turn, its status
+// line saying the bytes read of the file's, where the window showed
+// nothing until every courseware was read (40 s for one of 459.8 MB on a
+// loaded machine). The page's next object waits its turn, as it would for
+// a download, and both then play.
+TEST(WebPage, ACoursewareReadFromDiskSaysHowMuchHasCome) {
+  WebFixture f;
+  ExportPhotoBall(f.folder, "large", gfx::clRed, 2000, 1600);
+  ExportBall(f.folder, "small", 1);
+  const uint64_t size = std::filesystem::file_size(f.folder.path / "large.nxp");
+  const uint64_t piece = shells::PageCourseware::kReadPieceBytes;
+  ASSERT_GT(size, 2 * piece);
+  const std::string page = f.folder.Write(
+      "page.htm", PageOf({{shells::kMechanicsClassId, "large.nxp"}, {shells::kMechanicsClassId, "small.nxp"}}));
+  shells::TWebPageForm form("TorvaneWeb");
+  form.courseware.read_on_loop = true;
+  form.Show();
+  form.OpenPage(page);
+  ASSERT_EQ(form.mechanics_controls.size(), 2u);
+  shells::TQuillmarkVxActiveFormX &large = *form.mechanics_controls[0], &small = *form.mechanics_controls[1];
+  // The page is there, nothing of its coursewares read yet.
+  EXPECT_EQ(large.model->edit.scene_ready, 0);
+  EXPECT_EQ(form.courseware.FilesToRead(), 2u);
+  std::vector<std::string> said;
+  bool small_waited = true;
+  for (int turn = 0; turn < 10000 && small.model->edit.scene_ready != 1; ++turn) {
+    QCoreApplication::processEvents();
+    const std::string caption = large.Label5.Caption();
+    if (large.model->edit.scene_ready == 1) continue;
+    if (said.empty() || said.back() != caption) said.push_back(caption);
+    if (small.model->edit.scene_ready == 1) small_waited = false;
+  }
+  ASSERT_EQ(small.model->edit.scene_ready, 1);
+  EXPECT_TRUE(small_waited);
+  EXPECT_EQ(large.model->edit.scene_ready, 1);
+  EXPECT_EQ(form.courseware.FilesToRead(), 0u);
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  // A line for each piece read, in the words a download's progress has;
+  // the last piece's is followed in its turn by the courseware itself.
+  std::vector<std::string> expected;
+  for (uint64_t read = piece; read < size; read += piece)
+    expected.push_back("已经收到课件信息" + std::to_string(read) + "字节,总共" + std::to_string(size) + "字节");
+  std::erase_if(said, [](const std::string& c) { return !c.starts_with("已经收到课件信息"); });
+  EXPECT_EQ(said, expected);
+}
+
+// Read on the loop, a page's files are still read once for all the objects
+// naming them, in the page's order, and nothing is kept once the last has
+// taken its own.
+TEST(WebPage, FilesReadOnTheLoopAreReadOnceForAllTheirObjects) {
+  WebFixture f;
+  ExportBall(f.folder, "lab", 1);
+  ExportPhotoBall(f.folder, "large", gfx::clBlue, 2000, 1600);
+  const std::string lab = (f.folder.path / "lab.nxp").string(), large = (f.folder.path / "large.nxp").string();
+  const std::vector<std::string> names = {"lab.nxp", "large.nxp", "lab.nxp", "large.nxp"};
+  const std::string page = f.folder.Write("page.htm", PageNaming(shells::kMechanicsClassId, names));
+  shells::TWebPageForm form("TorvaneWeb");
+  form.courseware.read_on_loop = true;
+  const auto all_ready = [&] {
+    for (const auto& c : form.mechanics_controls)
+      if (c->model->edit.scene_ready != 1) return false;
+    return !form.mechanics_controls.empty();
+  };
+  int large_reads = 0;
+  const int lab_reads = ReadsOf(lab, [&] {
+    large_reads = ReadsOf(large, [&] {
+      form.OpenPage(page);
+      ASSERT_TRUE(PumpUntil(all_ready));
+    });
+  });
+  EXPECT_EQ(lab_reads, 1);
+  // Once: its pieces, read one after another from one opening, are one
+  // read as the kernel tells them.
+  EXPECT_EQ(large_reads, 1);
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(form.mechanics_controls[i]->model->objects[0].name, names[i].substr(0, names[i].find('.'))) << i;
+  EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
+  EXPECT_EQ(form.courseware.Kept(), 0u);
+  EXPECT_EQ(form.courseware.FilesToRead(), 0u);
+}
+
 TEST(WebPage, ThePagesOrderDecidesWhatIsShownOverHttpAsFromDisk) {
   WebFixture f;
   std::filesystem::create_directories(f.folder.path / "lessons");
