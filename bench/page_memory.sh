@@ -3,11 +3,14 @@
 # name, and what each page showed: TorvaneWeb under an X server of its own
 # (xvfb-run), its peak resident memory (/usr/bin/time -v's KiB in MB, as
 # open_memory.sh and host_memory.sh count them), what it holds settled,
-# SETTLE seconds (default 10) after it started, and the CPU time it took;
+# SETTLE seconds (default 10) after its page's objects were made (however
+# long reading the page takes on a loaded machine; a page that makes none
+# in WAIT seconds, default 600, is given up), and the CPU time it took;
 # then it reports what its objects show (TORVANE_REPORT_WINDOW: each
 # object's scene, 1 when its courseware is shown) and closes, or is ended
 # (by its process id, never by name: another user's viewer is not ours)
-# when a box keeps it. A box it puts up (a refusal) is answered with Return as it comes, as a user
+# when a box keeps it. A case that made no object or whose peak was not
+# measured is said so, and the script fails at its end. A box it puts up (a refusal) is answered with Return as it comes, as a user
 # would, and counted; with SHOTS set to a folder, the screen a second
 # before the report is saved there as CASE.png (the status lines of the
 # objects on screen say why one shows nothing). The pages are built here, of
@@ -70,6 +73,8 @@ for program in xvfb-run xdotool gzip; do
   command -v $program > /dev/null || { echo "no $program" >&2; exit 2; }
 done
 settle=${SETTLE:-10}
+wait_most=${WAIT:-600}
+failed=
 work=$(mktemp -d)
 server=
 trap '[ -z "$server" ] || kill "$server" 2> /dev/null; rm -rf "$work"' EXIT
@@ -185,17 +190,24 @@ stop_serving() {
 cat > "$work/drive.sh" << 'DRIVE'
 #!/usr/bin/env bash
 set -u
-web=$1 target=$2 settle=$3 out=$4 shot=${5:-}
+web=$1 target=$2 settle=$3 wait_most=$4 out=$5 shot=${6:-}
 title=$(basename "$web")
-env TORVANE_QUIT_AFTER_MS=$((settle * 1000)) TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=xcb \
+# Closed SETTLE seconds after its objects were made; at the latest WAIT
+# seconds after that (a page that never makes them).
+env TORVANE_QUIT_AFTER_OBJECTS_MS=$((settle * 1000)) TORVANE_QUIT_AFTER_MS=$(((settle + wait_most) * 1000)) \
+  TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=xcb \
   /usr/bin/time -v -o "$out.time" "$web" "$target" > "$out.report" 2> /dev/null &
 timer=$!
-boxes=0 rss=0 answered= main= start=$(date +%s.%N)
+boxes=0 rss=0 answered= main= made= reported= start=$(date +%s.%N)
 while kill -0 $timer 2> /dev/null; do
   # The viewer is time's child.
   pid=$(pgrep -P $timer | head -1)
+  now_s=$(date +%s.%N)
+  # When its objects were made, and whether its report is out.
+  [ -n "$made" ] || ! grep -q '^page: objects made' "$out.report" 2> /dev/null || made=$now_s
+  [ -n "$reported" ] || ! grep -Eq '^(mechanics|optics): ' "$out.report" 2> /dev/null || reported=$now_s
   # What it holds settled: the last sample before its report.
-  if [ -n "$pid" ] && awk -v s="$start" -v n="$(date +%s.%N)" -v t="$settle" 'BEGIN {exit !(n - s < t - 0.3)}'; then
+  if [ -n "$pid" ] && [ -z "$reported" ]; then
     now=$(awk '/^VmRSS/ {print $2}' /proc/$pid/status 2> /dev/null)
     [ -z "$now" ] || rss=$now
   fi
@@ -209,12 +221,13 @@ while kill -0 $timer 2> /dev/null; do
     answered="$answered $window"
     case " $last " in *" $window "*) ;; *) boxes=$((boxes + 1)) ;; esac
   done
-  if [ -n "$shot" ] && awk -v s="$start" -v n="$(date +%s.%N)" -v t="$settle" 'BEGIN {exit !(n - s > t - 1)}'; then
+  if [ -n "$shot" ] && [ -n "$made" ] && awk -v s="$made" -v n="$now_s" -v t="$settle" 'BEGIN {exit !(n - s > t - 1)}'; then
     import -window root "$shot" 2> /dev/null
     shot=
   fi
   # The report is out and a box keeps the window, or it never closed.
-  if awk -v s="$start" -v n="$(date +%s.%N)" -v t="$settle" 'BEGIN {exit !(n - s > t + 5)}'; then
+  if { [ -n "$reported" ] && awk -v s="$reported" -v n="$now_s" 'BEGIN {exit !(n - s > 5)}'; } ||
+    awk -v s="$start" -v n="$now_s" -v t="$((settle + wait_most))" 'BEGIN {exit !(n - s > t + 5)}'; then
     [ -z "$pid" ] || kill "$pid" 2> /dev/null
     sleep 2
   fi
@@ -227,9 +240,13 @@ chmod +x "$work/drive.sh"
 
 run() {
   local name=$1 target=$2
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$build/bin/$host" "$target" "$settle" "$work/run" \
-    "${SHOTS:+$SHOTS/$name.png}"
+  rm -f "$work/run.time" "$work/run.report"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$build/bin/$host" "$target" "$settle" "$wait_most" \
+    "$work/run" "${SHOTS:+$SHOTS/$name.png}"
   read -r end boxes < "$work/run.end"
+  touch "$work/run.time" "$work/run.report"
+  # A case that made no object, or whose peak time did not give, measured
+  # nothing: its line says so and the script fails.
   awk -v name="$name" -v end="$end" -v boxes="$boxes" -F': ' '
     FNR == NR && /Maximum resident/ {peak = $2 * 1024 / 1e6}
     FNR == NR && /(User|System) time \(seconds\)/ {cpu += $2}
@@ -242,8 +259,9 @@ run() {
       printf "%-14s %6.0f MB %6.0f MB %6.1f s  ", name, peak, end * 1024 / 1e6, cpu
       if (n == 0) printf "no object made"; else printf "shown:%s  refused:%s", shown == "" ? " none" : shown,
         refused == "" ? " none" : refused
-      printf "  boxes: %d\n", boxes
-    }' "$work/run.time" "$work/run.report"
+      printf "  boxes: %d%s\n", boxes, peak == 0 ? "  (no peak measured)" : ""
+      exit n == 0 || peak == 0
+    }' "$work/run.time" "$work/run.report" || failed="$failed $name"
 }
 
 printf "%-14s %9s %9s %8s  %s\n" case peak settled cpu "what the page showed (objects in page order)"
@@ -316,3 +334,7 @@ for c in "${cases[@]}"; do
   fi
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ -n "$failed" ]; then
+  echo "nothing measured for:$failed" >&2
+  exit 1
+fi

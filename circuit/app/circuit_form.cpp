@@ -12,6 +12,7 @@
 #include "circuit/pictures/device_sounds.h"
 #include "circuit/scene/experiment_file.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/refusal_box.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/player_folder.h"
@@ -65,7 +66,7 @@ void LoadFromOwnExecutable(TForm1& form) {
   if (!form.manager) return;
   const io::FileReader program(io::OwnExecutable());
   if (program.IsOpen() && NothingBound(program)) {
-    sys::Ui().MessageBox(kMsgNothingBound, "错误", sys::Buttons::Ok, sys::Icon::Error);
+    sys::ShowRefusal(kMsgNothingBound);
     ui::Application::CloseRefusing(form);
     return;
   }
@@ -73,7 +74,7 @@ void LoadFromOwnExecutable(TForm1& form) {
   // tried are named, with their causes, rather than a file of one.
   const std::string temp = program.IsOpen() ? io::TempFolder() : "";
   if (program.IsOpen() && temp.empty()) {
-    sys::Ui().MessageBox(io::CannotPlayWithoutTempFolder(), "错误", sys::Buttons::Ok, sys::Icon::Error);
+    sys::ShowRefusal(io::CannotPlayWithoutTempFolder());
     ui::Application::CloseRefusing(form);
     return;
   }
@@ -84,7 +85,7 @@ void LoadFromOwnExecutable(TForm1& form) {
   // A payload or a lesson refused leaves nothing to play: said, and the
   // player ends.
   if (!unpacked.ok) {
-    sys::Ui().MessageBox(unpacked.message, unpacked.caption, unpacked.buttons, unpacked.icon);
+    sys::ShowRefusal(unpacked.message);
     ui::Application::CloseRefusing(form);
     return;
   }
@@ -92,7 +93,15 @@ void LoadFromOwnExecutable(TForm1& form) {
   form.manager->frameSource.folder = unpacked.pictures.empty() ? "" : unpacked.folder;
   SetDeviceSoundFolder(unpacked.folder);
   const LoadOutcome loaded = ReadExperimentFile(*form.manager, unpacked.text, &form.idCount, &form.columnCount);
-  for (const std::string& m : loaded.messages) sys::Ui().MessageBox(m, "TorvaneCircuitPlayer", sys::Buttons::Ok);
+  // A lesson refused is said as every refusal is; what a lesson read
+  // whole still says keeps the player's own box.
+  for (const std::string& m : loaded.messages) {
+    if (loaded.ok) {
+      sys::Ui().MessageBox(m, "TorvaneCircuitPlayer", sys::Buttons::Ok);
+    } else {
+      sys::ShowRefusal(m);
+    }
+  }
   if (!loaded.ok) ui::Application::CloseRefusing(form);
 }
 

@@ -11,6 +11,8 @@
 #include "circuit/documents/payload.h"
 #include "circuit/documents/text_lines.h"
 #include "platform/text/conversion_message.h"
+#include "platform/io/lesson_lab.h"
+#include "platform/io/program_image.h"
 #include "platform/text/cp936.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/line_cursor.h"
@@ -262,6 +264,9 @@ ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
   return outcome;
 }
 
+// As much of a text as tells another lab's lesson by its start.
+constexpr size_t kLessonStartBytes = 4096;
+
 }  // namespace
 
 ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& out) {
@@ -315,7 +320,17 @@ ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
     refused.messages.push_back(TextPastBoundMessage("", bytes.size()));
     return refused;
   }
-  return ReadLines(text::LineCursor(bytes, text::LineEncoding::kCp936), out);
+  ReadOutcome outcome = ReadLines(text::LineCursor(bytes, text::LineEncoding::kCp936), out);
+  // Another lab's lesson is no experiment at its first line: said for
+  // what it is. A classic circuit text of a version this reader converts
+  // is its own, refused for what the conversion found.
+  if (!outcome.ok) {
+    const std::string_view start = bytes.substr(0, kLessonStartBytes);
+    const bool converted = ClassicFormatOf(text::LineCursor(start, text::LineEncoding::kCp936).Next()) != 0;
+    std::optional<std::string> other = io::AnotherLabsLesson(start, io::kCircuitLab);
+    if (other && !converted) outcome.messages = {std::move(*other)};
+  }
+  return outcome;
 }
 
 void AppendComponentRecord(const ComponentRecord& record, text::StringList& out) {

@@ -23,13 +23,9 @@ namespace circuit {
 
 namespace {
 
-UnpackedExperiment Failed(const char* message, const char* caption, sys::Icon icon,
-                          sys::Buttons buttons = sys::Buttons::Ok) {
+UnpackedExperiment Failed(const char* message) {
   UnpackedExperiment u;
   u.message = message;
-  u.caption = caption;
-  u.icon = icon;
-  u.buttons = buttons;
   return u;
 }
 
@@ -37,7 +33,7 @@ UnpackedExperiment Failed(const char* message, const char* caption, sys::Icon ic
 // player (`program_name`, when known) and what it lacks, where the board
 // stayed empty without a word.
 UnpackedExperiment CutShort(const std::string& program_name, const std::string& missing) {
-  UnpackedExperiment u = Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  UnpackedExperiment u = Failed(kMsgPayloadOpenError);
   u.message += "：" + (program_name.empty() ? std::string() : "“" + text::WellFormedUtf8(program_name) + "”末尾的") +
                "实验数据在" + missing + "之前就结束了";
   return u;
@@ -77,7 +73,7 @@ namespace {
 // A file of the private folder that could not be written: which, and why,
 // in the words every writer uses. The player is not to blame for a full disk.
 UnpackedExperiment CannotWrite(const std::string& path, const std::string& why) {
-  UnpackedExperiment u = Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  UnpackedExperiment u = Failed(kMsgPayloadOpenError);
   u.message += "：" + tool_messages::CannotWrite(text::WellFormedUtf8(path), why);
   u.unwritten = why;
   return u;
@@ -87,10 +83,10 @@ UnpackedExperiment CannotWrite(const std::string& path, const std::string& why) 
 UnpackedExperiment UnpackBlocks(std::span<const uint8_t> program, const std::string& temp_folder, const std::string& folder,
                           const std::string& program_name) {
   std::optional<io::PayloadReader> payload = io::PayloadReader::Open(program);
-  if (!payload) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  if (!payload) return Failed(kMsgPayloadOpenError);
   const auto names_block = payload->Next();
   if (!names_block) return CutShort(program_name, "图片名单");
-  if (temp_folder.empty()) return Failed(kMsgTempFile1, "错误", sys::Icon::Error);
+  if (temp_folder.empty()) return Failed(kMsgTempFile1);
   std::string why;
   const std::string list_path = io::JoinPath(temp_folder, kPictureListFile);
   if (!io::WriteScratchFile(list_path, *names_block, &why)) return CannotWrite(list_path, why);
@@ -98,14 +94,14 @@ UnpackedExperiment UnpackBlocks(std::span<const uint8_t> program, const std::str
   // decoded: a block of millions of empty lines or one huge line costs
   // nothing but its bytes.
   text::LineCursor lines(Chars(*names_block), text::LineEncoding::kCp936);
-  if (lines.Count() > kMaxPictures) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  if (lines.Count() > kMaxPictures) return Failed(kMsgPayloadOpenError);
   std::vector<std::string> names;
   while (!lines.AtEnd()) {
-    if (lines.PeekRaw().size() > kMaxPictureNameBytes) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+    if (lines.PeekRaw().size() > kMaxPictureNameBytes) return Failed(kMsgPayloadOpenError);
     names.push_back(lines.Next());
-    if (!PlainName(names.back())) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+    if (!PlainName(names.back())) return Failed(kMsgPayloadOpenError);
   }
-  if (folder.empty() || !FreshFolder(folder)) return Failed(kMsgTempFolder2, "错误", sys::Icon::Error);
+  if (folder.empty() || !FreshFolder(folder)) return Failed(kMsgTempFolder2);
   UnpackedExperiment u;
   u.folder = folder;
   for (const std::string& name : names) {
@@ -126,7 +122,7 @@ UnpackedExperiment UnpackBlocks(std::span<const uint8_t> program, const std::str
   // Refused by its size before it is copied, naming the player that carries
   // it: the reader's own refusal could name no file.
   if (text->size() > kMaxExperimentTextBytes) {
-    UnpackedExperiment past = Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+    UnpackedExperiment past = Failed(kMsgPayloadOpenError);
     past.message += "：" + (program_name.empty() ? std::string() : "“" + text::WellFormedUtf8(program_name) + "”末尾的") +
                     TextPastBoundWords(text->size());
     return past;
@@ -161,7 +157,7 @@ UnpackedExperiment UnpackCircuitPayload(std::span<const uint8_t> program, const 
 UnpackedExperiment UnpackCircuitProgram(const std::string& program_path, const std::string& temp_folder,
                                         const std::string& folder) {
   const io::FileReader program(program_path);
-  if (!program.IsOpen()) return Failed(kMsgCannotOpenProgram, "提示", sys::Icon::None, sys::Buttons::OkCancel);
+  if (!program.IsOpen()) return Failed(kMsgCannotOpenProgram);
   return UnpackCircuitProgram(program, temp_folder, folder, program_path);
 }
 
@@ -175,24 +171,24 @@ UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std
   // whatever bytes it stopped at: said for what it is, before they are read
   // as one.
   if (io::ProgramCutShort(program)) {
-    UnpackedExperiment cut = Failed("", "错误", sys::Icon::Error);
+    UnpackedExperiment cut = Failed("");
     cut.message = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(program_path)), text::EndsEarlyWords(size));
     cut.ends_early = true;
     return cut;
   }
   const std::optional<std::vector<uint8_t>> end = size >= 4 ? program.Read(size - 4, 4) : std::nullopt;
-  if (!end) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  if (!end) return Failed(kMsgPayloadOpenError);
   const uint32_t offset = uint32_t{(*end)[0]} | uint32_t{(*end)[1]} << 8 | uint32_t{(*end)[2]} << 16 |
                           uint32_t{(*end)[3]} << 24;
-  if (offset > INT32_MAX || offset > size - 4) return Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+  if (offset > INT32_MAX || offset > size - 4) return Failed(kMsgPayloadOpenError);
   if (size - offset > kMaxPayloadBytes) {
-    UnpackedExperiment past = Failed(kMsgPayloadOpenError, "错误", sys::Icon::Error);
+    UnpackedExperiment past = Failed(kMsgPayloadOpenError);
     past.message += "：" + tool_messages::PayloadPastBound(text::WellFormedUtf8(io::NameOf(program_path)),
                                                           size - offset - 4, kMaxPayloadBytes - 4);
     return past;
   }
   std::optional<std::vector<uint8_t>> payload = program.Read(offset, size - offset);
-  if (!payload) return Failed(kMsgCannotOpenProgram, "提示", sys::Icon::None, sys::Buttons::OkCancel);
+  if (!payload) return Failed(kMsgCannotOpenProgram);
   std::fill(payload->end() - 4, payload->end(), uint8_t{0});
   return Unpack(*payload, temp_folder, folder, io::NameOf(program_path));
 }

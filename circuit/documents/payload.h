@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sys/interaction.h"
 
 namespace io {
 class FileReader;
@@ -42,12 +41,10 @@ inline constexpr const char* kMsgTempFolder2 = "创建临时文件夹2失败，�
 
 struct UnpackedExperiment {
   bool ok = false;
-  // The box to show when something went wrong ("" when nothing is shown:
-  // a payload cut short ends the loading without one).
+  // What the player refuses the payload with when something went wrong
+  // ("" when nothing is shown: a payload cut short ends the loading
+  // without one).
   std::string message;
-  std::string caption;
-  sys::Icon icon = sys::Icon::None;
-  sys::Buttons buttons = sys::Buttons::Ok;
 
   std::string text;                   // the experiment's bytes
   std::string text_path;              // where they were written

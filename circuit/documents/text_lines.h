@@ -95,11 +95,14 @@ class LineReader {
     };
     if (out < 0) wrong(" 小于 0。");
     if (capacity >= 0 && out > capacity) wrong(" 不在 0 到 " + std::to_string(capacity) + " 之间。");
+    // Said in lines on both sides: what the records take, and what is left.
     // The records end with the text when the text was cut within them; a
     // count that outruns the text while a later section's heading still
     // follows it is the count's own fault.
-    if (static_cast<size_t>(out) * lines_each + trailing > Left())
-      wrong(" 比后面的行还多：后面只剩 " + std::to_string(Left()) + " 行。", !LaterHeadingLeft());
+    const size_t needed = static_cast<size_t>(out) * lines_each + trailing;
+    if (needed > Left())
+      wrong(" 需要后面有 " + std::to_string(needed) + " 行，后面只剩 " + std::to_string(Left()) + " 行。",
+            !LaterHeadingLeft());
   }
   // Records of `lines_each` lines that must all be there (with `trailing`
   // more lines after them); more than `capacity` of them, a text that is

@@ -7,6 +7,7 @@
 #include "classic/optics/drag.h"
 #include "classic/optics/scene_drawing.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/refusal_box.h"
 
 namespace light {
 
@@ -22,16 +23,9 @@ void ShowError(const std::string& message) {
   sys::Ui().MessageBox(message, kPlayerTitle, sys::Buttons::Ok, sys::Icon::Error);
 }
 
-// What the player cannot play is said under the title the other players'
-// refusals carry. A line that is no number keeps the application's own
-// box, titled as the application is.
-void ShowRefusal(const LoadReport& report) {
-  if (report.conversion_error) {
-    ShowError(report.message);
-  } else {
-    sys::Ui().MessageBox(report.message, kRefusalTitle, sys::Buttons::Ok, sys::Icon::Error);
-  }
-}
+// What the player cannot play, a line that is no number included, is said
+// in the box every lab's player refuses in.
+void ShowRefusal(const LoadReport& report) { sys::ShowRefusal(report.message); }
 
 }  // namespace
 

@@ -22,8 +22,6 @@ namespace light {
 
 // The caption of the player's messages (the application title).
 inline constexpr char kPlayerTitle[] = "课件";
-// The caption of its refusals of what it carries, as the other players'.
-inline constexpr char kRefusalTitle[] = "提示";
 // The maker's education web site, opened by the web button.
 inline constexpr char kMakerSite[] = "http://www.torvane.cn";
 // What a player says when nothing is bound to it, before it ends.

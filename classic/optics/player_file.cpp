@@ -7,6 +7,7 @@
 #include "classic/optics/experiment_text.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/lesson_lab.h"
 #include "platform/io/program_image.h"
 #include "platform/text/cp936.h"
 
@@ -189,7 +190,15 @@ LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
       break;
   }
   lines = SplitLines(bytes.text);
-  return LoadExperimentLines(t, lines);
+  const LoadReport report = LoadExperimentLines(t, lines);
+  // Another lab's lesson stumbles at its first lines: said for what it is.
+  if (!report.complete) {
+    if (const auto other = io::AnotherLabsLesson(bytes.text, io::kLightLab)) {
+      lines.clear();
+      return RefuseText(t, *other);
+    }
+  }
+  return report;
 }
 
 std::vector<uint8_t> BindText(std::span<const uint8_t> player, std::span<const uint8_t> text) {

@@ -12,6 +12,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/refusal_box.h"
 #include "platform/ui/application.h"
 
 namespace optics {
@@ -145,14 +146,15 @@ void TLumoraNetworkFrm::StopMenuClick() {
 void TLumoraNetworkFrm::OpenPageClick() {
   ReadResult result = OpenDocumentPath(*scene, io::OwnExecutable(), true);
   if (result.unreadable) {
-    ShowMessage(Because(kMsgOpenFailed, result.unreadable_reason));
+    sys::ShowRefusal(Because(kMsgOpenFailed, result.unreadable_reason));
     return;
   }
   if (result.opened) {
     runbtn.SetEnabled(true);
     stopbtn.SetEnabled(false);
   }
-  for (const std::string& m : result.messages) ShowMessage(m);
+  // What the reader says is why it refused the document or stopped in it.
+  for (const std::string& m : result.messages) sys::ShowRefusal(m);
   if (result.opened) {
     scene->RedrawScene();
     ShowDrawing();

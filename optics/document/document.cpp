@@ -13,6 +13,8 @@
 #include "optics/scene/ruler.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/lesson_lab.h"
+#include "platform/io/program_image.h"
 #include "platform/io/stream.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -306,15 +308,26 @@ std::optional<std::string> TooLong(uint64_t length) {
                                    static_cast<unsigned long long>(kMaxDocumentOtherBytes >> 20)));
 }
 
+// As much of a text as tells another lab's lesson by its start.
+constexpr size_t kLessonStartBytes = 4096;
+
 // Reads the document `doc` (header first, up to a trailer or the end of a
 // file of `file_size` bytes) after the header checks.
 ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> doc, uint64_t file_size) {
   if (const std::optional<std::string> refusal = TooLong(doc.size())) return Refused(*refusal);
+  // Another lab's lesson has no document header: said for what it is.
+  const auto another_labs = [doc] {
+    return io::AnotherLabsLesson(
+        std::string_view(reinterpret_cast<const char*>(doc.data()), std::min<size_t>(doc.size(), kLessonStartBytes)),
+        io::kOpticsLab);
+  };
   if (doc.size() < kDocumentHeaderSize) {
+    if (std::optional<std::string> other = another_labs()) return Refused(std::move(*other));
     return Refused(Because(kMsgBadExe, text::CFormat("文档不足 %zu 字节的文件头", kDocumentHeaderSize)));
   }
   const std::span<const uint8_t> header = doc.subspan(0, kDocumentHeaderSize);
   if (!ProductMatches(header)) {
+    if (std::optional<std::string> other = another_labs()) return Refused(std::move(*other));
     return Refused(Because(kMsgBadExe, std::string("文件头的产品名不是 ") + kProductText));
   }
   const int32_t size = Int32At(header, kSizeFieldOffset);

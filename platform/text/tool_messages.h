@@ -77,6 +77,13 @@ inline std::string PlayerIsNoLesson(const std::string& path, const std::string& 
   return Quoted(path) + "是" + found + "，编译好的播放器，不是实验文件，不能打开。";
 }
 
+// A lesson of another lab (`found`, the lab its first lines name) given to
+// the player of `lab`: its own lab's player plays it, and read as this lab's
+// it would be called damaged at its first line.
+inline std::string AnotherLabsLesson(const std::string& found, const std::string& lab) {
+  return "这是" + found + "的实验，另一个实验室的实验，不是" + lab + "的实验，不能播放。";
+}
+
 // A file a bind opened (`path`) that no longer holds what it held then
 // (`how`, say its two lengths): what is bound is what was read, and the
 // rest of it is gone.

@@ -14,5 +14,8 @@ namespace ui {
 // The timer that closes `form`; keep it alive while the program runs. Null
 // when the mode is off.
 std::unique_ptr<Timer> CloseAfterFromEnvironment(Form& form, std::function<void()> report);
+// The same `ms` milliseconds from now, whatever the environment says of
+// the time (the report still only with TORVANE_REPORT_WINDOW).
+std::unique_ptr<Timer> CloseAfter(Form& form, int ms, std::function<void()> report);
 
 }  // namespace ui

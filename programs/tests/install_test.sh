@@ -3,7 +3,9 @@
 # under (sudo keeps the caller's, often 077). Installed whole under umask
 # 077 into a prefix it makes: every folder is open to all (0755) and every
 # file readable by all and written by its owner only (0644, or 0755 for a
-# program), the desktop's caches included; the bound example players are
+# program), the desktop's caches included, and so once more when installed
+# again over folders an older install left 0700; the desktop entries start
+# the installed programs by their paths; the bound example players are
 # laid out as the build has them, every player (told by its bytes, an ELF
 # program, never by its name) executable and nothing else; and, as another
 # user (nobody in a root run, as the C++ tests' RunUnprivileged does; the
@@ -48,6 +50,40 @@ for cache in share/mime/mime.cache share/applications/mimeinfo.cache; do
     exit 1
   fi
 done
+
+# Each desktop entry starts its program by the installed path, quoted: a
+# bare name is looked for on PATH, which this prefix's bin/ is not on.
+for entry in torvane:Torvane:%f torvane-web:TorvaneWeb:%u lumora-web:LumoraWeb:%u; do
+  IFS=: read -r name program field <<<"$entry"
+  file=$prefix/share/applications/$name.desktop
+  exec_line=$(grep '^Exec=' "$file")
+  if [ "$exec_line" != "Exec=\"$prefix/bin/$program\" $field" ] || [ ! -x "$prefix/bin/$program" ]; then
+    echo "$file starts \"${exec_line#Exec=}\", not the installed $prefix/bin/$program"
+    exit 1
+  fi
+  if command -v desktop-file-validate >/dev/null && ! said=$(desktop-file-validate "$file" 2>&1); then
+    echo "$file is no valid desktop entry: $said"
+    exit 1
+  fi
+done
+
+# An install over an older one that left the suite's folders closed (an
+# install before its modes were set) opens them again: its own folders and
+# those the desktop's caches are built in.
+closed=$(cd "$prefix" && find bin/res bin/examples share/mime/application share/mime/text -maxdepth 1 -type d \
+  2>/dev/null || true)
+[ -z "$closed" ] || (cd "$prefix" && chmod 700 $closed)
+if ! (umask 077 && env -u DESTDIR "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1); then
+  echo "the install over the first failed:"
+  cat "$work/install.log"
+  exit 1
+fi
+wrong=$(find "$prefix" -type d ! -perm 755 -printf 'folder %m %p\n')
+if [ -n "$wrong" ]; then
+  echo "installed again over folders left 0700, these stay closed:"
+  echo "$wrong"
+  exit 1
+fi
 
 # (Builtins only: a process a file is seconds on a loaded machine.)
 is_program() {

@@ -363,4 +363,17 @@ TEST(RunTorvane, RefusesWhatIsNoMechanicsLesson) {
   }
 }
 
+// After run-torvane's own build the lab example folders are there but
+// empty: a lab example asked for says that a whole build binds them, where
+// it said "no example" as of a name mistyped.
+TEST(RunTorvane, ALabExampleNotYetBuiltSaysWhatBuildsIt) {
+  io::testing::TempFolder bin;
+  std::filesystem::create_directories(bin.path / "examples" / "circuit");
+  const CommandOutcome r = RunCommand("TORVANE_BIN=" + ShellWord(bin.path.string()) + " bash " +
+                                      ShellWord(Source() + "/tools/run-torvane") + " circuit/ohms_law 2>&1 </dev/null");
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << r.output;
+  EXPECT_NE(r.output.find("until a whole build binds the lab examples (cmake --build build)"), std::string::npos)
+      << r.output;
+}
+
 }  // namespace refusals_in_words_test

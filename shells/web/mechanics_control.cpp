@@ -245,8 +245,10 @@ void TQuillmarkVxActiveFormX::SetFileName(const std::string& name) {
   std::string why;
   const std::optional<CoursewareSource> source = ResolveCoursewareName(page_address_, name, true, &why);
   if (!source) throw std::invalid_argument("不能打开这个文件,请检查这个文件是否存在.（" + why + "）");
-  // A courseware put after a download is what plays, whichever arrives last.
+  // A courseware put after a download, or after a file still being read,
+  // is what plays, whichever arrives last.
   download_.Forget();
+  reading_.reset();
   if (source->http) {
     download_.Start(page_courseware, source->location,
                     {[this] { NMHTTP1Connect(); }, [this](int64_t r, int64_t t) { NMHTTP1PacketRecvd(r, t); },
@@ -262,9 +264,6 @@ void TQuillmarkVxActiveFormX::OpenCoursewareFile(const std::string& path) {
   courseware_shown = path;
   Label5.SetCaption(path);
   Button1Click();
-  // The stop shows the loaded scene in its initial state; after a refused
-  // file there is nothing to run.
-  if (model->edit.scene_ready == 1) SpeedButton2Click();
 }
 
 void TQuillmarkVxActiveFormX::EmptyInstance() {
@@ -294,10 +293,27 @@ void TQuillmarkVxActiveFormX::Unload() {
 
 void TQuillmarkVxActiveFormX::Button1Click() {
   EmptyInstance();
+  reading_.reset();
+  // The stop shows the loaded scene in its initial state; after a refused
+  // file there is nothing to run.
+  const auto take = [this](SharedCourseware file) {
+    TakeCourseware(std::move(file));
+    if (model->edit.scene_ready == 1) SpeedButton2Click();
+  };
+  if (!page_courseware) {
+    take(ReadCoursewareAlone(courseware_file, mech::kMaxPayloadBytes));
+    return;
+  }
+  // Read on the loop a piece at a time in the viewer, its progress said as
+  // a download's is.
+  reading_ = page_courseware->ReadOnLoop(
+      courseware_file, mech::kMaxPayloadBytes,
+      {[this](int64_t read, int64_t size) { NMHTTP1PacketRecvd(read, size); }, take});
+}
+
+void TQuillmarkVxActiveFormX::TakeCourseware(SharedCourseware file) {
   // A file larger than any experiment with its sounds is refused by its
   // size, without being read, in the words a download of it gets.
-  SharedCourseware file = page_courseware ? page_courseware->Read(courseware_file, mech::kMaxPayloadBytes)
-                                          : ReadCoursewareAlone(courseware_file, mech::kMaxPayloadBytes);
   if (file.page_full) {
     SpeedButton1.SetEnabled(false);
     const std::string said = PageReadFullMessage(page_courseware, text::WellFormedUtf8(courseware_shown), file.size);

@@ -90,7 +90,8 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   std::string courseware_shown;
 
   void OpenCoursewareFile(const std::string& path);
-  // The courseware reader: empties the instance and reads courseware_file.
+  // The courseware reader: empties the instance and reads courseware_file
+  // (on the loop, when its page reads there).
   void Button1Click();
   void SpeedButton1Click();
   void SpeedButton2Click();
@@ -121,6 +122,10 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   void ReadInto(CoursewareBytes bytes, bool readable, const std::string& downloaded_why = {});
   void ShowDownloadFailure(const std::string& said);
   CoursewareDownload download_{NMHTTP1};
+  // The courseware file being read on the loop.
+  std::unique_ptr<PageCourseware::QueuedRead> reading_;
+  // Plays the courseware file read, or says why not.
+  void TakeCourseware(SharedCourseware file);
   void BindModel();
   void FitScene();
   std::unique_ptr<ControlHost> host_;

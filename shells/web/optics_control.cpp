@@ -225,8 +225,10 @@ void TLumoraEX::SetFileName(const std::string& name) {
   std::string why;
   const std::optional<CoursewareSource> source = ResolveCoursewareName(caption_, name, false, &why);
   if (!source) throw std::invalid_argument(optics::Because(kOpticsCannotOpen, why));
-  // A courseware put after a download is what plays, whichever arrives last.
+  // A courseware put after a download, or after a file still being read,
+  // is what plays, whichever arrives last.
   download_.Forget();
+  reading_.reset();
   if (source->http) {
     download_.Start(page_courseware, source->location,
                     {nullptr, nullptr, [this](CoursewareBytes body) { NMHTTP1Success(body); },
@@ -239,12 +241,21 @@ void TLumoraEX::SetFileName(const std::string& name) {
 
 void TLumoraEX::OpenPageClick() {
   scene->SharedPictures = picture_share;
+  reading_.reset();
   if (page_courseware) {
-    // Read whole, as the page's other controls read it; a file past what a
-    // courseware may be, or one that cannot be read, is refused by the
-    // reader of the path, which says so in its own words without reading it.
-    SharedCourseware file =
-        page_courseware->Read(document_file, static_cast<uint64_t>(CoursewareMostBytes(kOpticsClassId)));
+    // Read whole, as the page's other controls read it, in its turn among
+    // them; a file past what a courseware may be, or one that cannot be
+    // read, is refused by the reader of the path, which says so in its own
+    // words without reading it.
+    reading_ = page_courseware->ReadOnLoop(document_file, static_cast<uint64_t>(CoursewareMostBytes(kOpticsClassId)),
+                                           {nullptr, [this](SharedCourseware file) { TakeFile(std::move(file)); }});
+    return;
+  }
+  TakeFile({});
+}
+
+void TLumoraEX::TakeFile(SharedCourseware file) {
+  if (page_courseware) {
     if (file.status == io::LimitedRead::kRead) {
       std::optional<optics::ReadResult> read = ReadTaken(*file.bytes, text::WellFormedUtf8(document_file));
       file = {};

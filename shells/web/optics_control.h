@@ -75,6 +75,11 @@ class TLumoraEX : public ui::Panel {
 
  private:
   CoursewareDownload download_{NMHTTP1};
+  // The courseware file being read on the loop.
+  std::unique_ptr<PageCourseware::QueuedRead> reading_;
+  // Opens the courseware file its page read (`file`), or reads it itself
+  // when it has no page.
+  void TakeFile(SharedCourseware file);
   // Whether a document was opened and plays.
   bool playing_ = false;
   void ShowMessage(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -142,6 +143,145 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
       io::RemoveFile(w.path);
       return true;
     });
+  }
+
+  // The files read on the loop, in the order the controls came; the first
+  // is being read.
+  struct DiskRead {
+    int id = 0;
+    std::string path, key;
+    uint64_t max_bytes = 0;
+    bool more = false;  // the page expects more controls for the file
+    int place = 0;
+    ReadHandlers handlers;
+    std::unique_ptr<io::FileReader> file;  // open once its turn came
+    // What was read; its room is held in the page's budget from the first
+    // piece on, as the whole file's.
+    std::vector<uint8_t> bytes;
+    bool holding = false;
+  };
+  std::deque<std::unique_ptr<DiskRead>> disk_reads;
+  int next_read = 0;
+  bool read_posted = false;
+
+  // What decides a file before it is read, for the control at `place`: it
+  // cannot be opened, passes `max_bytes`, is kept for this control, or the
+  // page leaves it no room. Nothing when it is to be read.
+  std::optional<SharedCourseware> Weigh(const io::FileReader& file, const std::string& key, uint64_t max_bytes,
+                                        int place) {
+    SharedCourseware out;
+    if (!file.IsOpen()) {
+      out.reason = file.UnreadableReason();
+      return out;
+    }
+    out.size = file.Size();
+    if (file.Size() > max_bytes) {
+      out.status = io::LimitedRead::kTooLarge;
+      return out;
+    }
+    if (const auto kept = kept_files.find(key); kept != kept_files.end() && kept->second.stamp == file.Stamp()) {
+      out.status = io::LimitedRead::kRead;
+      out.bytes = kept->second.bytes;
+      return out;
+    }
+    // What was kept of an earlier version goes first: it is not weighed
+    // beside the new one.
+    kept_files.erase(key);
+    if (!RoomToRead(file.Size(), place)) {
+      out.page_full = true;
+      return out;
+    }
+    return std::nullopt;
+  }
+  // What was read is kept for the controls the page still expects.
+  void Keep(const std::string& key, bool more, const io::FileReader& file, const SharedCourseware& out) {
+    if (more && out.bytes) {
+      kept_files[key] = State::Kept{file.Stamp(), out.bytes};
+    } else {
+      kept_files.erase(key);
+    }
+  }
+
+  void ReadLater() {
+    if (read_posted || disk_reads.empty()) return;
+    read_posted = true;
+    ui::Post([state = weak_from_this()] {
+      if (const std::shared_ptr<State> s = state.lock()) {
+        s->read_posted = false;
+        s->ReadPiece();
+      }
+    });
+  }
+  // One turn of the loop for the first file waiting: its checks and its
+  // first piece, or its next piece.
+  void ReadPiece() {
+    if (disk_reads.empty()) return;
+    DiskRead& r = *disk_reads.front();
+    if (!r.file) {
+      r.file = std::make_unique<io::FileReader>(r.path);
+      if (std::optional<SharedCourseware> decided = Weigh(*r.file, r.key, r.max_bytes, r.place)) {
+        FinishRead(std::move(*decided));
+        return;
+      }
+      r.bytes.reserve(static_cast<size_t>(r.file->Size()));
+      if (r.file->Size() > 0) {
+        budget.HoldBytes(r.bytes.data(), r.file->Size());
+        r.holding = true;
+      }
+    }
+    const uint64_t size = r.file->Size(), at = r.bytes.size();
+    const uint64_t n = std::min<uint64_t>(kReadPieceBytes, size - at);
+    std::optional<std::vector<uint8_t>> piece = std::vector<uint8_t>();
+    if (n > 0) piece = r.file->Read(at, n);
+    if (!piece || piece->size() != n) {
+      SharedCourseware failed;
+      failed.size = size;
+      failed.reason = r.file->ReadFailure();
+      FinishRead(std::move(failed));
+      return;
+    }
+    r.bytes.insert(r.bytes.end(), piece->begin(), piece->end());
+    const int id = r.id;
+    if (r.handlers.on_progress) r.handlers.on_progress(static_cast<int64_t>(r.bytes.size()), static_cast<int64_t>(size));
+    // The control may have gone meanwhile.
+    if (disk_reads.empty() || disk_reads.front()->id != id) {
+      ReadLater();
+      return;
+    }
+    if (r.bytes.size() < size) {
+      ReadLater();
+      return;
+    }
+    LetGoOfHeld(r);
+    SharedCourseware out;
+    out.size = size;
+    out.status = io::LimitedRead::kRead;
+    out.bytes = Charged(net::Body(std::move(r.bytes)));
+    FinishRead(std::move(out));
+  }
+  void LetGoOfHeld(DiskRead& r) {
+    if (!r.holding) return;
+    budget.ReleaseBytes(r.bytes.data());
+    r.holding = false;
+  }
+  // The first file waiting is done: the next one's turn comes, and its
+  // control hears it.
+  void FinishRead(SharedCourseware out) {
+    std::unique_ptr<DiskRead> r = std::move(disk_reads.front());
+    disk_reads.pop_front();
+    LetGoOfHeld(*r);
+    Keep(r->key, r->more, *r->file, out);
+    ReadLater();
+    if (r->handlers.on_read) r->handlers.on_read(std::move(out));
+  }
+  void LeaveRead(int id) {
+    for (auto it = disk_reads.begin(); it != disk_reads.end(); ++it) {
+      if ((*it)->id != id) continue;
+      LetGoOfHeld(**it);
+      disk_reads.erase(it);
+      ReadLater();
+      return;
+    }
   }
 
   // One control came for the file: true when the page expects more.
@@ -514,41 +654,51 @@ SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_byte
   State& s = *state_;
   const std::string key = LocalKey(path);
   const bool more = s.Take(key);
-  SharedCourseware out;
   const io::FileReader file(path);
   // Its place on the page, in the order the page's controls come, as a
   // download's is.
   const int place = ++s.next_ticket;
-  if (file.IsOpen()) {
+  SharedCourseware out;
+  if (std::optional<SharedCourseware> decided = s.Weigh(file, key, max_bytes, place)) {
+    out = std::move(*decided);
+  } else {
     out.size = file.Size();
-    if (file.Size() > max_bytes) {
-      out.status = io::LimitedRead::kTooLarge;
-    } else if (const auto kept = s.kept_files.find(key);
-               kept != s.kept_files.end() && kept->second.stamp == file.Stamp()) {
+    if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
       out.status = io::LimitedRead::kRead;
-      out.bytes = kept->second.bytes;
+      out.bytes = s.Charged(net::Body(std::move(*bytes)));
     } else {
-      // What was kept of an earlier version goes first: it is not weighed
-      // beside the new one.
-      s.kept_files.erase(key);
-      if (!s.RoomToRead(file.Size(), place)) {
-        out.page_full = true;
-      } else if (std::optional<std::vector<uint8_t>> bytes = file.Read(0, file.Size())) {
-        out.status = io::LimitedRead::kRead;
-        out.bytes = s.Charged(net::Body(std::move(*bytes)));
-      } else {
-        out.reason = file.ReadFailure();
-      }
+      out.reason = file.ReadFailure();
     }
-  } else {
-    out.reason = file.UnreadableReason();
   }
-  if (more && out.bytes) {
-    s.kept_files[key] = State::Kept{file.Stamp(), out.bytes};
-  } else {
-    s.kept_files.erase(key);
-  }
+  s.Keep(key, more, file, out);
   return out;
+}
+
+std::unique_ptr<PageCourseware::QueuedRead> PageCourseware::ReadOnLoop(const std::string& path, uint64_t max_bytes,
+                                                                       ReadHandlers handlers) {
+  if (!read_on_loop) {
+    SharedCourseware file = Read(path, max_bytes);
+    if (handlers.on_read) handlers.on_read(std::move(file));
+    return nullptr;
+  }
+  State& s = *state_;
+  auto r = std::make_unique<State::DiskRead>();
+  r->id = ++s.next_read;
+  r->path = path;
+  r->key = LocalKey(path);
+  r->max_bytes = max_bytes;
+  // Counted off and placed as it comes, as Read does.
+  r->more = s.Take(r->key);
+  r->place = ++s.next_ticket;
+  r->handlers = std::move(handlers);
+  const int id = r->id;
+  s.disk_reads.push_back(std::move(r));
+  s.ReadLater();
+  return std::unique_ptr<QueuedRead>(new QueuedRead(state_, id));
+}
+
+PageCourseware::QueuedRead::~QueuedRead() {
+  if (const std::shared_ptr<State> state = state_.lock()) state->LeaveRead(id_);
 }
 
 std::unique_ptr<PageCourseware::Waiting> PageCourseware::Download(const std::string& url,
@@ -623,6 +773,8 @@ PageCourseware::Waiting::~Waiting() {
 }
 
 int PageCourseware::DownloadsStarted() const { return state_->started; }
+
+size_t PageCourseware::FilesToRead() const { return state_->disk_reads.size(); }
 
 size_t PageCourseware::Kept() const {
   size_t n = state_->kept_files.size();

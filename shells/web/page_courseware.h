@@ -77,6 +77,43 @@ class PageCourseware {
   // not fit): a page holds the same from disk as over HTTP.
   SharedCourseware Read(const std::string& path, uint64_t max_bytes);
 
+  struct State;
+  // What a control hears of a file read on the loop (ReadOnLoop): the end of
+  // each piece read, as a download's progress (bytes read, the file's
+  // size), then the file as Read gives it.
+  struct ReadHandlers {
+    std::function<void(int64_t read, int64_t size)> on_progress;
+    std::function<void(SharedCourseware file)> on_read;
+  };
+  // Bytes read of a file in one turn of the loop.
+  static constexpr uint64_t kReadPieceBytes = uint64_t{4} << 20;
+  // Set by the viewer: ReadOnLoop reads on the loop. A courseware of
+  // hundreds of megabytes read whole before the page showed anything left
+  // the window blank for tens of seconds, where one arriving over HTTP said
+  // how much had come.
+  bool read_on_loop = false;
+  // A control's place among the files waiting to be read: destroyed, the
+  // control hears nothing more, and its file, if being read, is let go.
+  class QueuedRead {
+   public:
+    ~QueuedRead();
+    QueuedRead(const QueuedRead&) = delete;
+    QueuedRead& operator=(const QueuedRead&) = delete;
+
+   private:
+    friend class PageCourseware;
+    QueuedRead(std::weak_ptr<State> state, int id) : state_(std::move(state)), id_(id) {}
+    std::weak_ptr<State> state_;
+    int id_;
+  };
+  // The file at `path` as Read reads it, weighed at the control's place on
+  // the page as Read weighs it. With read_on_loop, read on the loop: the
+  // files of the page in the order the controls came, one after another,
+  // each a piece (kReadPieceBytes) a turn, `on_progress` told after each,
+  // then `on_read`, from the loop. Otherwise read at once, `on_read` told
+  // before this returns, and null returned.
+  std::unique_ptr<QueuedRead> ReadOnLoop(const std::string& path, uint64_t max_bytes, ReadHandlers handlers);
+
   // What a control hears of a download, as net::HttpDownload tells it.
   struct DownloadHandlers {
     std::function<void()> on_connect;
@@ -87,7 +124,6 @@ class PageCourseware {
   // A control's place among those waiting for a download: destroyed, the
   // control hears nothing more of it, and a download nobody waits for any
   // more, and that the page expects nobody to, is dropped.
-  struct State;
   class Waiting {
    public:
     ~Waiting();
@@ -126,6 +162,9 @@ class PageCourseware {
   // files (read or downloaded) the page keeps for controls to come.
   int DownloadsStarted() const;
   size_t Kept() const;
+  // How many courseware files wait to be read, or are being read, on the
+  // loop.
+  size_t FilesToRead() const;
 
   // The room the page's running downloads share: what the page's budget
   // leaves them.

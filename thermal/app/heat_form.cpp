@@ -9,6 +9,7 @@
 #include "platform/io/player_folder.h"
 #include "platform/io/program_image.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/refusal_box.h"
 #include "platform/text/file_errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form_placement.h"
@@ -226,14 +227,14 @@ void TForm1::FormShow() {
   shown_ = true;
   // The player as built: nothing to play, and nothing wrong with the files.
   if (const io::FileReader program(io::OwnExecutable()); program.IsOpen() && io::NothingAppended(program)) {
-    sys::Ui().MessageBox(kMsgNothingBound, "提示", sys::Buttons::Ok, sys::Icon::Information);
+    sys::ShowRefusal(kMsgNothingBound);
     ui::Application::CloseRefusing(*this);
     return;
   }
   // The payload alone is read, and only once its size is known to be sane.
   const ExperimentFile file = ReadPlayerPayload(io::OwnExecutable());
   if (file.status == ExperimentFile::Status::kCannotOpen) {
-    sys::Ui().MessageBox(WithReason(kMsgCannotOpenProgram, file.reason), "提示", sys::Buttons::OkCancel);
+    sys::ShowRefusal(WithReason(kMsgCannotOpenProgram, file.reason));
     ui::Application::CloseRefusing(*this);
     return;
   }
@@ -242,14 +243,14 @@ void TForm1::FormShow() {
   // folders tried are named, with their causes.
   const std::string temp = io::TempFolder();
   if (temp.empty()) {
-    ShowText(io::CannotPlayWithoutTempFolder(), "提示");
+    sys::ShowRefusal(io::CannotPlayWithoutTempFolder());
     ui::Application::CloseRefusing(*this);
     return;
   }
   const std::string folder = io::JoinPath(temp, "payload");
   if (!io::FolderExists(folder) && mkdir(folder.c_str(), 0700) != 0) {
     const std::string why = text::FileErrorWords(errno);
-    ShowText(WithReason(kMsgOpenError, "无法建立文件夹" + QuotedName(folder) + "（" + why + "）"), "提示");
+    sys::ShowRefusal(WithReason(kMsgOpenError, "无法建立文件夹" + QuotedName(folder) + "（" + why + "）"));
     ui::Application::CloseRefusing(*this);
     return;
   }
@@ -260,19 +261,14 @@ void TForm1::FormShow() {
   // folder that filled part way holds none of it while the box is up.
   if (!opened.refusal.empty()) {
     FormClose();
-    ShowText(opened.refusal, "提示");
+    sys::ShowRefusal(opened.refusal);
     ui::Application::CloseRefusing(*this);
     return;
   }
   const ReadResult& r = opened.read;
-  for (const ReadMessage& m : r.messages) sys::Ui().MessageBox(m.Shown(), m.caption, sys::Buttons::Ok, m.icon);
-  if (!r.error.empty()) {
-    if (ui::Application* app = ui::Application::Instance()) {
-      app->ShowException(r.error);
-    } else {
-      ShowText(r.error, "");
-    }
-  }
+  // Reading stopped after any of these: each is a refusal of the lesson.
+  for (const ReadMessage& m : r.messages) sys::ShowRefusal(m.Shown());
+  if (!r.error.empty()) sys::ShowRefusal(r.error);
   // A refused lesson leaves nothing to play, whatever was read before the
   // refusal: once its message is shown the window closes, as a player with
   // nothing bound does.

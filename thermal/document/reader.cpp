@@ -8,6 +8,8 @@
 #include <unordered_map>
 
 #include "platform/io/file_reader.h"
+#include "platform/io/lesson_lab.h"
+#include "platform/io/program_image.h"
 #include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
 #include "platform/text/line_cursor.h"
@@ -777,8 +779,10 @@ ReadResult ReadOnce(TManager& manager, std::string text, const PictureSource& pi
 
 }  // namespace
 
-ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const PictureSource& pictures,
-                        VariableNames& names) {
+namespace {
+
+ReadResult LoadText(TManager& manager, std::string_view cp936_text, const PictureSource& pictures,
+                    VariableNames& names) {
   std::string text = text::FromCp936(cp936_text);
   if (!pictures.Weighs()) {
     // The whole document is first read with its pictures weighed, none
@@ -791,6 +795,28 @@ ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const Pi
     names.Truncate(names_before);
   }
   return ReadOnce(manager, std::move(text), pictures, names);
+}
+
+// As much of a text as tells another lab's lesson by its start.
+constexpr size_t kLessonStartBytes = 4096;
+
+}  // namespace
+
+ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const PictureSource& pictures,
+                        VariableNames& names) {
+  const size_t names_before = names.Count();
+  ReadResult result = LoadText(manager, cp936_text, pictures, names);
+  // Another lab's lesson stumbles at its first line: said for what it is,
+  // and nothing of it kept.
+  if (!result.Complete()) {
+    if (auto other = io::AnotherLabsLesson(cp936_text.substr(0, kLessonStartBytes), io::kHeatLab)) {
+      manager.Clear();
+      names.Truncate(names_before);
+      result = ReadResult{};
+      result.error = std::move(*other);
+    }
+  }
+  return result;
 }
 
 ReadResult LoadFromFile(TManager& manager, const std::string& path, const PictureSource& pictures,

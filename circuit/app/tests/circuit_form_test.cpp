@@ -34,7 +34,9 @@
 #include "platform/text/cp936.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/clock.h"
+#include "platform/io/testing/lab_lessons.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/testing/refusal.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/local_loop.h"
@@ -221,8 +223,7 @@ TEST_F(CircuitWindow, APlayerWithNothingBoundSaysSoAndCloses) {
   form.Show();
   ASSERT_TRUE(RunLoopUntil([&] { return form.manager == nullptr; }));
   ASSERT_EQ(scripted_.messages.size(), 1u);
-  EXPECT_EQ(scripted_.messages[0].text, kMsgNothingBound);
-  EXPECT_EQ(scripted_.messages[0].icon, sys::Icon::Error);
+  EXPECT_TRUE(sys::testing::ShownAsRefusal(scripted_.messages[0], kMsgNothingBound));
 }
 
 // The built player starts maximised with an empty board when nothing is
@@ -308,8 +309,10 @@ std::vector<uint8_t> BoundCellAndResistor() {
 
 // A payload that stops short at any of its blocks is refused, naming the
 // player and what it lacks, where the board stayed empty without a word
-// (circuit-tool refused it); a lesson its reader refuses is said. Either
-// way nothing is left to play, and the player ends with status 1.
+// (circuit-tool refused it); a lesson its reader refuses is said, another
+// lab's as one. Either way nothing is left to play, and the player ends
+// with status 1. Each is said in the box every lab's player refuses in
+// (they were titled 错误 or the player's name).
 TEST_F(CircuitWindow, APayloadCutShortOrARefusedLessonEndsThePlayer) {
   const std::vector<std::string> blocks = {"a\r\n", "BM", "RIFF", "RIFF", "text"};
   const std::vector<std::string> missing = {"图片名单", "图片“a.bmp”", "声音“保险丝.wav”", "声音“电铃.wav”", "实验文本"};
@@ -319,12 +322,21 @@ TEST_F(CircuitWindow, APayloadCutShortOrARefusedLessonEndsThePlayer) {
     io::PayloadWriter w;
     for (size_t j = 0; j < k; ++j) w.Add(blocks[j]);
     cases.emplace_back(w.Bind(std::vector<uint8_t>(100, 0x90)),
-                       "错误：打开时出错：“短的”末尾的实验数据在" + missing[k] + "之前就结束了\nboard 0, status 1, pictures 0");
+                       "提示：打开时出错：“短的”末尾的实验数据在" + missing[k] + "之前就结束了\nboard 0, status 1, pictures 0");
   }
-  io::PayloadWriter no_lesson;
-  for (const char* block : {"", "RIFF", "RIFF", "hello world"}) no_lesson.Add(std::string(block));
-  cases.emplace_back(no_lesson.Bind(std::vector<uint8_t>(100, 0x90)),
-                     std::string("TorvaneCircuitPlayer：") + kMsgNotAnExperiment + "\nboard 0, status 1, pictures 0");
+  const auto bound_lesson = [](const std::string& lesson) {
+    io::PayloadWriter w;
+    for (const std::string& block : {std::string(), std::string("RIFF"), std::string("RIFF"), lesson}) w.Add(block);
+    return w.Bind(std::vector<uint8_t>(100, 0x90));
+  };
+  cases.emplace_back(bound_lesson("hello world"),
+                     std::string("提示：") + kMsgNotAnExperiment + "\nboard 0, status 1, pictures 0");
+  for (const io::testing::LabLesson& l : io::testing::kLabLessons)
+    if (l.lab != std::string_view(io::kCircuitLab))
+      cases.emplace_back(bound_lesson(io::testing::ExampleBytes(l.example)),
+                         std::string("提示：这是") + l.lab +
+                             "的实验，另一个实验室的实验，不是TorvaneCircuitPlayer的实验，不能播放。\nboard 0, status 1, "
+                             "pictures 0");
   for (const auto& [program, said] : cases) {
     SCOPED_TRACE(said);
     scripted_.messages.clear();
@@ -333,6 +345,8 @@ TEST_F(CircuitWindow, APayloadCutShortOrARefusedLessonEndsThePlayer) {
     TForm1 form;
     StartOwnPlayer(form);
     EXPECT_EQ(StartOfPlayer(scripted_, form), said);
+    ASSERT_EQ(scripted_.messages.size(), 1u);
+    EXPECT_TRUE(sys::testing::ShownAsRefusal(scripted_.messages[0], ""));
   }
   ui::Application::Instance()->SetExitStatus(0);
 }
@@ -361,7 +375,7 @@ TEST_F(CircuitWindow, WithoutItsPrivateFolderSaysWhereItTriedAndEnds) {
   const struct {
     std::string fallback, said;
   } cases[] = {
-      {missing, "错误：不能在“" + missing + "”中建立临时文件夹：路径中的文件夹不存在，不能播放这个实验。\nboard 0, status 1, pictures 0"},
+      {missing, "提示：不能在“" + missing + "”中建立临时文件夹：路径中的文件夹不存在，不能播放这个实验。\nboard 0, status 1, pictures 0"},
       {usable, "board 1, status 0, pictures 4"},
   };
   for (const auto& c : cases) {

@@ -216,13 +216,13 @@ TEST(ClassicText, DamagedOrOversizedFilesAreRefusedWhole) {
   // separator, wire count, the wire...
   const size_t wire = 2 + 1 + 65 + 2 + 2;
   const Case cases[] = {
-      {"a component count beyond the lines", 2, "2", "实验文件第 3 行的数量 2 比后面的行还多：后面只剩 105 行。"},
+      {"a component count beyond the lines", 2, "2", "实验文件第 3 行的数量 2 需要后面有 130 行，后面只剩 105 行。"},
       {"a negative count", 2, "-1", "实验文件第 3 行的数量 -1 小于 0。"},
       {"a value that is no number", 3 + 10, "abc", "'abc' 不是有效的浮点数值（第 14 行）。"},
       {"a value beyond double", 3 + 10, "1e999", "'1e999' 超出浮点数的范围，绝对值至多约 1.8E+308（第 14 行）。"},
       {"a position that is no integer", 3 + 5, "1.5", "'1.5' 不是有效的整数值（第 9 行）。"},
       {"a position of 2^31", 3 + 5, "2147483648", "'2147483648' 超出整数的范围 -2147483648 到 2147483647（第 9 行）。"},
-      {"a point count beyond the lines", wire + 4, "1000", "实验文件第 77 行的数量 1000 比后面的行还多：后面只剩 "},
+      {"a point count beyond the lines", wire + 4, "1000", "实验文件第 77 行的数量 1000 需要后面有 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

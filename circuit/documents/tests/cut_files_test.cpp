@@ -227,8 +227,6 @@ TEST(CutCircuitFiles, APlayerThatLostItsEndIsSaidCut) {
     EXPECT_TRUE(cut.ends_early);
     EXPECT_EQ(cut.message, "不能打开文件“电路播放器”：文件不完整，它在第 " + std::to_string(n) +
                                " 字节处就结束了，实验的内容还没有完，可能没有复制完。");
-    EXPECT_EQ(cut.caption, "错误");
-    EXPECT_EQ(cut.buttons, sys::Buttons::Ok);
     if (n == size - 5 || n == 5000) {
       const ToolRun run = Tool("info '" + player + "'", folder);
       EXPECT_EQ(run.status, 1);

@@ -9,6 +9,7 @@
 #include "circuit/documents/curve.h"
 #include "circuit/documents/payload.h"
 #include "circuit/documents/tests/text_builder.h"
+#include "platform/io/testing/lab_lessons.h"
 
 namespace circuit::testing {
 namespace {
@@ -127,6 +128,28 @@ TEST(ExperimentText, TypeCodeIsTheLowEightBits) {
   std::vector<std::string> lines = b.Lines();
   lines[b.RecordStart(0) + 5] = "257";
   EXPECT_EQ(std::get<ComponentRecord>(Read(lines).records[0]).type, 1);
+}
+
+// Another lab's lesson is said to be one, naming its lab, where it was said
+// to be no experiment; a classic circuit text is another lab's only in a
+// version this reader does not convert.
+TEST(ExperimentText, AnotherLabsLessonIsSaidForWhatItIs) {
+  struct Case {
+    std::string what, bytes, lab;
+  };
+  std::vector<Case> cases;
+  for (const io::testing::LabLesson& l : io::testing::kLabLessons)
+    if (l.lab != std::string_view(io::kCircuitLab))
+      cases.push_back({l.example, io::testing::ExampleBytes(l.example), l.lab});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExperimentText t;
+    const ReadOutcome outcome = ReadExperimentText(c.bytes, t);
+    EXPECT_FALSE(outcome.ok);
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0],
+              "这是" + c.lab + "的实验，另一个实验室的实验，不是TorvaneCircuitPlayer的实验，不能播放。");
+  }
 }
 
 TEST(ExperimentText, VersionLineAndClassicTitles) {
@@ -392,8 +415,8 @@ TEST(ExperimentText, DamagedTextsAreRefusedWhole) {
   };
   const Case cases[] = {
       {"negative record count", count, "-1", "实验文件第 @ 行的数量 -1 小于 0。"},
-      {"more records than lines", count, "100000", "实验文件第 @ 行的数量 100000 比后面的行还多：后面只剩 "},
-      {"a huge count", count, "2147483647", "实验文件第 @ 行的数量 2147483647 比后面的行还多：后面只剩 "},
+      {"more records than lines", count, "100000", "实验文件第 @ 行的数量 100000 需要后面有 "},
+      {"a huge count", count, "2147483647", "实验文件第 @ 行的数量 2147483647 需要后面有 "},
       {"a count of 2^31", count, "2147483648", "'2147483648'" + int32 + "（第 @ 行）。"},
       {"a count of -2^31", count, "-2147483648", "实验文件第 @ 行的数量 -2147483648 小于 0。"},
       {"negative terminal count", cell + 10, "-2", "实验文件第 @ 行的数量 -2 小于 0。"},
@@ -410,7 +433,7 @@ TEST(ExperimentText, DamagedTextsAreRefusedWhole) {
       {"an integer line beyond 32 bits", cell + 2, "4294967296", "'4294967296'" + int32 + "（第 @ 行）。"},
       {"a flag that is no integer", cell + 3, "yes", "'yes' 不是有效的整数值（第 @ 行）。"},
       {"negative point count", wire + 10, "-1", "实验文件第 @ 行的数量 -1 小于 0。"},
-      {"more points than lines", wire + 10, "40", "实验文件第 @ 行的数量 40 比后面的行还多：后面只剩 "},
+      {"more points than lines", wire + 10, "40", "实验文件第 @ 行的数量 40 需要后面有 "},
       {"a wire terminal that is no integer", wire + 4, "一", "'一' 不是有效的整数值（第 @ 行）。"},
       {"a wire point of 2^31", wire + 11, "2147483648", "'2147483648'" + int32 + "（第 @ 行）。"},
   };

@@ -150,8 +150,6 @@ TEST_F(Payload, HostilePayloadsAreRefusedAndWriteNothingOutside) {
   // A program file that cannot be read.
   const UnpackedExperiment missing = UnpackCircuitProgram(Temp() + "/no such program", Temp(), Pictures());
   EXPECT_EQ(missing.message, kMsgCannotOpenProgram);
-  EXPECT_EQ(missing.caption, "提示");
-  EXPECT_EQ(missing.buttons, sys::Buttons::OkCancel);
   // Folders that cannot be made.
   EXPECT_EQ(UnpackCircuitPayload(good, Temp(), "").message, kMsgTempFolder2);
   // A file that cannot be written is named, with the cause.

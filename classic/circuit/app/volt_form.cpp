@@ -5,6 +5,7 @@
 #include "classic/circuit/model/payload.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/refusal_box.h"
 #include "platform/sys/random.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form_placement.h"
@@ -95,7 +96,7 @@ void TForm1::FormShow() {
   const ProgramPayload program = ReadProgramPayload(io::OwnExecutable());
   if (program.status == ProgramPayload::Status::kNothingBound) {
     // The player as built: nothing to play, and nothing wrong with the files.
-    sys::Ui().MessageBox(kMsgNothingBound, "提示", sys::Buttons::Ok);
+    sys::ShowRefusal(kMsgNothingBound);
     ui::Application::CloseRefusing(*this);
     return;
   }
@@ -104,14 +105,13 @@ void TForm1::FormShow() {
                                       ? player->StartFromProgram(blocks)
                                       : VoltPlayer::Start::kProgramUnreadable;
   if (start == VoltPlayer::Start::kProgramUnreadable) {
-    const MessageBoxWords box = UnreadableBox(program, *player);
-    sys::Ui().MessageBox(box.text, box.caption, box.buttons, box.icon);
+    sys::ShowRefusal(UnreadableMessage(program, *player));
     ui::Application::CloseRefusing(*this);
     return;
   }
   if (start == VoltPlayer::Start::kPicturesTooLarge) {
     const auto& said = player->last_read.messages;
-    sys::Ui().MessageBox(said.empty() ? kMsgPicturesTooLarge : said.back(), "提示", sys::Buttons::Ok);
+    sys::ShowRefusal(said.empty() ? kMsgPicturesTooLarge : said.back());
     ui::Application::CloseRefusing(*this);
     return;
   }

@@ -13,6 +13,7 @@
 #include "platform/io/scratch_file.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/refusal_box.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/tool_messages.h"
 
@@ -47,7 +48,8 @@ VoltPlayer::VoltPlayer(PlayerHost& host, PictureMaker& maker)
 }
 
 ReadResult VoltPlayer::AfterRead(ReadResult result) {
-  for (const std::string& m : result.messages) sys::Ui().MessageBox(m, "", sys::Buttons::Ok);
+  // What the reader says is why it stopped: the text is refused.
+  for (const std::string& m : result.messages) sys::ShowRefusal(m);
   for (int w = 0; w < kGraphWindows; ++w)
     if (scene_->graph_bitmaps[size_t(w)]) host_.GraphWindowRead(w);
   last_read = result;
@@ -182,11 +184,6 @@ std::string UnreadableMessage(const ProgramPayload& program, const VoltPlayer& p
   if (!program.refusal.empty()) return program.refusal;
   if (!player.unreadable_why.empty()) return player.unreadable_why;
   return kMsgCannotOpenProgram;
-}
-
-MessageBoxWords UnreadableBox(const ProgramPayload& program, const VoltPlayer& player) {
-  if (program.ends_early) return {program.refusal, "错误", sys::Buttons::Ok, sys::Icon::Error};
-  return {UnreadableMessage(program, player), "提示", sys::Buttons::OkCancel, sys::Icon::None};
 }
 
 ComponentPicturePixels VoltPlayer::BuiltInPicturePixels() {

@@ -198,14 +198,5 @@ class VoltPlayer {
 // private folder that could not be written, each named; otherwise
 // kMsgCannotOpenProgram.
 std::string UnreadableMessage(const ProgramPayload& program, const VoltPlayer& player);
-// The box the player shows it in: a player cut short is an error said with
-// 确定 alone, there being nothing to cancel; the rest keep their 提示 with
-// 确定 and 取消.
-struct MessageBoxWords {
-  std::string text, caption;
-  sys::Buttons buttons = sys::Buttons::Ok;
-  sys::Icon icon = sys::Icon::None;
-};
-MessageBoxWords UnreadableBox(const ProgramPayload& program, const VoltPlayer& player);
 
 }  // namespace volt

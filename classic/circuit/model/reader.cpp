@@ -8,6 +8,8 @@
 #include "classic/circuit/model/graph_windows.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/lesson_lab.h"
+#include "platform/io/program_image.h"
 #include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
 #include "platform/text/hex_digit.h"
@@ -35,6 +37,8 @@ constexpr int kMaxGraphWindowSide = 2048;
 constexpr size_t kHexLineDigits = 2048;
 // Longer than any of the headers as stored.
 constexpr size_t kLongestHeaderBytes = 64;
+// As much of a text as tells another lab's lesson by its start.
+constexpr size_t kLessonStartBytes = 4096;
 constexpr int kHexLineBytes = 1024;
 
 struct ReadError {
@@ -149,6 +153,9 @@ class Lines {
     // A lone CR ends the last line only of a text whose lines end so.
     return last == '\n' || (last == '\r' && !crlf_);
   }
+  // What is held from the next line on, at most `most` bytes: after a look
+  // at the first line, the start of the text.
+  std::string_view HeldAhead(size_t most) const { return held_.substr(at_, std::min(most, held_.size() - at_)); }
 
  private:
   static constexpr size_t kPiece = size_t(1) << 20;
@@ -777,6 +784,11 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
     return result;
   }
   if (format == 0) {
+    // Another lab's lesson is said for what it is, not as a version.
+    if (const auto other = io::AnotherLabsLesson(in.HeldAhead(kLessonStartBytes), io::kVoltLab)) {
+      result.messages.push_back(*other);
+      return result;
+    }
     const std::string why = !header          ? (in.AtEnd() ? "文件是空的" : "这一行太长，不是已知的版本")
                             : header->empty() ? "这一行是空的"
                                               : text::QuotedValue(text::FromCp936(*header)) + " 不是已知的版本";

@@ -7,6 +7,7 @@
 #include "classic/optics/tests/scene_builder.h"
 #include "classic/optics/tests/text_builder.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/testing/refusal.h"
 
 namespace light {
 namespace {
@@ -49,9 +50,7 @@ TEST_F(Showing, ALineThatIsNoNumberIsReportedAndThePictureLeftAsItWas) {
   const LoadReport r = Show(b.Text());
   EXPECT_TRUE(r.conversion_error);
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "'x' 不是有效的浮点数值（第 47 行）");
-  EXPECT_EQ(ui_.messages[0].title, "课件");
-  EXPECT_EQ(ui_.messages[0].icon, sys::Icon::Error);
+  EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], "'x' 不是有效的浮点数值（第 47 行）"));
   // Only the first, empty picture: black, as every setting was still 0.
   EXPECT_EQ(Background(), 0u);
   EXPECT_EQ(player.Tables().BackgroundColor, 16777215);

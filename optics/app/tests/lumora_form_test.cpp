@@ -16,7 +16,9 @@
 #include "optics/scene/imaging_system.h"
 #include "optics/scene/reference_frame.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/lab_lessons.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/testing/refusal.h"
 #include "platform/ui/application.h"
 #include "platform/ui/scroll_box.h"
 
@@ -113,8 +115,9 @@ TEST_F(LumoraWindow, WithoutADocumentTheNewSceneStays) {
   BeThePlayer(std::vector<uint8_t>(200, 7));
   TLumoraNetworkFrm form;
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "生成EXE有错误（文件末尾没有文档的标记 VQSEXE）");
-  EXPECT_EQ(ui_.messages[0].title, "Torvane");
+  // In the box every lab's player refuses in, where it carried the
+  // application's title.
+  EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], "生成EXE有错误（文件末尾没有文档的标记 VQSEXE）"));
   ASSERT_EQ(form.scene->CountObjects(), 1);
   EXPECT_EQ(form.scene->Objects[0]->ClassName, "ReferenceFrame");
   EXPECT_FALSE(form.scene->Objects[0]->Visible);
@@ -129,7 +132,42 @@ TEST_F(LumoraWindow, AMissingProgramFileSaysSo) {
   io::SetOwnExecutableForTests(io::JoinPath(folder_, "no-such-player"));
   TLumoraNetworkFrm form;
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "打开文件失败.（文件不存在）");
+  EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], "打开文件失败.（文件不存在）"));
+}
+
+// A document cut short or of another lab, bound to the player, is refused
+// in the box every lab's player refuses in; another lab's lesson is said to
+// be one, where it was a header without the product's name.
+TEST_F(LumoraWindow, ARefusedDocumentIsSaidInTheLabsCommonBox) {
+  const std::vector<uint8_t> axes = AxesDocument(0);
+  struct Case {
+    std::string what;
+    std::vector<uint8_t> document;
+    std::string said;
+  };
+  std::vector<Case> cases = {
+      {"a header cut short", {axes.begin(), axes.begin() + 20}, ""},
+      {"garbage", std::vector<uint8_t>(300, 'x'), ""},
+  };
+  for (const io::testing::LabLesson& l : io::testing::kLabLessons) {
+    if (l.lab == std::string_view(io::kOpticsLab)) continue;
+    const std::string lesson = io::testing::ExampleBytes(l.example);
+    cases.push_back({l.example, {lesson.begin(), lesson.end()},
+                     std::string("这是") + l.lab + "的实验，另一个实验室的实验，不是Lumora的实验，不能播放。"});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.messages.clear();
+    // Bound as it is: the bind writes its size into a document's header.
+    std::vector<uint8_t> bound = BindDocument(std::vector<uint8_t>(64, 1), c.document);
+    std::copy(c.document.begin(), c.document.end(), bound.begin() + 64);
+    BeThePlayer(bound);
+    TLumoraNetworkFrm form;
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], c.said));
+    ASSERT_EQ(form.scene->CountObjects(), 1);
+    EXPECT_FALSE(form.scene->Objects[0]->Visible);
+  }
 }
 
 // A player whose document would be larger than any optics document says it

@@ -18,7 +18,9 @@
 #include "platform/io/tests/temp_folder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/player_start.h"
+#include "platform/io/testing/lab_lessons.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/testing/refusal.h"
 #include "platform/ui/tests/mouse_and_typing.h"
 #include "platform/ui/timer.h"
 #include "thermal/annotations/tests/notes_afresh.h"
@@ -198,6 +200,7 @@ TEST_F(HeatWindow, SaysWhyItCannotOpen) {
     TForm1 form;
     form.FormShow();
     ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], c.message));
     EXPECT_EQ(ui_.messages[0].text, c.message);
     EXPECT_TRUE(form.manager->vessels.empty());
   }
@@ -220,6 +223,10 @@ TEST_F(HeatWindow, APayloadLargerThanAnyIsRefusedByItsSizeAlone) {
 // A refused lesson leaves nothing to play: the player says why and closes,
 // as a player with nothing bound does, where it stayed on an empty page (or
 // on the vessels read before a missing picture) with every command working.
+// Each is said in the box every lab's player refuses in (a line that is no
+// number was titled as the application, an old version carried the
+// information icon); another lab's lesson is said to be one, where it was
+// a number its first line is not.
 TEST_F(HeatWindow, ARefusedLessonIsSaidAndTheWindowCloses) {
   std::string not_a_number = PistonDocument();
   not_a_number.replace(not_a_number.find("\r\n100\r\n"), 7, "\r\n1OO\r\n");
@@ -229,17 +236,24 @@ TEST_F(HeatWindow, ARefusedLessonIsSaidAndTheWindowCloses) {
   std::vector<uint8_t> damaged = Bound(PistonDocument());
   damaged.resize(damaged.size() - 10);
   damaged.insert(damaged.end(), {64, 0, 0, 0});
-  const struct {
-    const char* what;
+  const std::string piston = PistonDocument();
+  struct Case {
+    std::string what;
     std::vector<uint8_t> program;
     std::string said;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"a line that is no number", Bound(not_a_number), "'1OO' 不是有效的整数值（第 8 行）"},
+      {"a text cut short", Bound(piston.substr(0, piston.size() / 2)), ""},
       {"pictures past the bound", Bound(tubes.Text()), "实验的图片太大：合计超过 1600 万像素"},
       {"an old version", Bound(PistonDocument("cylinder").replace(0, 3, "1.5")), kMsgOldVersion},
       {"a missing picture", Bound(PistonDocument("nowhere")), kMsgPictureMissing},
       {"a damaged payload", damaged, kMsgOpenError},
   };
+  for (const io::testing::LabLesson& l : io::testing::kLabLessons)
+    if (l.lab != std::string_view(io::kHeatLab))
+      cases.push_back({l.example, Bound(io::testing::ExampleBytes(l.example)),
+                       std::string("这是") + l.lab + "的实验，另一个实验室的实验，不是TorvaneHeatPlayer的实验，不能播放。"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ui_.messages.clear();
@@ -247,7 +261,7 @@ TEST_F(HeatWindow, ARefusedLessonIsSaidAndTheWindowCloses) {
     TForm1 form;
     form.Show();
     ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text.substr(0, c.said.size()), c.said);
+    EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], c.said));
     EXPECT_FALSE(form.Visible());
     EXPECT_FALSE(form.Timer1.Enabled());
   }
@@ -358,9 +372,8 @@ TEST_F(HeatWindow, ShowsTheReadersBoxes) {
   TForm1 form;
   form.FormShow();
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "相关目录或文件被修改，无法打开：找不到图片“Cylinder:nowhere.bmp”（汽缸“汽缸1”，第 7 行）");
-  EXPECT_EQ(ui_.messages[0].title, "错误");
-  EXPECT_EQ(ui_.messages[0].icon, sys::Icon::Error);
+  EXPECT_TRUE(sys::testing::ShownAsRefusal(
+      ui_.messages[0], "相关目录或文件被修改，无法打开：找不到图片“Cylinder:nowhere.bmp”（汽缸“汽缸1”，第 7 行）"));
 }
 
 TEST_F(HeatWindow, DragsAVesselAndAPistonWithTheMouse) {
@@ -551,7 +564,7 @@ TEST_F(HeatWindow, APlayerWithNothingBoundSaysSoAndCloses) {
   TForm1 form;
   form.Show();
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, kMsgNothingBound);
+  EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], kMsgNothingBound));
   EXPECT_FALSE(form.Visible());
   EXPECT_TRUE(form.manager->vessels.empty());
   EXPECT_FALSE(form.Unpacked().ok);

@@ -195,11 +195,8 @@ TEST(CutVoltFiles, APlayerThatLostItsEndIsSaidCut) {
     const ProgramPayload program = ReadProgramPayload(player);
     EXPECT_TRUE(program.ends_early);
     EXPECT_NE(program.status, ProgramPayload::Status::kBound);
-    const MessageBoxWords box = UnreadableBox(program, volt);
-    EXPECT_EQ(box.text, "不能打开文件“继电器”：文件不完整，它在第 " + std::to_string(n) +
-                            " 字节处就结束了，实验的内容还没有完，可能没有复制完。");
-    EXPECT_EQ(box.caption, "错误");
-    EXPECT_EQ(box.buttons, sys::Buttons::Ok);
+    EXPECT_EQ(UnreadableMessage(program, volt), "不能打开文件“继电器”：文件不完整，它在第 " + std::to_string(n) +
+                                                   " 字节处就结束了，实验的内容还没有完，可能没有复制完。");
     if (n == size - 5 || n == offset - 1) {
       const ToolRun run = Tool("info '" + player + "'", folder);
       EXPECT_EQ(run.status, 1);
@@ -207,13 +204,10 @@ TEST(CutVoltFiles, APlayerThatLostItsEndIsSaidCut) {
       EXPECT_EQ(run.err, SaidCut(player, n) + "\n");
     }
   }
-  // The other refusals keep their box.
+  // Damage that is no cut keeps its own words.
   ProgramPayload damaged;
   damaged.status = ProgramPayload::Status::kDamaged;
-  const MessageBoxWords box = UnreadableBox(damaged, volt);
-  EXPECT_EQ(box.text, kMsgCannotOpenProgram);
-  EXPECT_EQ(box.caption, "提示");
-  EXPECT_EQ(box.buttons, sys::Buttons::OkCancel);
+  EXPECT_EQ(UnreadableMessage(damaged, volt), kMsgCannotOpenProgram);
 }
 
 }  // namespace

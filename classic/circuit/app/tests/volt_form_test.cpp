@@ -33,7 +33,9 @@
 #include "platform/io/scratch_file.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/io/testing/shell_word.h"
+#include "platform/io/testing/lab_lessons.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/testing/refusal.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/player_start.h"
 
@@ -239,9 +241,8 @@ TEST_F(VoltWindow, DamagedPayloadIsReportedAndTheWindowCloses) {
   TForm1 form;
   form.Show();
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, "不能打开这个程序文件 ,请检查您的文件系统。");
-  EXPECT_EQ(ui_.messages[0].title, "提示");
-  EXPECT_EQ(ui_.messages[0].buttons, sys::Buttons::OkCancel);
+  // Only 确定: there is nothing to cancel.
+  EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], "不能打开这个程序文件 ,请检查您的文件系统。"));
   EXPECT_FALSE(form.Visible());
 }
 
@@ -276,22 +277,30 @@ std::string TextOfLines(const std::vector<std::string>& lines) {
 // A lesson whose text is refused leaves nothing to play: the player says
 // why and closes, as it does for pictures past the budget and as a player
 // with nothing bound does, where it stayed open on what it had read before
-// the refusal, every command working.
+// the refusal, every command working. Each is said in the box every lab's
+// player refuses in (they were untitled); another lab's lesson is said to
+// be one, where it was a header of no known version.
 TEST_F(VoltWindow, ARefusedTextIsSaidAndTheWindowCloses) {
   size_t digits = 0;
   std::vector<std::string> not_hexadecimal = SeriesLinesWithAPicture(digits);
   not_hexadecimal[digits][10] = 'G';
   std::string not_a_number = SeriesText();
   not_a_number.replace(not_a_number.find("\r\n5\r\n"), 5, "\r\n5O\r\n");
-  const struct {
-    const char* what;
-    std::string text, said;
-  } cases[] = {
+  const std::string series = SeriesText();
+  struct Case {
+    std::string what, text, said;
+  };
+  std::vector<Case> cases = {
       {"a picture's digit that is no hexadecimal digit", TextOfLines(not_hexadecimal),
        std::string(kMsgHexDataError) + "（实验文件第 " + std::to_string(digits + 1) + " 行第 11 个字符 'G' 不是十六进制数字）"},
       {"a line that is no number", not_a_number, "'5O' 不是有效的整数值（第 "},
+      {"a text cut short", series.substr(0, series.size() / 2), ""},
       {"a header of no version", "Torvane 电路部分 v9\r\n", kMsgBadHeader},
   };
+  for (const io::testing::LabLesson& l : io::testing::kLabLessons)
+    if (l.lab != std::string_view(io::kVoltLab))
+      cases.push_back({l.example, io::testing::ExampleBytes(l.example),
+                       std::string("这是") + l.lab + "的实验，另一个实验室的实验，不是TorvaneVoltPlayer的实验，不能播放。"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ui_.messages.clear();
@@ -299,7 +308,7 @@ TEST_F(VoltWindow, ARefusedTextIsSaidAndTheWindowCloses) {
     TForm1 form;
     form.Show();
     ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text.substr(0, c.said.size()), c.said);
+    EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], c.said));
     EXPECT_FALSE(form.Visible());
     EXPECT_FALSE(form.Timer1.Enabled());
   }
@@ -776,7 +785,7 @@ TEST_F(VoltWindow, PlayerWithNothingBoundSaysSoAndCloses) {
   TForm1 form;
   form.Show();
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].text, kMsgNothingBound);
+  EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], kMsgNothingBound));
   EXPECT_FALSE(form.Visible());
 }
 

@@ -22,7 +22,9 @@
 #include "classic/optics/player_file.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/io/testing/lab_lessons.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/testing/refusal.h"
 #include "platform/ui/application.h"
 #include "platform/ui/local_loop.h"
 #include "platform/ui/scroll_box.h"
@@ -116,19 +118,25 @@ TEST_F(LightWindow, ShowsTheExperimentOfItsOwnFileAndTracesOnRun) {
 }
 
 // A lesson the player cannot play is said and the player ends with status
-// 1, where it stayed open on what it had read. Its refusals carry the
-// title the other players' refusals carry (they carried the application's
-// 课件); a line that is no number keeps the application's own box, which
-// is titled as the application is.
+// 1, where it stayed open on what it had read. Every refusal, a line that
+// is no number and a text cut short included, is the box every lab's
+// player refuses in (a line that is no number was titled 课件); another
+// lab's lesson is said to be one, where it was a number its first line is
+// not.
 TEST_F(LightWindow, ARefusedLessonIsSaidAndThePlayerEnds) {
-  const struct {
-    const char* what;
-    std::string text, said, title;
-  } cases[] = {
-      {"a line that is no number", LensText("2OO"), "'2OO' 不是有效的浮点数值（第 47 行）", "课件"},
-      {"a text past its bound", LensText() + std::string(100000, '0'), kMsgTextTooLong, "提示"},
-      {"nothing bound", "", kMsgNothingBound, "提示"},
+  const std::string lens = LensText();
+  struct Case {
+    std::string what, text, said;
   };
+  std::vector<Case> cases = {
+      {"a line that is no number", LensText("2OO"), "'2OO' 不是有效的浮点数值（第 47 行）"},
+      {"a text cut short", lens.substr(0, lens.size() / 2), ""},
+      {"a text past its bound", lens + std::string(100000, '0'), kMsgTextTooLong},
+      {"nothing bound", "", kMsgNothingBound},
+  };
+  for (const io::testing::LabLesson& l : io::testing::kLabLessons)
+    cases.push_back({l.example, io::testing::ExampleBytes(l.example),
+                     std::string("这是") + l.lab + "的实验，另一个实验室的实验，不是TorvaneLightPlayer的实验，不能播放。"});
   ui::Application& app = *ui::Application::Instance();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,8 +146,7 @@ TEST_F(LightWindow, ARefusedLessonIsSaidAndThePlayerEnds) {
     TForm1 form;
     Show(form);
     ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].text.substr(0, c.said.size()), c.said);
-    EXPECT_EQ(ui_.messages[0].title, c.title);
+    EXPECT_TRUE(sys::testing::ShownAsRefusal(ui_.messages[0], c.said));
     EXPECT_EQ(form.player.Tables().LightRayTable.count, 0);
     EXPECT_FALSE(form.Visible());
     EXPECT_EQ(app.ExitStatus(), 1);
