@@ -2,7 +2,9 @@
 // Why a file could not be written or reached, in the words every program
 // puts in its Chinese sentences: the system's reasons are English, and a
 // teacher reads the message, not the error number.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace text {
 
@@ -44,5 +46,16 @@ inline constexpr char kEndedOldKept[] = "程序被结束，原来的文件保持
 inline constexpr char kEndedNoneMade[] = "程序被结束，文件没有写出";
 // True when `reason` is one of those two.
 bool SaysEnded(const std::string& reason);
+
+// Why a file whose bytes end before what they hold does is not opened: a
+// copy cut short or still under way, not a damaged file nor one of another
+// version. `size` is where it ends; `line` (1-based), for a text, the line
+// the reader still wanted there, 0 for none. Every lab's reader says it of
+// the file it names: "文件不完整，它在第 N 字节处就结束了，实验的内容还没有完，可能没有复制完".
+std::string CutShortWords(uint64_t size, uint64_t line = 0);
+// The same of a lab's player (`player`, as its section names it: "Lumora")
+// whose appended experiment ends early: the program is whole, what it
+// carries is not.
+std::string CutPlayerWords(std::string_view player, uint64_t size);
 
 }  // namespace text
