@@ -12,6 +12,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
+#include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 
 namespace optics {
@@ -143,9 +144,13 @@ void TLumoraNetworkFrm::StopMenuClick() {
 }
 
 void TLumoraNetworkFrm::OpenPageClick() {
-  ReadResult result = OpenDocumentPath(*scene, io::OwnExecutable(), true);
+  const std::string own = io::OwnExecutable();
+  ReadResult result = OpenDocumentPath(*scene, own, true);
   if (result.unreadable) {
-    ShowMessage(Because(kMsgOpenFailed, result.unreadable_reason));
+    // A player cut short is named, as a class copies players by name.
+    ShowMessage(Because(kMsgOpenFailed, result.cut_short ? "“" + text::WellFormedUtf8(io::NameOf(own)) + "”：" +
+                                                                result.unreadable_reason
+                                                          : result.unreadable_reason));
     return;
   }
   if (result.opened) {
