@@ -4,6 +4,8 @@
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/text/conversion_message.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/tool_messages.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -30,8 +32,10 @@ ExperimentFile Read(const std::string& path, bool program) {
   using Status = ExperimentFile::Status;
   ExperimentFile out;
   out.own_program = program;
+  out.path = path;
   out.reason = "无法读取" + QuotedName(path);
   const io::FileReader file(path);
+  out.size = file.Size();
   // Not opened, or a read failed: the file named, with why.
   const auto unread = [&](const std::string& why) {
     out.reason = program ? out.reason + "（" + why + "）" : tool_messages::CannotRead(path, why);
@@ -90,6 +94,12 @@ ExperimentFile Read(const std::string& path, bool program) {
 
 }  // namespace
 
+std::string CutShortRefusal(const std::string& path, uint64_t size, std::string_view text, const ReadResult& read) {
+  if (read.ended_at_line) return tool_messages::CannotRead(path, text::CutShortWords(size, read.ended_at_line));
+  const size_t line = text::LineEndedWithin(text);
+  return line ? tool_messages::CannotRead(path, text::CutShortWords(size, line)) : "";
+}
+
 ExperimentFile ReadExperimentFile(const std::string& path) { return Read(path, false); }
 
 ExperimentFile ReadPlayerPayload(const std::string& program_path) { return Read(program_path, true); }
@@ -111,8 +121,17 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
       return out;
   }
   if (!file.bound) {
-    out.read = LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()),
-                            PictureSource(bare_root), names);
+    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    const size_t names_before = names.Count();
+    out.read = LoadFromText(manager, text, PictureSource(bare_root), names);
+    // A file cut short is said so, named, whatever its reading met at its
+    // end, and nothing of it is shown.
+    if (std::string cut = CutShortRefusal(file.path, file.size, text, out.read); !cut.empty()) {
+      manager.Clear();
+      names.Truncate(names_before);
+      out.read = {};
+      out.read.error = std::move(cut);
+    }
     return out;
   }
   if (payload_folder.empty()) {

@@ -452,7 +452,8 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
   const std::string huge = sparse("huge.scp", "", uint64_t{1} << 30);
   const std::string junk = sparse("junk.scp", Document(), Document().size() + (uint64_t{100} << 20));
   const std::string huge_player = sparse("HugePlayer", "\x7F" "ELF", uint64_t{1} << 30);
-  const std::string hello = Write("hello.txt", "hello world");
+  // A line as the editor ends it: without its end, the text is cut short.
+  const std::string hello = Write("hello.txt", "hello world\r\n");
   std::filesystem::create_directories(dir_ + "/bad");
   std::filesystem::create_directories(dir_ + "/empty");
   // A glass whose mask is not beside it; and every picture the good document
@@ -504,6 +505,8 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
            " 字节，一个实验文档至多 4194304 字节\n"},
       // The player's own reader reads what is bound, and its word stands.
       {"bind '" + hello + "' '" + dir_ + "/out'", 1, "'hello world' 不是有效的浮点数值（第 1 行）"},
+      {"bind '" + Write("cut.txt", "hello world") + "' '" + dir_ + "/out'", 1,
+       "无法打开文件“" + dir_ + "/cut.txt”（文件不完整，它在第 11 字节处（第 1 行）就结束了"},
       // Bind changed nothing: it says it cannot bind, and names a picture
       // that does not decode by the file given for it.
       {"bind '" + Write("nowhere.scp", Document("nowhere")) + "' '" + dir_ + "/out'", 1,
