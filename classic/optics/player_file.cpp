@@ -210,15 +210,15 @@ LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
   LoadReport report = LoadExperimentLines(t, lines);
   if (bytes.path.empty()) return report;
   // Where the file ends, the line the loader still wanted there, or its
-  // last line, cut within (taken whole or stopped at, its value may be
-  // another: "160" cut to "16").
+  // last line, cut within, whatever the loader made of it: taken, its value
+  // may be another ("160" cut to "16"), and refused, it was no line.
   const auto cut = [&](uint64_t line) {
     return tool_messages::CannotRead(bytes.path, text::CutShortWords(bytes.file_size, line));
   };
   const size_t within = text::LineEndedWithin(bytes.text);
   if (report.ended_early) {
     report.message = cut(static_cast<uint64_t>(report.line) + 1);
-  } else if (within && (report.complete || report.line + 1 >= static_cast<int>(within))) {
+  } else if (within) {
     report = RefuseText(t, cut(within));
     report.line = static_cast<int>(within) - 1;
     report.ended_early = true;
