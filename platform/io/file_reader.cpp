@@ -79,6 +79,11 @@ std::string FileReader::UnreadableReason() const {
 bool FileReader::Missing() const { return !IsOpen() && (open_error_ == ENOENT || open_error_ == ENOTDIR); }
 
 std::string FileReader::ChangedSinceOpened() const {
+  const std::string how = ChangedHow();
+  return how.empty() ? "" : ChangedWhileReadWords(how);
+}
+
+std::string FileReader::ChangedHow() const {
   struct stat now;
   if (fd_ < 0 || fstat(fd_, &now) != 0) return "";
   const FileStamp stamp = StampOf(now);
@@ -93,9 +98,8 @@ std::string FileReader::ChangedSinceOpened() const {
       (stamp.changed_ns == stamp_.changed_ns || nameless))
     return "";
   if (stamp.size != stamp_.size)
-    return ChangedWhileReadWords("打开时有 " + std::to_string(stamp_.size) + " 字节，现在有 " +
-                                 std::to_string(stamp.size) + " 字节");
-  return ChangedWhileReadWords("在原处被改写了，长度仍是 " + std::to_string(stamp.size) + " 字节");
+    return "打开时有 " + std::to_string(stamp_.size) + " 字节，现在有 " + std::to_string(stamp.size) + " 字节";
+  return "在原处被改写了，长度仍是 " + std::to_string(stamp.size) + " 字节";
 }
 
 std::string FileReader::ReadFailure() const {

@@ -75,6 +75,10 @@ class FileReader {
   // too); empty when it is. A file replaced by another under its name (or
   // removed) is as it was: its bytes are whole, read from the file opened.
   std::string ChangedSinceOpened() const;
+  // How it is no longer as it was opened, the words in the brackets of
+  // those ("打开时有 N 字节，现在有 M 字节", "在原处被改写了，长度仍是 N 字节"):
+  // what a bind says of a file it read in parts. Empty when it is.
+  std::string ChangedHow() const;
 
  private:
   bool ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const;

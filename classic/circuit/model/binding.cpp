@@ -19,9 +19,11 @@ namespace {
 using Outcome = BoundPlayer::Outcome;
 
 // What is said of a file that bind opened and can no longer read whole:
-// that it changed meanwhile, as a file cut or rewritten shorter has.
-std::string Changed(const std::string& path, uint64_t opened) {
-  const std::string how = io::ChangedLengthReason(path, opened);
+// that it changed meanwhile, as a file cut or rewritten shorter has, or
+// one written over in place (which every read of it refuses).
+std::string Changed(const std::string& path, const io::FileReader& file) {
+  std::string how = io::ChangedLengthReason(path, file.Size());
+  if (how.empty()) how = file.ChangedHow();
   return how.empty() ? "" : tool_messages::ChangedWhileBound(path, how);
 }
 
@@ -146,8 +148,8 @@ class Binder {
     return false;
   }
   // A file opened whole that could not be read whole after.
-  bool Unreadable(const std::string& path, uint64_t opened) {
-    const std::string changed = Changed(path, opened);
+  bool Unreadable(const std::string& path, const io::FileReader& file) {
+    const std::string changed = Changed(path, file);
     return changed.empty() ? Fail(Outcome::kCannotRead, path) : Refuse({changed});
   }
   // Bytes of the bound player; a write that fails says so through
@@ -162,7 +164,7 @@ class Binder {
     bool written = true;
     if (file.ReadInPieces(offset, count, [&](std::span<const uint8_t> piece) { return written = Write(piece); }))
       return true;
-    return written ? Unreadable(path, file.Size()) : false;
+    return written ? Unreadable(path, file) : false;
   }
   // Room in the payload for a block of `bytes`; false when it would not fit.
   bool Fits(uint64_t bytes) {
@@ -215,7 +217,7 @@ class Binder {
     if (!r.header_ok || !r.complete) {
       // A text cut or rewritten under bind reads as one that ends early:
       // say what happened to it, as of a picture.
-      const std::string changed = Changed(files_.text, text_->Size());
+      const std::string changed = Changed(files_.text, *text_);
       return Refuse(changed.empty() ? r.messages : std::vector<std::string>{changed});
     }
     // Whatever follows where the reading ended, which the player reads no
@@ -276,7 +278,7 @@ class Binder {
     // not: the teacher's picture would be missing from the lesson without a
     // word, such as one caught empty while it is being rewritten.
     if (given.file->Size() == 0) return Refuse({tool_messages::EmptyNotABitmap(given.path)});
-    if (given.head.empty()) return Unreadable(given.path, given.file->Size());
+    if (given.head.empty()) return Unreadable(given.path, *given.file);
     const uint64_t file_bytes = given.file->Size();
     const std::optional<uint64_t> rows = maker_.BmpPieceBytes(given.head, file_bytes);
     if (rows && !Fits(*rows)) return Fail(Outcome::kTooLarge, given.path);
@@ -291,7 +293,7 @@ class Binder {
     if (!Count(uint32_t(*rows))) return false;
     WrittenPieces pieces(given, *rows, *write_);
     const bool decoded = maker_.FromBmpPieces(*rows, pieces) != nullptr;
-    if (!pieces.Finish()) return pieces.Cut() ? Unreadable(given.path, given.file->Size()) : false;
+    if (!pieces.Finish()) return pieces.Cut() ? Unreadable(given.path, *given.file) : false;
     return decoded || Refuse({not_a_bitmap});
   }
 
@@ -324,7 +326,7 @@ class Binder {
     };
     std::vector<uint8_t> own;
     const bool decoded = maker_.FromOwnBmpBytes(given.file->Size(), pull, own) != nullptr;
-    if (cut) return Unreadable(given.path, given.file->Size());
+    if (cut) return Unreadable(given.path, *given.file);
     // What did not decode within the room may have needed more of it.
     if (decoded ? !Fits(own.size()) : past_room) return Fail(Outcome::kTooLarge, given.path);
     if (!decoded) return Refuse({not_a_bitmap});

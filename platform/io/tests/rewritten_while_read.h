@@ -16,13 +16,6 @@
 
 namespace io::testing {
 
-namespace rewritten_detail {
-
-inline std::string& Target() {
-  static std::string path;
-  return path;
-}
-
 // Returns once the file system's clock has ticked past the last change of
 // `path`, as a change now stamps it: a change within the tick it was last
 // changed in would leave its change time as it was (on a system without
@@ -32,7 +25,8 @@ inline void PastTheTickOf(const std::string& path) {
   if (stat(path.c_str(), &st) != 0) return;
   const std::string probe = path + ".tick";
   for (int i = 0; i < 1'000'000; ++i) {
-    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    unlink(probe.c_str());  // made anew, stamped now
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) break;
     struct stat now;
     const bool past = fstat(fd, &now) == 0 && (now.st_ctim.tv_sec > st.st_ctim.tv_sec ||
@@ -42,6 +36,13 @@ inline void PastTheTickOf(const std::string& path) {
     if (past) break;
   }
   unlink(probe.c_str());
+}
+
+namespace rewritten_detail {
+
+inline std::string& Target() {
+  static std::string path;
+  return path;
 }
 
 inline void Rewrite(const std::string& path) {
