@@ -13,6 +13,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/scratch_file.h"
+#include "platform/io/tests/rewritten_while_read.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/text/cp936.h"
 #include "platform/text/file_bytes.h"
@@ -396,6 +397,23 @@ TEST_F(Binding, ALessonMissingAPictureIsRefusedBeforeAnyIsCopied) {
   ASSERT_EQ(checked.check.read.messages.size(), 1u);
   EXPECT_EQ(checked.check.read.messages[0].Shown(),
             std::string(kMsgCannotBind) + "：找不到图片“Cylinder:mine.bmp”（汽缸“c”，第 7 行）");
+}
+
+// A picture written over in place once bind opened it (its length as it
+// was) is said to have changed, with how, naming it: its head and the rest
+// would be of two versions. Not a file that cannot be read.
+TEST_F(Binding, APictureWrittenOverOnceOpenedIsSaidToHaveChanged) {
+  const std::vector<GivenFile> files = Open();
+  io::testing::PastTheTickOf(paths_[0]);
+  {
+    std::fstream f(paths_[0], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(100);
+    f << "rewritten";
+  }
+  const CheckedBinding checked = Check(files);
+  EXPECT_EQ(checked.check.refusal,
+            WithReason(kMsgOpenError, "“" + paths_[0] + "”在绑定时变了（在原处被改写了，长度仍是 " +
+                                          std::to_string(std::filesystem::file_size(paths_[0])) + " 字节），无法绑定。"));
 }
 
 TEST(DirectoryList, ReadsKindsAndNamesInOrder) {
