@@ -454,6 +454,12 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
   const std::string huge_player = sparse("HugePlayer", "\x7F" "ELF", uint64_t{1} << 30);
   // A line as the editor ends it: without its end, the text is cut short.
   const std::string hello = Write("hello.txt", "hello world\r\n");
+  // Cut after its 9th line: its lines run out as bind and info read it.
+  const std::string whole_document = Document();
+  size_t nine = 0;
+  for (int n = 0; n < 9; ++n) nine = whole_document.find('\n', nine) + 1;
+  const std::string nine_lines = whole_document.substr(0, nine);
+  const std::string cut_lines = Write("cut_lines.scp", nine_lines);
   std::filesystem::create_directories(dir_ + "/bad");
   std::filesystem::create_directories(dir_ + "/empty");
   // A glass whose mask is not beside it; and every picture the good document
@@ -507,6 +513,10 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"bind '" + hello + "' '" + dir_ + "/out'", 1, "'hello world' 不是有效的浮点数值（第 1 行）"},
       {"bind '" + Write("cut.txt", "hello world") + "' '" + dir_ + "/out'", 1,
        "无法打开文件“" + dir_ + "/cut.txt”（文件不完整，它在第 11 字节处（第 1 行）就结束了"},
+      {"bind '" + cut_lines + "' '" + dir_ + "/out'", 1,
+       "无法打开文件“" + cut_lines + "”（文件不完整，它在第 " + std::to_string(nine_lines.size()) + " 字节处（第 10 行）就结束了"},
+      {"info '" + cut_lines + "'", 1,
+       "无法打开文件“" + cut_lines + "”（文件不完整，它在第 " + std::to_string(nine_lines.size()) + " 字节处（第 10 行）就结束了"},
       // Bind changed nothing: it says it cannot bind, and names a picture
       // that does not decode by the file given for it.
       {"bind '" + Write("nowhere.scp", Document("nowhere")) + "' '" + dir_ + "/out'", 1,
