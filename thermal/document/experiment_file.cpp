@@ -4,6 +4,7 @@
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/text/conversion_message.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/tool_messages.h"
@@ -69,7 +70,20 @@ ExperimentFile Read(const std::string& path, bool program) {
   }
   const uint64_t offset = uint64_t{(*tail)[0]} | uint64_t{(*tail)[1]} << 8 | uint64_t{(*tail)[2]} << 16 |
                           uint64_t{(*tail)[3]} << 24;
+  // A file given to be read that is a program cut short (a copy that
+  // stopped part-way): cut in its program, or a heat player whole whose
+  // last four bytes do not give where its program ends, as those of every
+  // bound one do, its payload cut with its offset.
+  const auto cut_program = [&]() -> std::optional<std::string> {
+    if (program) return std::nullopt;
+    if (!io::WholeProgram(file)) return text::CutShortWords(size);
+    const std::optional<uint64_t> image = io::ElfImageSize(file);
+    if (io::PlayerLab(file) == io::kHeatLab && image && *image < size && offset != *image)
+      return text::CutPlayerWords(io::kHeatLab, size);
+    return std::nullopt;
+  };
   if (offset > size - 4) {
+    if (const std::optional<std::string> cut = cut_program()) return unread(*cut);
     out.status = Status::kBadOffset;
     out.reason = text::CFormat("%s末尾记的实验数据位置 %llu 在文件之外（文件 %llu 字节）", QuotedName(path).c_str(),
                                static_cast<unsigned long long>(offset), static_cast<unsigned long long>(size));
@@ -80,6 +94,7 @@ ExperimentFile Read(const std::string& path, bool program) {
     out.reason = PayloadPastBound(path, size - 4 - offset);
     return out;
   }
+  if (const std::optional<std::string> cut = cut_program()) return unread(*cut);
   // The payload with the offset after it read as 0: where the payload now
   // begins. Read at once, not grown by four bytes after: a payload of tens
   // of megabytes was copied again for them.

@@ -495,7 +495,8 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"info '" + dir_ + "/missing.scp'", 1, "无法打开文件“" + dir_ + "/missing.scp”（文件不存在）。\n"},
       {"info '" + old + "'", 1, "无法打开旧版本的文件：格式 '1.5' 早于 2.0（第 1 行）"},
       {"run '" + old + "' --ticks 1", 1, "无法打开旧版本的文件：格式 '1.5' 早于 2.0（第 1 行）"},
-      {"info '" + rubbish + "'", 1, "打开时出错：程序后没有图片目录表"},
+      // Twelve bytes of a program: one cut short.
+      {"info '" + rubbish + "'", 1, "无法打开文件“" + rubbish + "”（文件不完整，它在第 12 字节处就结束了"},
       {"bind '" + good + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/a:b.bmp'", 1,
        "图片名“a:b”不是单纯的文件名"},
       {"bind '" + good + "' '" + dir_ + "/out' 'quota:" + dir_ + "/none.bmp'", 1, "无法打开文件“" + dir_ + "/none.bmp”"},

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
+#include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/rewritten_while_read.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/tool_messages.h"
 #include "thermal/document/experiment_file.h"
 #include "thermal/manager/manager.h"
@@ -71,6 +75,35 @@ TEST(CutShort, AShippedExampleCutShortAnywhereIsSaidToEndThere) {
       EXPECT_TRUE(o.opened.read.messages.empty());
       EXPECT_EQ(o.vessels, 0u);
     }
+  }
+}
+
+// A bound player cut short (a copy that stopped part-way), given to be
+// read: in its program, it is a file cut short; after it, it is said to be
+// a heat player cut short, where its last four bytes, no longer where its
+// program ends, read as an offset outside it or inside. Whole, it is no
+// file cut short.
+TEST(CutShort, ABoundPlayerCutShortIsSaidToBeAHeatPlayerCutShort) {
+  io::testing::TempFolder folder;
+  const auto examples = ShippedExamples();
+  ASSERT_FALSE(examples.empty());
+  const std::string program = io::testing::StandInProgram(std::string(2000, 'p'), io::kHeatLab);
+  io::PayloadWriter payload;
+  payload.Add(std::string_view("0\r\n"));
+  payload.Add(examples[0].second);
+  const std::vector<uint8_t> bound = payload.Bind(io::testing::Bytes(program));
+  const std::string whole = folder.Write("whole", bound);
+  EXPECT_EQ(ReadExperimentFile(whole).reason.find("文件不完整"), std::string::npos);
+  for (size_t n = 8; n < bound.size(); n += 37) {
+    SCOPED_TRACE(n);
+    const std::string cut = (folder.path / "cut").string();
+    std::filesystem::remove(cut);
+    folder.Write("cut", std::vector<uint8_t>(bound.begin(), bound.begin() + ptrdiff_t(n)));
+    const ExperimentFile read = ReadExperimentFile(cut);
+    EXPECT_EQ(read.status, ExperimentFile::Status::kCannotOpen);
+    EXPECT_EQ(read.reason, tool_messages::CannotRead(cut, n <= program.size()
+                                                              ? text::CutShortWords(n)
+                                                              : text::CutPlayerWords("TorvaneHeatPlayer", n)));
   }
 }
 
