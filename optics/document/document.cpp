@@ -297,7 +297,7 @@ std::string NoMarker() { return Because(kMsgBadExe, std::string("文件末尾没
 
 // A document longer than any the reader takes, refused by its length;
 // `named` says whose it is ("文件“lens.exo”", "文件“player”中的文档"),
-// "" for bytes that came from no file ("文档").
+// "文档" for bytes that came from no file.
 std::optional<std::string> TooLong(uint64_t length, const std::string& named = "文档") {
   if (length <= kMaxDocumentBytes) return std::nullopt;
   return Because(kMsgDocumentTooLarge,
@@ -351,9 +351,8 @@ bool BareCutShort(std::span<const uint8_t> doc, uint64_t file_size) {
 // file of `file_size` bytes) after the header checks. A bare document
 // (`bare`: the whole file, no trailer) ends where its header's size field
 // says: one that ends before is cut short.
-ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> doc, uint64_t file_size, bool bare,
-                  const std::string& named = "文档") {
-  if (const std::optional<std::string> refusal = TooLong(doc.size(), named)) return Refused(*refusal);
+ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> doc, uint64_t file_size, bool bare) {
+  if (const std::optional<std::string> refusal = TooLong(doc.size())) return Refused(*refusal);
   if (bare && BareCutShort(doc, file_size)) return CutShort(text::CutShortWords(file_size));
   if (doc.size() < kDocumentHeaderSize) {
     return Refused(Because(kMsgBadExe, text::CFormat("文档不足 %zu 字节的文件头", kDocumentHeaderSize)));
