@@ -133,7 +133,7 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, 
         return false;
       }
       if (unpacked.ends_early)
-        std::cerr << tool_messages::CannotRead(path, text::EndsEarlyWords(file.Size())) << "\n";
+        std::cerr << tool_messages::CannotRead(path, text::CutShortWords(file.Size())) << "\n";
       else
         std::cerr << (unpacked.message.empty() ? circuit::kMsgNotAnExperiment : unpacked.message) << "\n";
       return false;

@@ -394,6 +394,13 @@ int Bind(const std::vector<std::string>& args) {
               << "\n";
     return 1;
   }
+  // A lesson cut short is said so, naming it, as its opening says it:
+  // whose last line has no line end here, whose lines run out once it is read.
+  const std::string_view text(reinterpret_cast<const char*>(doc.bytes.data()), doc.bytes.size());
+  if (const std::string cut = thermal::CutShortRefusal(args[1], doc.size, text, {}); !cut.empty()) {
+    std::cerr << cut << "\n";
+    return 1;
+  }
   const io::FileReader player(player_path);
   if (!player.IsOpen()) {
     tool_args::SayTemplateCannotBeOpened(player_path);
@@ -442,6 +449,10 @@ int Bind(const std::vector<std::string>& args) {
   if (!binding.unwritten.empty()) {
     std::cerr << tool_messages::CannotBind(io::TempFolderWriteFailure("图片和实验文档", folder, binding.unwritten))
               << "\n";
+    return 1;
+  }
+  if (binding.check.read.ended_at_line) {
+    std::cerr << thermal::CutShortRefusal(args[1], doc.size, text, binding.check.read) << "\n";
     return 1;
   }
   bool loaded = false;

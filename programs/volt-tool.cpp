@@ -167,7 +167,7 @@ bool Open(const std::string& path, Session& s) {
   // A player or a text file cut short is said so, named, in the words
   // every lab's tool says it.
   if (program.ends_early || (!s.bound && s.player.last_read.ends_early)) {
-    std::cerr << tool_messages::CannotRead(path, text::EndsEarlyWords(io::FileReader(path).Size())) << "\n";
+    std::cerr << tool_messages::CannotRead(path, text::CutShortWords(io::FileReader(path).Size())) << "\n";
     return false;
   }
   if (start == VoltPlayer::Start::kProgramUnreadable) {

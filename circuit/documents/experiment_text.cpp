@@ -310,7 +310,7 @@ bool TextFileEndsEarly(std::string_view bytes, const ReadOutcome& read) {
 }
 
 std::string TextFileEndsEarlyMessage(const std::string& path, uint64_t size) {
-  return tool_messages::CannotRead(text::WellFormedUtf8(path), text::EndsEarlyWords(size));
+  return tool_messages::CannotRead(text::WellFormedUtf8(path), text::CutShortWords(size));
 }
 
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {

@@ -172,7 +172,7 @@ UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std
   // as one.
   if (io::ProgramCutShort(program)) {
     UnpackedExperiment cut = Failed("");
-    cut.message = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(program_path)), text::EndsEarlyWords(size));
+    cut.message = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(program_path)), text::CutShortWords(size));
     cut.ends_early = true;
     return cut;
   }

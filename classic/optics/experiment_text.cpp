@@ -252,8 +252,10 @@ class Loader {
   // that is there but holds no number the record keeps says what it holds:
   // a number out of that range (1e308 for a float32) or no number.
   bool NotANumber(int line, text::NumberRange range) {
-    if (line < 0 || static_cast<size_t>(line) >= lines_.size())
+    if (line < 0 || static_cast<size_t>(line) >= lines_.size()) {
+      report_.ended_early = true;
       return Conversion(line, text::EndOfTextMessage(static_cast<size_t>(line) + 1));
+    }
     return Conversion(line, text::NumberLineMessage(Decoded(Line(line)), range, static_cast<size_t>(line) + 1));
   }
 

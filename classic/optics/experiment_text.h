@@ -35,6 +35,7 @@ struct LoadReport {
   bool complete = true;           // every line taken and every limit kept
   bool conversion_error = false;  // stopped at a line that is no number
   int line = -1;                  // the line loading stopped at (0-based), -1 for the whole text
+  bool ended_early = false;       // stopped at a line past the text's last: it ended early
   std::string message;            // what the user is told; empty when complete
 };
 

@@ -10,6 +10,9 @@
 #include "platform/io/lesson_lab.h"
 #include "platform/io/program_image.h"
 #include "platform/text/cp936.h"
+#include "platform/text/conversion_message.h"
+#include "platform/text/file_errors.h"
+#include "platform/text/tool_messages.h"
 
 namespace light {
 
@@ -154,10 +157,21 @@ ExperimentBytes AppendedTail(const io::FileReader& f, const std::string& player_
 
 }  // namespace
 
+namespace {
+
+// What was read of the file at `path`, opened as `f`, named by it.
+ExperimentBytes Of(const std::string& path, const io::FileReader& f, ExperimentBytes bytes) {
+  bytes.path = path;
+  bytes.file_size = f.Size();
+  return bytes;
+}
+
+}  // namespace
+
 ExperimentBytes ReadAppendedText(const std::string& player_path) {
   const io::FileReader f(player_path);
   if (!f.IsOpen()) return Unread(f.UnreadableReason());
-  return AppendedTail(f, player_path);
+  return Of(player_path, f, AppendedTail(f, player_path));
 }
 
 ExperimentBytes ReadExperimentFile(const std::string& path) {
@@ -165,14 +179,14 @@ ExperimentBytes ReadExperimentFile(const std::string& path) {
   if (!f.IsOpen()) return Unread(f.UnreadableReason());
   const std::optional<std::vector<uint8_t>> head = f.Read(0, std::min<uint64_t>(f.Size(), 4));
   if (!head) return Unread(f.ReadFailure());
-  if (IsProgram(*head)) return AppendedTail(f, path);
-  return Tail(f, 0);
+  if (IsProgram(*head)) return Of(path, f, AppendedTail(f, path));
+  return Of(path, f, Tail(f, 0));
 }
 
 ExperimentBytes ReadBareText(const std::string& path) {
   const io::FileReader f(path);
   if (!f.IsOpen()) return Unread(f.UnreadableReason());
-  return Tail(f, 0);
+  return Of(path, f, Tail(f, 0));
 }
 
 LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
@@ -181,22 +195,41 @@ LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
   switch (bytes.status) {
     case ExperimentBytes::Status::Unreadable:
       return RefuseText(t, kMsgTextUnreadable);
-    case ExperimentBytes::Status::TooLong:
+    case ExperimentBytes::Status::TooLong: {
+      // Named as the user knows the file: by its name.
+      const std::string name = text::WellFormedUtf8(io::NameOf(bytes.player.empty() ? bytes.path : bytes.player));
       return RefuseText(t, std::string(kMsgTextTooLong) + "（" +
-                               (bytes.player.empty() ? std::string("这个")
-                                                     : "“" + text::WellFormedUtf8(io::NameOf(bytes.player)) + "”末尾的") +
-                               "实验数据有 " + std::to_string(bytes.length) + " 字节）");
+                               (!bytes.player.empty() ? "“" + name + "”末尾的实验数据"
+                                : bytes.path.empty()  ? std::string("这个实验数据")
+                                                      : "文件“" + name + "”") +
+                               "有 " + std::to_string(bytes.length) + " 字节）");
+    }
     case ExperimentBytes::Status::Ok:
       break;
   }
   lines = SplitLines(bytes.text);
-  const LoadReport report = LoadExperimentLines(t, lines);
+  LoadReport report = LoadExperimentLines(t, lines);
   // Another lab's lesson stumbles at its first lines: said for what it is.
   if (!report.complete) {
     if (const auto other = io::AnotherLabsLesson(bytes.text, io::kLightLab)) {
       lines.clear();
       return RefuseText(t, *other);
     }
+  }
+  if (bytes.path.empty()) return report;
+  // Where the file ends, the line the loader still wanted there, or its
+  // last line, cut within, whatever the loader made of it: taken, its value
+  // may be another ("160" cut to "16"), and refused, it was no line.
+  const auto cut = [&](uint64_t line) {
+    return tool_messages::CannotRead(bytes.path, text::CutShortWords(bytes.file_size, line));
+  };
+  const size_t within = text::LineEndedWithin(bytes.text);
+  if (report.ended_early) {
+    report.message = cut(static_cast<uint64_t>(report.line) + 1);
+  } else if (within) {
+    report = RefuseText(t, cut(within));
+    report.line = static_cast<int>(within) - 1;
+    report.ended_early = true;
   }
   return report;
 }

@@ -42,6 +42,10 @@ struct ExperimentBytes {
   std::string player;
   // Why an unreadable file was not read, in io::FileReader's words.
   std::string reason;
+  // The file the text was read from, as given, and its length: a text that
+  // ends early is said of it, named ("" for bytes from no file).
+  std::string path;
+  uint64_t file_size = 0;
 };
 
 // The text of a file: the tail of a bound player, or a bare text file
@@ -52,7 +56,10 @@ ExperimentBytes ReadAppendedText(const std::string& player_path);
 // A file taken whole as a bare text, whatever its first bytes.
 ExperimentBytes ReadBareText(const std::string& path);
 // Loads the bytes into the tables as the player does, the lines into
-// `lines`; an unreadable or overlong text is refused with its message.
+// `lines`; an unreadable or overlong text is refused with its message. A
+// text read from a file that ends early (its lines run out before the
+// tables do, or its last line has no line end, as every text the editor
+// wrote has) is refused as a file cut short, naming it and where it ends.
 LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
                                std::vector<std::string>& lines);
 // The player program cut to its own image, filled to the text's start and

@@ -205,7 +205,7 @@ OpenResult CannotRead(const std::string& path, const std::string& why) {
 // A lesson whose bytes end before its contents do: a copy cut short or
 // still under way, not a lesson of another version nor a damaged one.
 OpenResult EndsEarly(const std::string& path, uint64_t size) {
-  OpenResult result = CannotRead(path, text::EndsEarlyWords(size));
+  OpenResult result = CannotRead(path, text::CutShortWords(size));
   result.ends_early = true;
   return result;
 }
@@ -253,11 +253,9 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
   } catch (const std::bad_alloc&) {
     return NoRoomToRead(path, file.Size());
   }
-  // Cut or rewritten under the read (a copy still under way), or the disk
-  // failed it.
+  // Cut or rewritten under the read (a copy still under way: the read
+  // compares the file's stamp once it has its bytes), or the disk failed it.
   if (!bytes) return CannotRead(path, file.ReadFailure());
-  // Written over in place while it was read: some of each version.
-  if (std::string changed = file.ChangedSinceOpened(); !changed.empty()) return CannotRead(path, changed);
   OpenResult result = LoadExperiment(*bytes, path, previous, model, media);
   if (result.ends_early) return EndsEarly(path, bytes->size());
   return result;

@@ -13,6 +13,7 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/refusal_box.h"
+#include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 
 namespace optics {
@@ -144,9 +145,13 @@ void TLumoraNetworkFrm::StopMenuClick() {
 }
 
 void TLumoraNetworkFrm::OpenPageClick() {
-  ReadResult result = OpenDocumentPath(*scene, io::OwnExecutable(), true);
+  const std::string own = io::OwnExecutable();
+  ReadResult result = OpenDocumentPath(*scene, own, true);
   if (result.unreadable) {
-    sys::ShowRefusal(Because(kMsgOpenFailed, result.unreadable_reason));
+    // A player cut short is named, as a class copies players by name.
+    sys::ShowRefusal(Because(kMsgOpenFailed, result.cut_short ? "“" + text::WellFormedUtf8(io::NameOf(own)) + "”：" +
+                                                                     result.unreadable_reason
+                                                               : result.unreadable_reason));
     return;
   }
   if (result.opened) {

@@ -17,6 +17,7 @@
 #include "platform/io/program_image.h"
 #include "platform/io/stream.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/number.h"
 #include "platform/text/pixel_words.h"
 
@@ -295,11 +296,13 @@ ReadResult Refused(std::string message) {
 
 std::string NoMarker() { return Because(kMsgBadExe, std::string("文件末尾没有文档的标记 ") + kMarker); }
 
-// A document longer than any the reader takes, refused by its length.
-std::optional<std::string> TooLong(uint64_t length) {
+// A document longer than any the reader takes, refused by its length;
+// `named` says whose it is ("文件“lens.exo”", "文件“player”中的文档"),
+// "文档" for bytes that came from no file.
+std::optional<std::string> TooLong(uint64_t length, const std::string& named = "文档") {
   if (length <= kMaxDocumentBytes) return std::nullopt;
   return Because(kMsgDocumentTooLarge,
-                 text::CFormat("文档有 %llu 字节，光学文档至多 %llu 字节：图片合计 ",
+                 named + text::CFormat("有 %llu 字节，光学文档至多 %llu 字节：图片合计 ",
                                static_cast<unsigned long long>(length),
                                static_cast<unsigned long long>(kMaxDocumentBytes)) +
                      text::PixelBoundWords(kMaxDocumentPicturePixels) +
@@ -311,10 +314,50 @@ std::optional<std::string> TooLong(uint64_t length) {
 // As much of a text as tells another lab's lesson by its start.
 constexpr size_t kLessonStartBytes = 4096;
 
+ReadResult Unreadable(std::string reason) {
+  ReadResult result;
+  result.unreadable = true;
+  result.unreadable_reason = std::move(reason);
+  return result;
+}
+
+// A file that ends before what it holds does (a copy cut short or still
+// under way), `words` saying where: said as such, not as a damaged one.
+ReadResult CutShort(std::string words) {
+  ReadResult result = Unreadable(std::move(words));
+  result.cut_short = true;
+  return result;
+}
+
+// Fewer bytes than a document's header, each of them where a header's
+// fixed fields stand (its version 6.0, "vqs", "vivazo") what it would be
+// there: a bare document cut within its header (an empty file included).
+bool StartOfAHeader(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= kDocumentHeaderSize) return false;
+  const auto agrees = [&](size_t at, std::string_view field) {
+    for (size_t i = 0; i < field.size() && at + i < bytes.size(); ++i)
+      if (bytes[at + i] != static_cast<uint8_t>(field[i])) return false;
+    return true;
+  };
+  return agrees(0, std::string_view("\0\0\xC0\x40", 4)) && agrees(kMagicOffset, std::string_view("vqs\0", 4)) &&
+         agrees(kProductOffset, std::string_view("vivazo\0", 7));
+}
+
+// Whether a bare document of `file_size` bytes (`doc`, the whole file) ends
+// before its header says it does, or within its header.
+bool BareCutShort(std::span<const uint8_t> doc, uint64_t file_size) {
+  if (doc.size() < kDocumentHeaderSize) return StartOfAHeader(doc);
+  const int32_t size = Int32At(doc, kSizeFieldOffset);
+  return ProductMatches(doc.first(kDocumentHeaderSize)) && size >= 0 && static_cast<uint64_t>(size) > file_size;
+}
+
 // Reads the document `doc` (header first, up to a trailer or the end of a
-// file of `file_size` bytes) after the header checks.
-ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> doc, uint64_t file_size) {
+// file of `file_size` bytes) after the header checks. A bare document
+// (`bare`: the whole file, no trailer) ends where its header's size field
+// says: one that ends before is cut short.
+ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> doc, uint64_t file_size, bool bare) {
   if (const std::optional<std::string> refusal = TooLong(doc.size())) return Refused(*refusal);
+  if (bare && BareCutShort(doc, file_size)) return CutShort(text::CutShortWords(file_size));
   // Another lab's lesson has no document header: said for what it is.
   const auto another_labs = [doc] {
     return io::AnotherLabsLesson(
@@ -367,12 +410,47 @@ ReadResult OpenCompiledDocument(OpticsScene& scene, std::span<const uint8_t> fil
   ReadResult refused;
   const std::optional<uint64_t> offset = DocumentOffset(file.subspan(end), file.size(), refused);
   if (!offset) return refused;
-  return OpenAt(scene, file.subspan(static_cast<size_t>(*offset), end - static_cast<size_t>(*offset)), file.size());
+  return OpenAt(scene, file.subspan(static_cast<size_t>(*offset), end - static_cast<size_t>(*offset)), file.size(),
+                false);
 }
+
+namespace {
+
+// What a program file without a document's trailer says of itself when it
+// was cut short: a program that does not hold all its own bytes (cut in
+// its image), or Lumora whole with more after it than nothing, the
+// document it carried cut with its trailer. Nothing for any other file
+// (a bare document, a bare Lumora, another program), which the reader
+// refuses in its own words. `whole`, `lab` and `appended` ask the file.
+template <class Whole, class Lab, class Appended>
+std::optional<ReadResult> CutProgram(std::span<const uint8_t> head, uint64_t size, Whole whole, Lab lab,
+                                     Appended appended) {
+  if (head.size() < 4 || std::memcmp(head.data(), "\x7F" "ELF", 4) != 0) return std::nullopt;
+  if (!whole()) return CutShort(text::CutShortWords(size));
+  if (lab() == io::kOpticsLab && appended()) return CutShort(text::CutPlayerWords(io::kOpticsLab, size));
+  return std::nullopt;
+}
+
+std::optional<ReadResult> CutProgram(std::span<const uint8_t> file) {
+  return CutProgram(
+      file, file.size(), [&] { return io::WholeProgram(file); }, [&] { return io::PlayerLab(file); },
+      [&] { return io::ElfImageSize(file) != file.size(); });
+}
+
+std::optional<ReadResult> CutProgram(const io::FileReader& file) {
+  const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(file.Size(), 4));
+  if (!head) return std::nullopt;
+  return CutProgram(
+      *head, file.Size(), [&] { return io::WholeProgram(file); }, [&] { return io::PlayerLab(file); },
+      [&] { return !io::NothingAppended(file); });
+}
+
+}  // namespace
 
 ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file) {
   if (HasMarker(file)) return OpenCompiledDocument(scene, file);
-  return OpenAt(scene, file, file.size());
+  if (std::optional<ReadResult> cut = CutProgram(file)) return *cut;
+  return OpenAt(scene, file, file.size(), true);
 }
 
 namespace {
@@ -388,14 +466,29 @@ std::optional<DocumentPlace> PlaceDocument(const io::FileReader& file, ReadResul
   const uint64_t size = file.Size();
   const std::optional<std::vector<uint8_t>> trailer =
       size >= kTrailerSize ? file.Read(size - kTrailerSize, kTrailerSize) : std::nullopt;
+  // The trailer that could not be read is the file's to blame, said as the
+  // read failed (a file cut or rewritten while it is read, a disk error).
+  if (!trailer && size >= kTrailerSize) {
+    refused = Unreadable(file.ReadFailure());
+    return std::nullopt;
+  }
   DocumentPlace place{0, size, trailer && HasMarker(*trailer)};
   if (place.compiled) {
     const std::optional<uint64_t> at = DocumentOffset(*trailer, size, refused);
     if (!at) return std::nullopt;
     place.offset = *at;
     place.length = size - kTrailerSize - place.offset;
+  } else if (std::optional<ReadResult> cut = CutProgram(file)) {
+    refused = std::move(*cut);
+    return std::nullopt;
   }
   return place;
+}
+
+// Whose a document past the bound is, named as the user knows it: by its
+// file's name, its folder being the one given.
+std::string DocumentNamed(const std::string& path, const DocumentPlace& place) {
+  return "文件“" + text::WellFormedUtf8(io::NameOf(path)) + "”" + (place.compiled ? "中的文档" : "");
 }
 
 }  // namespace
@@ -413,13 +506,14 @@ ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool co
   if (!place) return refused;
   if (!place->compiled && compiled_only) return Refused(NoMarker());
   // Only the document is read, and only when it can be one.
-  if (const std::optional<std::string> refusal = TooLong(place->length)) return Refused(*refusal);
+  if (const std::optional<std::string> refusal = TooLong(place->length, DocumentNamed(path, *place)))
+    return Refused(*refusal);
   const std::optional<std::vector<uint8_t>> doc = file.Read(place->offset, place->length);
   if (!doc) {
     unreadable.unreadable_reason = file.ReadFailure();
     return unreadable;
   }
-  return OpenAt(scene, *doc, file.Size());
+  return OpenAt(scene, *doc, file.Size(), !place->compiled);
 }
 
 std::vector<uint8_t> WriteDocument(const OpticsScene& scene) {
@@ -466,7 +560,7 @@ BoundPlayer BindDocumentFile(std::span<const uint8_t> player, const std::string&
     const std::optional<DocumentPlace> place = PlaceDocument(file, bound.read);
     if (!place) return bound;
     // Refused by its length, unread, as the player refuses it.
-    if (const std::optional<std::string> refusal = TooLong(place->length)) {
+    if (const std::optional<std::string> refusal = TooLong(place->length, DocumentNamed(path, *place))) {
       bound.read = Refused(*refusal);
       return bound;
     }
@@ -474,6 +568,12 @@ BoundPlayer BindDocumentFile(std::span<const uint8_t> player, const std::string&
     if (!doc) {
       bound.read.unreadable = true;
       bound.read.unreadable_reason = file.ReadFailure();
+      return bound;
+    }
+    // A bare document that ends before its header says is cut short, which
+    // the bound player, its size field set anew, would not see.
+    if (!place->compiled && BareCutShort(*doc, file.Size())) {
+      bound.read = CutShort(text::CutShortWords(file.Size()));
       return bound;
     }
     bound.bytes = BindDocument(player, *doc);

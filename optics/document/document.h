@@ -51,6 +51,9 @@ struct ReadResult {
   bool opened = false;                // the scene was reset and read
   bool unreadable = false;            // the file could not be read at all (no message)
   std::string unreadable_reason;      // why, in the user's words, when it could not
+  // Unreadable for it ends before what it holds does (a copy cut short):
+  // the reason says where (text::CutShortWords, text::CutPlayerWords).
+  bool cut_short = false;
   std::vector<std::string> messages;  // in the order they were shown
 };
 

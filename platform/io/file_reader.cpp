@@ -79,19 +79,27 @@ std::string FileReader::UnreadableReason() const {
 bool FileReader::Missing() const { return !IsOpen() && (open_error_ == ENOENT || open_error_ == ENOTDIR); }
 
 std::string FileReader::ChangedSinceOpened() const {
+  const std::string how = ChangedHow();
+  return how.empty() ? "" : ChangedWhileReadWords(how);
+}
+
+std::string FileReader::ChangedHow() const {
   struct stat now;
   if (fd_ < 0 || fstat(fd_, &now) != 0) return "";
   const FileStamp stamp = StampOf(now);
-  // A change of its names alone (a save that renamed another file over it,
-  // a link made to it) moves its change time but leaves its bytes.
-  const bool names_changed = uint64_t(now.st_nlink) != links_;
+  // The change time moves on every write, and no one can set it back: a
+  // write in place whose write time was put back moves it, whether or not
+  // a name was given to the file meanwhile (a link made moves it too, and
+  // cannot be told from such a write, so it is said as a change). Only a
+  // file left with no name (a save renamed another over it, or it was
+  // removed) is as it was for that: no one reaches it any more to write it.
+  const bool nameless = now.st_nlink == 0 && links_ > 0;
   if (stamp.size == stamp_.size && stamp.modified_ns == stamp_.modified_ns &&
-      (stamp.changed_ns == stamp_.changed_ns || names_changed))
+      (stamp.changed_ns == stamp_.changed_ns || nameless))
     return "";
   if (stamp.size != stamp_.size)
-    return ChangedWhileReadWords("打开时有 " + std::to_string(stamp_.size) + " 字节，现在有 " +
-                                 std::to_string(stamp.size) + " 字节");
-  return ChangedWhileReadWords("在原处被改写了，长度仍是 " + std::to_string(stamp.size) + " 字节");
+    return "打开时有 " + std::to_string(stamp_.size) + " 字节，现在有 " + std::to_string(stamp.size) + " 字节";
+  return "在原处被改写了，长度仍是 " + std::to_string(stamp.size) + " 字节";
 }
 
 std::string FileReader::ReadFailure() const {
@@ -112,7 +120,19 @@ FileReader::~FileReader() {
 // the whole read, up to seconds on a busy machine.
 constexpr uint64_t kReadPiece = uint64_t(8) << 20;
 
+namespace {
+
+void (*read_watch)(const std::string& path) = nullptr;
+
+}  // namespace
+
+void WatchReadsForTests(void (*watch)(const std::string& path)) { read_watch = watch; }
+
 bool FileReader::ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const {
+  if (read_watch && !watched_) {
+    watched_ = true;
+    read_watch(path_);
+  }
   uint64_t done = 0;
   while (done < count) {
     // A process that is ending reads no further: a window asked to close
@@ -130,6 +150,14 @@ bool FileReader::ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const 
       return false;
     }
     done += static_cast<uint64_t>(n);
+  }
+  // Every reader takes what it read as one version of the file: bytes read
+  // while it was written over (in place, at its own length) are some of
+  // each, and are no version at all.
+  if (!ChangedSinceOpened().empty()) {
+    read_error_ = 0;
+    read_failed_ = true;
+    return false;
   }
   return true;
 }

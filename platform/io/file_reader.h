@@ -51,8 +51,10 @@ class FileReader {
   // open found no such file), which each program says in its own sentence.
   bool Missing() const;
   // `count` bytes from `offset`; nothing when the file does not hold them all
-  // or they cannot be read. A reader that takes a file's bytes as one
-  // version of it asks ChangedSinceOpened once it has read them.
+  // or they cannot be read, or when the file is no longer as it was opened
+  // once they are read (ChangedSinceOpened): every reader takes the bytes
+  // it read as one version of the file, the same that its earlier reads
+  // of it had, and says a file rewritten under it as such (ReadFailure).
   std::optional<std::vector<uint8_t>> Read(uint64_t offset, uint64_t count) const;
   // The same bytes in storage of their own that no one clears first (the
   // read writes every byte of it): what a large file read whole is held in.
@@ -68,11 +70,15 @@ class FileReader {
   // (a disk error); empty when no read has failed.
   std::string ReadFailure() const;
   // The same words when the file is no longer as it was opened, read or
-  // not (its length, its last write's time, or its last change's time
-  // though it has the names it had, any of which a write in place moves);
-  // empty when it is. A file replaced by another under its name is as it
-  // was: its bytes are whole, read from the file opened.
+  // not (its length, its last write's time, or its last change's time,
+  // any of which a write in place moves, and which a link made to it moves
+  // too); empty when it is. A file replaced by another under its name (or
+  // removed) is as it was: its bytes are whole, read from the file opened.
   std::string ChangedSinceOpened() const;
+  // How it is no longer as it was opened, the words in the brackets of
+  // those ("打开时有 N 字节，现在有 M 字节", "在原处被改写了，长度仍是 N 字节"):
+  // what a bind says of a file it read in parts. Empty when it is.
+  std::string ChangedHow() const;
 
  private:
   bool ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const;
@@ -85,7 +91,13 @@ class FileReader {
   uint64_t links_ = 0;          // its names when it was opened
   mutable int read_error_ = 0;  // the failed read's errno; 0 when the file ended first
   mutable bool read_failed_ = false;
+  mutable bool watched_ = false;  // WatchReadsForTests's watch was called for it
 };
+
+// For tests: `watch` is called with the path of each file a FileReader
+// opened, once, before its first read (a test changes the file there);
+// nullptr for none.
+void WatchReadsForTests(void (*watch)(const std::string& path));
 
 enum class LimitedRead { kRead, kCannotOpen, kTooLarge };
 

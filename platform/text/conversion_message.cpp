@@ -79,4 +79,20 @@ std::string EndOfTextMessage(std::size_t line) {
   return "文件不完整：第 " + std::to_string(line) + " 行之前已到文件末尾";
 }
 
+std::size_t LineEndedWithin(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  if (text.empty()) return 0;
+  const std::size_t first_end = text.find_first_of("\r\n");
+  const bool crlf = first_end != std::string_view::npos && text.substr(first_end).starts_with("\r\n");
+  if (text.back() == '\n' || (text.back() == '\r' && !crlf)) return 0;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    ++line;
+  }
+  // A text cut between a CR and its LF ends within the line the CR ended.
+  return text.back() == '\r' ? line - 1 : line;
+}
+
 }  // namespace text

@@ -35,5 +35,11 @@ std::string QuotedValue(std::string_view value);
 std::string ShownText(std::string_view text, std::size_t most);
 // A document whose lines ran out where line `line` (1-based) was expected.
 std::string EndOfTextMessage(std::size_t line);
+// The line (1-based) a document's text (up to a zero byte, which ends it)
+// ends within, when it ends within one: its last line has no line end, or
+// it ends with a CR where its lines end with CR LF. Every program that wrote
+// one ended each line, so such a text is a copy cut short. 0 when it ends
+// with its last line's end (an empty text included).
+std::size_t LineEndedWithin(std::string_view text);
 
 }  // namespace text

@@ -98,16 +98,23 @@ bool StickyFolderKeeps(const std::string& target) {
 
 bool SaysEnded(const std::string& reason) { return reason == kEndedOldKept || reason == kEndedNoneMade; }
 
-std::string EndsEarlyWords(uint64_t size) {
-  return "文件不完整，它在第 " + std::to_string(size) + " 字节处就结束了，实验的内容还没有完，可能没有复制完";
-}
-
 std::string CannotOpenFile(const std::string& path, const std::string& why) {
   return "不能打开文件“" + path + "”：" + why + "。";
 }
 
 std::string PastBoundWords(const std::string& what, uint64_t size, uint64_t most) {
   return what + "有 " + std::to_string(size) + " 字节，实验文件至多 " + std::to_string(most) + " 字节。";
+}
+
+std::string CutShortWords(uint64_t size, uint64_t line) {
+  return "文件不完整，它在第 " + std::to_string(size) + " 字节处" +
+         (line ? "（第 " + std::to_string(line) + " 行）" : std::string()) +
+         "就结束了，实验的内容还没有完，可能没有复制完";
+}
+
+std::string CutPlayerWords(std::string_view player, uint64_t size) {
+  return "文件不完整，它是" + std::string(player) + "播放器，在第 " + std::to_string(size) +
+         " 字节处就结束了，它带的实验还没有完，可能没有复制完";
 }
 
 }  // namespace text

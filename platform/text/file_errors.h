@@ -4,6 +4,7 @@
 // teacher reads the message, not the error number.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace text {
 
@@ -46,14 +47,19 @@ inline constexpr char kEndedNoneMade[] = "程序被结束，文件没有写出";
 // True when `reason` is one of those two.
 bool SaysEnded(const std::string& reason);
 
-// Why a lesson file (a lab's text or document, or a player with its lesson
-// bound to it) whose bytes end before its contents do, `size` bytes long,
-// was not opened: a copy cut short or still under way, not a lesson of
-// another version nor a damaged one. Every lab says it in these words, the
-// tools in tool_messages::CannotRead, the windows in CannotOpenFile.
-std::string EndsEarlyWords(uint64_t size);
+// Why a file whose bytes end before what they hold does is not opened: a
+// copy cut short or still under way, not a damaged file nor one of another
+// version. `size` is where it ends; `line` (1-based), for a text, the line
+// the reader still wanted there, 0 for none. Every lab's reader says it of
+// the file it names: "文件不完整，它在第 N 字节处就结束了，实验的内容还没有完，可能没有复制完";
+// the tools in tool_messages::CannotRead, the windows in CannotOpenFile.
+std::string CutShortWords(uint64_t size, uint64_t line = 0);
+// The same of a lab's player (`player`, as its section names it: "Lumora")
+// whose appended experiment ends early: the program is whole, what it
+// carries is not.
+std::string CutPlayerWords(std::string_view player, uint64_t size);
 // What a window says of a file (`path`, as the user knows it) it could not
-// open, and why (a clause such as EndsEarlyWords).
+// open, and why (a clause such as CutShortWords).
 std::string CannotOpenFile(const std::string& path, const std::string& why);
 // A lesson file past the bound of what its lab reads, named (`what`, say
 // "文件“x.txt”"), by its size and the bound.

@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/sanitizer.h"
+#include "platform/io/files.h"
 #include "platform/io/testing/shell_word.h"
 #include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/own_mounts.h"
@@ -267,6 +269,62 @@ TEST(ReadersInWords, EveryToolShortOfOpenFilesSaysSoOrReads) {
     }
   }
 #endif
+}
+
+// A file cut short (a copy that stopped part-way) is said so by each lab's
+// tool in torvane-tool's words, naming it and where it ends: a lesson, a
+// document or a text cut in its first bytes, its middle and its last line,
+// and a bound Lumora cut in the document it carries. Exit 1, never a file
+// of another product nor a wrong count.
+TEST(ReadersInWords, EveryLabsToolSaysAFileCutShortNamingIt) {
+  io::testing::TempFolder folder;
+  const auto cut_words = [](const std::string& path, uint64_t size, const std::string& line) {
+    return tool_messages::CannotRead(path, "文件不完整，它在第 " + std::to_string(size) + " 字节处" +
+                                               (line.empty() ? "" : "（第 " + line + " 行）") +
+                                               "就结束了，实验的内容还没有完，可能没有复制完");
+  };
+  const struct {
+    std::string tool, lesson;
+    bool lines;  // a text, whose cut names the line still wanted
+  } tools[] = {
+      {"torvane-tool", "/examples/free_fall.exp", false},
+      {"lumora-tool", "/examples/optics/periscope.exo", false},
+      {"heat-tool", "/examples/thermal/gas_laws.scp", true},
+      {"light-tool", "/examples/light/plane_mirror.txt", true},
+  };
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.tool);
+    const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(Source() + t.lesson);
+    ASSERT_TRUE(bytes);
+    const std::string whole(bytes->begin(), bytes->end());
+    for (const size_t n : {size_t{3}, whole.size() / 2, whole.size() - 1}) {
+      SCOPED_TRACE(n);
+      const std::string path = folder.Write("cut" + std::to_string(n) + fs::path(t.lesson).extension().string(),
+                                            whole.substr(0, n));
+      // Standard error alone: light-tool's info prints what it read before.
+      const CommandOutcome r =
+          RunCommand(ShellWord(Bin() + "/" + t.tool) + " info " + ShellWord(path) + " 2>&1 >/dev/null");
+      EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << r.output;
+      const std::string expected = cut_words(path, n, t.lines ? "@" : "");
+      if (t.lines) {  // the line, whichever it is
+        const size_t at = expected.find('@');
+        EXPECT_TRUE(r.output.starts_with(expected.substr(0, at)) && r.output.ends_with(expected.substr(at + 1) + "\n"))
+            << r.output;
+      } else {
+        EXPECT_EQ(r.output, expected + "\n");
+      }
+    }
+  }
+  // A bound Lumora, cut in what it carries.
+  const std::string bound = (folder.path / "LumoraLesson").string();
+  const CommandOutcome made = RunCommand(ShellWord(Bin() + "/lumora-tool") + " bind " +
+                                         ShellWord(Source() + "/examples/optics/periscope.exo") + " " + ShellWord(bound));
+  ASSERT_EQ(made.status, 0) << made.output;
+  const uint64_t size = fs::file_size(bound) - 100;
+  fs::resize_file(bound, size);
+  const CommandOutcome r = RunCommand(ShellWord(Bin() + "/lumora-tool") + " info " + ShellWord(bound) + " 2>&1");
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1) << r.output;
+  EXPECT_EQ(r.output, tool_messages::CannotRead(bound, text::CutPlayerWords("Lumora", size)) + "\n");
 }
 
 // torvane-tool refuses what is no lesson's file by what it is, naming it:

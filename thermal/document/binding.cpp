@@ -35,7 +35,9 @@ UnpackResult& Refused(UnpackResult& r, const std::string& reason) {
 // Why a file bind was given no longer holds what it held when it was
 // opened, or cannot be read.
 std::string CannotRead(const GivenFile& given) {
-  const std::string how = io::ChangedLengthReason(given.path, given.file->Size());
+  // Cut or grown, or written over in place (which every read of it refuses).
+  std::string how = io::ChangedLengthReason(given.path, given.file->Size());
+  if (how.empty()) how = given.file->ChangedHow();
   return how.empty() ? "无法读取图片文件" + QuotedName(given.path) : tool_messages::ChangedWhileBound(given.path, how);
 }
 
@@ -396,7 +398,8 @@ std::string WriteBoundPlayer(const CheckedBinding& binding, const io::FileReader
   // The player read for the copy no longer holds what it held when it was
   // opened (a copy or a build over it): the disk written to is fine.
   if (unread == &player) {
-    const std::string how = io::ChangedLengthReason(player_path, player.Size());
+    std::string how = io::ChangedLengthReason(player_path, player.Size());
+    if (how.empty()) how = player.ChangedHow();
     return how.empty() ? tool_messages::CannotRead(player_path) : tool_messages::ChangedWhileBound(player_path, how);
   }
   return tool_messages::CannotWrite(out, error);

@@ -4,6 +4,9 @@
 
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
+#include "platform/text/conversion_message.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/tool_messages.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
@@ -30,8 +33,10 @@ ExperimentFile Read(const std::string& path, bool program) {
   using Status = ExperimentFile::Status;
   ExperimentFile out;
   out.own_program = program;
+  out.path = path;
   out.reason = "无法读取" + QuotedName(path);
   const io::FileReader file(path);
+  out.size = file.Size();
   // Not opened, or a read failed: the file named, with why.
   const auto unread = [&](const std::string& why) {
     out.reason = program ? out.reason + "（" + why + "）" : tool_messages::CannotRead(path, why);
@@ -65,7 +70,20 @@ ExperimentFile Read(const std::string& path, bool program) {
   }
   const uint64_t offset = uint64_t{(*tail)[0]} | uint64_t{(*tail)[1]} << 8 | uint64_t{(*tail)[2]} << 16 |
                           uint64_t{(*tail)[3]} << 24;
+  // A file given to be read that is a program cut short (a copy that
+  // stopped part-way): cut in its program, or a heat player whole whose
+  // last four bytes do not give where its program ends, as those of every
+  // bound one do, its payload cut with its offset.
+  const auto cut_program = [&]() -> std::optional<std::string> {
+    if (program) return std::nullopt;
+    if (!io::WholeProgram(file)) return text::CutShortWords(size);
+    const std::optional<uint64_t> image = io::ElfImageSize(file);
+    if (io::PlayerLab(file) == io::kHeatLab && image && *image < size && offset != *image)
+      return text::CutPlayerWords(io::kHeatLab, size);
+    return std::nullopt;
+  };
   if (offset > size - 4) {
+    if (const std::optional<std::string> cut = cut_program()) return unread(*cut);
     out.status = Status::kBadOffset;
     out.reason = text::CFormat("%s末尾记的实验数据位置 %llu 在文件之外（文件 %llu 字节）", QuotedName(path).c_str(),
                                static_cast<unsigned long long>(offset), static_cast<unsigned long long>(size));
@@ -76,6 +94,7 @@ ExperimentFile Read(const std::string& path, bool program) {
     out.reason = PayloadPastBound(path, size - 4 - offset);
     return out;
   }
+  if (const std::optional<std::string> cut = cut_program()) return unread(*cut);
   // The payload with the offset after it read as 0: where the payload now
   // begins. Read at once, not grown by four bytes after: a payload of tens
   // of megabytes was copied again for them.
@@ -89,6 +108,12 @@ ExperimentFile Read(const std::string& path, bool program) {
 }
 
 }  // namespace
+
+std::string CutShortRefusal(const std::string& path, uint64_t size, std::string_view text, const ReadResult& read) {
+  if (read.ended_at_line) return tool_messages::CannotRead(path, text::CutShortWords(size, read.ended_at_line));
+  const size_t line = text::LineEndedWithin(text);
+  return line ? tool_messages::CannotRead(path, text::CutShortWords(size, line)) : "";
+}
 
 ExperimentFile ReadExperimentFile(const std::string& path) { return Read(path, false); }
 
@@ -111,8 +136,17 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
       return out;
   }
   if (!file.bound) {
-    out.read = LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()),
-                            PictureSource(bare_root), names);
+    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    const size_t names_before = names.Count();
+    out.read = LoadFromText(manager, text, PictureSource(bare_root), names);
+    // A file cut short is said so, named, whatever its reading met at its
+    // end, and nothing of it is shown.
+    if (std::string cut = CutShortRefusal(file.path, file.size, text, out.read); !cut.empty()) {
+      manager.Clear();
+      names.Truncate(names_before);
+      out.read = {};
+      out.read.error = std::move(cut);
+    }
     return out;
   }
   if (payload_folder.empty()) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "thermal/document/payload.h"
@@ -40,7 +41,19 @@ struct ExperimentFile {
   std::vector<uint8_t> bytes;
   // Why a file was not read: which file, and what about it.
   std::string reason;
+  // The file, as given, and its length once it was opened.
+  std::string path;
+  uint64_t size = 0;
 };
+
+// What is said of a document read from the file at `path` (`size` bytes,
+// `text` the document) that ends early, whose reading gave `read`: that the
+// file is cut short, naming it, where it ends and the line the reader still
+// wanted there. It ends early when its lines ran out before the reader was
+// done (or a count of records runs past them), or when its last line has
+// no line end, as every line the editor wrote has: "0.0812" cut to "0.08"
+// reads as a number. "" for a document that does not.
+std::string CutShortRefusal(const std::string& path, uint64_t size, std::string_view text, const ReadResult& read);
 
 // Whether the first bytes are those of a program (ELF).
 bool IsBoundPlayer(const std::vector<uint8_t>& head);

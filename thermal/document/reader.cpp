@@ -33,9 +33,12 @@ namespace {
 using text::TruncToInt;
 
 // A document that breaks the format; the scene it was read into is emptied.
+// `ended_at_line` (1-based) when it broke it by ending before that line.
 class DocumentError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit DocumentError(const std::string& what, size_t ended_at_line = 0)
+      : std::runtime_error(what), ended_at_line(ended_at_line) {}
+  size_t ended_at_line;
 };
 
 // One of the reader's message boxes: reading stops, what was read stays.
@@ -76,7 +79,7 @@ class Cursor {
 
   // The next line; the reference holds until the next call.
   const std::string& Text() {
-    if (lines_.AtEnd()) throw DocumentError(text::EndOfTextMessage(lines_.Taken() + 1));
+    if (lines_.AtEnd()) throw DocumentError(text::EndOfTextMessage(lines_.Taken() + 1), lines_.Taken() + 1);
     line_ = lines_.Next();
     return line_;
   }
@@ -105,8 +108,12 @@ class Cursor {
   int Count() {
     const int n = Int();
     if (n < 0) Fail(text::CFormat("记录数 %d 不对：不能小于 0", n));
+    // More records than lines left: the text ends before them (a copy cut
+    // short), after its last line.
     if (static_cast<size_t>(n) > lines_.Left())
-      Fail(text::CFormat("记录数 %d 不对：后面只剩 %zu 行", n, lines_.Left()));
+      throw DocumentError(text::CFormat("记录数 %d 不对：后面只剩 %zu 行", n, lines_.Left()) +
+                              text::CFormat("（第 %zu 行）", Line()),
+                          Line() + lines_.Left() + 1);
     return n;
   }
   int Code(int low, int high, const char* what) {
@@ -773,6 +780,7 @@ ReadResult ReadOnce(TManager& manager, std::string text, const PictureSource& pi
     manager.Clear();
     names.Truncate(names_before);
     result.error = e.what();
+    result.ended_at_line = e.ended_at_line;
   }
   return result;
 }

@@ -93,6 +93,9 @@ struct ReadResult {
   // place needs, an end before the reader is done, a count or code beyond
   // the limits): the error as the platform words it; the scene is left empty.
   std::string error;
+  // The error is that the text ended before this line (1-based): its lines
+  // ran out, or a count of records runs past them. 0 for any other.
+  size_t ended_at_line = 0;
   bool Complete() const { return messages.empty() && error.empty(); }
 };
 

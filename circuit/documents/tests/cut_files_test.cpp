@@ -60,7 +60,7 @@ std::set<size_t> SectionEnds(const std::string& bytes) {
 
 // What the tool says of a file cut after `size` bytes.
 std::string SaidCut(const std::string& path, uint64_t size) {
-  return tool_messages::CannotRead(path, text::EndsEarlyWords(size));
+  return tool_messages::CannotRead(path, text::CutShortWords(size));
 }
 
 struct ToolRun {

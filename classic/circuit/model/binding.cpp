@@ -19,9 +19,11 @@ namespace {
 using Outcome = BoundPlayer::Outcome;
 
 // What is said of a file that bind opened and can no longer read whole:
-// that it changed meanwhile, as a file cut or rewritten shorter has.
-std::string Changed(const std::string& path, uint64_t opened) {
-  const std::string how = io::ChangedLengthReason(path, opened);
+// that it changed meanwhile, as a file cut or rewritten shorter has, or
+// one written over in place (which every read of it refuses).
+std::string Changed(const std::string& path, const io::FileReader& file) {
+  std::string how = io::ChangedLengthReason(path, file.Size());
+  if (how.empty()) how = file.ChangedHow();
   return how.empty() ? "" : tool_messages::ChangedWhileBound(path, how);
 }
 
@@ -148,7 +150,7 @@ class Binder {
   // A file that cannot be opened, or was opened whole and could not be read
   // whole after: that it changed, or why it cannot be read.
   bool Unreadable(const io::FileReader& file, const std::string& path) {
-    const std::string changed = file.IsOpen() ? Changed(path, file.Size()) : "";
+    const std::string changed = file.IsOpen() ? Changed(path, file) : "";
     if (!changed.empty()) return Refuse({changed});
     out_.said = {file.IsOpen() ? file.ReadFailure() : file.UnreadableReason()};
     return Fail(Outcome::kCannotRead, path);
@@ -219,11 +221,11 @@ class Binder {
     if (!r.header_ok || !r.complete) {
       // A text cut or rewritten under bind reads as one that ends early:
       // say what happened to it, as of a picture.
-      const std::string changed = Changed(files_.text, text_->Size());
+      const std::string changed = Changed(files_.text, *text_);
       if (!changed.empty()) return Refuse({changed});
       // A file cut short, named, as the tool says it of any file it reads.
       if (r.ends_early)
-        return Refuse({tool_messages::CannotRead(files_.text, text::EndsEarlyWords(text_->Size()))});
+        return Refuse({tool_messages::CannotRead(files_.text, text::CutShortWords(text_->Size()))});
       return Refuse(r.messages);
     }
     // Whatever follows where the reading ended, which the player reads no

@@ -190,7 +190,7 @@ ProgramPayload ReadProgramPayload(const std::string& path) {
   // whatever bytes it stopped at: said for what it is, before they are read
   // as one.
   if (io::ProgramCutShort(*file)) {
-    out.refusal = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(path)), text::EndsEarlyWords(file->Size()));
+    out.refusal = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(path)), text::CutShortWords(file->Size()));
     out.ends_early = true;
     return out;
   }

@@ -255,11 +255,12 @@ TEST_F(LightTool, BindRefusesATextThePlayerCouldNotLoad) {
   std::string cut = MirrorScene().Text();
   cut.resize(cut.size() - 10);
   const std::pair<std::string, std::string> cases[] = {
-      {"hello world", "文件不完整：第 4 行之前已到文件末尾"},
-      {"", "文件不完整：第 4 行之前已到文件末尾"},
+      // Cut short, named, where it ends and the line still wanted there.
+      {"hello world", "bad1.txt”（文件不完整，它在第 11 字节处（第 4 行）就结束了"},
+      {"", "bad2.txt”（文件不完整，它在第 0 字节处（第 4 行）就结束了"},
       {"0\n0\n0\nthree\n", "'three' 不是有效的整数值（第 4 行）"},
-      {cut, "文件不完整"},
-      {std::string(kMaxTextBytes + 1, '0'), std::string(kMsgTextTooLong) + "（这个实验数据有 100000 字节）"},
+      {cut, "bad4.txt”（文件不完整，它在第 " + std::to_string(cut.size()) + " 字节处"},
+      {std::string(kMaxTextBytes + 1, '0'), std::string(kMsgTextTooLong) + "（文件“bad5.txt”有 100000 字节）"},
   };
   int n = 0;
   for (const auto& [text, message] : cases) {

@@ -132,17 +132,29 @@ TEST_F(BindAsThePlayerStarts, RefusesWhatThePlayerRefusesInItsWords) {
   // too: the picture box reads that field.
   std::vector<uint8_t> claiming = gfx::ClaimingBmp(8000, 4001);
   claiming[34] = 2;
+  // A document cut at `n` bytes, its header's size field saying so: damaged
+  // within, not cut short (which bind says of the file given, and the
+  // player would not see once bind set the field anew).
+  const auto cut_to = [](std::vector<uint8_t> d, size_t n) {
+    d.resize(n);
+    for (int i = 0; i < 4; ++i) d[4 + size_t(i)] = static_cast<uint8_t>(n >> (8 * i));
+    return d;
+  };
   const struct {
     const char* what;
     std::function<std::vector<uint8_t>()> doc;
   } cases[] = {
-      {"a document shorter than its header", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + 100); }},
+      {"a document shorter than its header, another product's", [&] {
+         std::vector<uint8_t> d(good.begin(), good.begin() + 100);
+         d[58] = 'V';
+         return d;
+       }},
       {"another product's header", [&] {
          std::vector<uint8_t> d = good;
          d[58] = 'V';
          return d;
        }},
-      {"a page record cut short", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + 150); }},
+      {"a page record cut short", [&] { return cut_to(good, 150); }},
       {"a ray width past what a picture needs",
        [] { return BindTestDocument([](OpticsScene& s) { s.Page->RayWidth = 65; }); }},
       {"a class no player knows", [&] {
@@ -153,10 +165,10 @@ TEST_F(BindAsThePlayerStarts, RefusesWhatThePlayerRefusesInItsWords) {
          d.insert(d.end(), name.begin(), name.end());
          return d;
        }},
-      {"a record running past the end", [] {
-         std::vector<uint8_t> d = BindTestDocument([](OpticsScene& s) { s.Append(CreateObjectByClassName(s, "FlatMirror")); });
-         d.resize(d.size() - 7);
-         return d;
+      {"a record running past the end", [&] {
+         const std::vector<uint8_t> d =
+             BindTestDocument([](OpticsScene& s) { s.Append(CreateObjectByClassName(s, "FlatMirror")); });
+         return cut_to(d, d.size() - 7);
        }},
       {"a coordinate that is no number", [] {
          return BindTestDocument([](OpticsScene& s) {
@@ -195,8 +207,13 @@ TEST_F(BindAsThePlayerStarts, RefusesWhatThePlayerRefusesInItsWords) {
       doc = Write("lesson.exo", good);
       std::filesystem::resize_file(doc, kMaxDocumentBytes + 1);
     }
-    const std::vector<std::string> player = PlayerSays(doc);
+    std::vector<std::string> player = PlayerSays(doc);
     ASSERT_FALSE(player.empty());
+    // A document past the bound is named by its file: the player by itself,
+    // bind by the lesson given.
+    const std::string named = "文件“player”中的文档";
+    if (const size_t at = player[0].find(named); at != std::string::npos)
+      player[0].replace(at, named.size(), "文件“lesson.exo”");
     const CommandResult bind = Bind(doc, out);
     EXPECT_EQ(bind.exit_code, 1);
     EXPECT_EQ(bind.lines, player);

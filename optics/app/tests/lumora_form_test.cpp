@@ -17,6 +17,9 @@
 #include "optics/scene/reference_frame.h"
 #include "platform/io/files.h"
 #include "platform/io/testing/lab_lessons.h"
+#include "platform/io/program_image.h"
+#include "platform/io/tests/stand_in_program.h"
+#include "platform/text/file_errors.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/testing/refusal.h"
 #include "platform/ui/application.h"
@@ -168,6 +171,20 @@ TEST_F(LumoraWindow, ARefusedDocumentIsSaidInTheLabsCommonBox) {
     ASSERT_EQ(form.scene->CountObjects(), 1);
     EXPECT_FALSE(form.scene->Objects[0]->Visible);
   }
+}
+
+// A player cut short in the document it carries (a copy that stopped
+// part-way) says so, naming itself, not that its program is no player.
+TEST_F(LumoraWindow, APlayerCutShortSaysSoNamingItself) {
+  const std::string program = io::testing::StandInProgram(std::string(500, 'p'), io::kOpticsLab);
+  std::vector<uint8_t> bound = BindDocument(std::vector<uint8_t>(program.begin(), program.end()), AxesDocument(0));
+  bound.resize(bound.size() - 20);
+  BeThePlayer(bound);
+  TLumoraNetworkFrm form;
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "打开文件失败.（“player" + std::to_string(count_ - 1) + "”：" +
+                                      text::CutPlayerWords("Lumora", bound.size()) + "）");
+  EXPECT_EQ(form.scene->CountObjects(), 1);  // the new scene stays
 }
 
 // A player whose document would be larger than any optics document says it

@@ -340,8 +340,9 @@ TEST(Document, NoTruncationPointReadsOutsideTheFile) {
     if (n == doc.size()) {
       EXPECT_TRUE(r.messages.empty());
     }
+    // Within its header, it is said to be cut short.
     if (!r.opened) {
-      EXPECT_FALSE(r.messages.empty()) << n;
+      EXPECT_TRUE(!r.messages.empty() || (r.cut_short && n < kDocumentHeaderSize)) << n;
     }
   }
 }

@@ -18,6 +18,7 @@
 
 #include "platform/io/files.h"
 #include "platform/io/testing/unprivileged.h"
+#include "platform/io/tests/rewritten_while_read.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_errors.h"
 
@@ -202,9 +203,10 @@ TEST(FileReader, SaysWhyAFileCouldNotBeOpened) {
 }
 
 // A file that changed since it was opened is told from one that did not:
-// cut, grown or written over in place at its own length (its time moved).
-// A file replaced under its name by a new one, or given another name, is
-// the file opened, whole. A read the change cut short says how it changed.
+// cut, grown or written over in place at its own length (its time moved),
+// its write time put back or not. A file replaced under its name by a new
+// one, or removed, is the file opened, whole. A read the change cut short
+// says how it changed.
 TEST(FileReader, SaysWhetherAFileChangedSinceItWasOpened) {
   io::testing::TempFolder folder;
   const std::string path = folder.Write("lesson.exp", std::string(4096, 'a'));
@@ -228,7 +230,24 @@ TEST(FileReader, SaysWhetherAFileChangedSinceItWasOpened) {
        "它在读取时变了（在原处被改写了，长度仍是 4096 字节）"},
       {"replaced by a new file", [&] { std::filesystem::rename(folder.Write("new.exp", std::string(4096, 'b')), path); },
        ""},
-      {"given a second name", [&] { std::filesystem::create_hard_link(path, folder.path / "twin.exp"); }, ""},
+      {"removed", [&] { std::filesystem::remove(path); }, ""},
+      // Its change time moves as a write's does, and cannot be told from
+      // one whose write time was put back.
+      {"given a second name", [&] { std::filesystem::create_hard_link(path, folder.path / "twin.exp"); },
+       "它在读取时变了（在原处被改写了，长度仍是 4096 字节）"},
+      // The write time put back while a name was made for it: the change
+      // time moved all the same (the stamp took it for a change of names
+      // alone, and the file read as it was).
+      {"written over in place, its write time put back and a second name made",
+       [&] {
+         {
+           std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+           f << "bbbb";
+         }
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+         std::filesystem::create_hard_link(path, folder.path / "twin.exp");
+       },
+       "它在读取时变了（在原处被改写了，长度仍是 4096 字节）"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,6 +267,57 @@ TEST(FileReader, SaysWhetherAFileChangedSinceItWasOpened) {
   std::filesystem::resize_file(path, 100);
   EXPECT_EQ(file.Read(0, 4096), std::nullopt);
   EXPECT_EQ(file.ReadFailure(), "它在读取时变了（打开时有 4096 字节，现在有 100 字节）");
+}
+
+// Every read says a file written over while it is read, however it reads
+// it (in part, whole, shared, in pieces, with a limit): the bytes it got
+// are no version of the file. The check is the read's own, so that no
+// reader of a lab has to remember it. Read again once nothing writes to
+// it, the file is read whole.
+TEST(FileReader, EveryReadSaysAFileWrittenOverWhileItIsRead) {
+  io::testing::TempFolder folder;
+  const std::string path = (folder.path / "lesson.exp").string();
+  const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  const std::string changed = "它在读取时变了（在原处被改写了，长度仍是 4096 字节）";
+  const auto fresh = [&] {
+    std::filesystem::remove(path + ".twin");
+    std::filesystem::remove(path);
+    folder.Write("lesson.exp", std::string(4096, 'a'));
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+  };
+  std::optional<io::testing::RewrittenWhileRead> rewritten(path);
+  const struct {
+    const char* how;
+    std::function<std::string()> read;  // the failure said, "" when it read
+  } reads[] = {
+      {"in part",
+       [&] {
+         const io::FileReader f(path);
+         return f.Read(100, 10) ? "" : f.ReadFailure();
+       }},
+      {"shared",
+       [&] {
+         const io::FileReader f(path);
+         return f.ReadShared(0, f.Size()) ? "" : f.ReadFailure();
+       }},
+      {"in pieces",
+       [&] {
+         const io::FileReader f(path);
+         return f.ReadInPieces(0, f.Size(), [](std::span<const uint8_t>) { return true; }) ? "" : f.ReadFailure();
+       }},
+      {"with a limit", [&] { return io::ReadFileAtMost(path, 10000).reason; }},
+      {"shared with a limit", [&] { return io::ReadSharedFileAtMost(path, 10000).reason; }},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.how);
+    fresh();
+    EXPECT_EQ(r.read(), changed);
+  }
+  rewritten.reset();
+  fresh();
+  const io::LimitedFile whole = io::ReadFileAtMost(path, 10000);
+  EXPECT_EQ(whole.status, io::LimitedRead::kRead);
+  EXPECT_EQ(whole.bytes, std::vector<uint8_t>(4096, 'a'));
 }
 
 // The bytes a thread has read so far, as the kernel counts them for it.

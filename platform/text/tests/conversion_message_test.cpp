@@ -92,4 +92,25 @@ TEST(ConversionMessage, EndOfTextNamesTheMissingLine) {
   EXPECT_EQ(text::EndOfTextMessage(33), "文件不完整：第 33 行之前已到文件末尾");
 }
 
+// A text ends within a line when its last line has no line end, or when it
+// ends with a CR where its lines end with CR LF (cut between the two); the
+// line is the one cut. A zero byte ends the text where it stands.
+TEST(ConversionMessage, TellsTheLineATextEndsWithin) {
+  const struct {
+    std::string_view text;
+    size_t line;
+  } cases[] = {
+      {"", 0},
+      {"2.0\r\n0\r\n", 0},
+      {"2.0\n0\n", 0},
+      {"2.0\r0\r", 0},        // lines ended by CR alone
+      {"2.0\r\n0\r", 2},      // cut between CR and LF
+      {"2.0\r\n0.08", 2},     // cut within its last line
+      {"2.0", 1},
+      {std::string_view("2.0\r\n\0rest", 9), 0},  // whole up to its zero byte
+      {std::string_view("2.0\0\r\n", 6), 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::LineEndedWithin(c.text), c.line) << c.text;
+}
+
 }  // namespace

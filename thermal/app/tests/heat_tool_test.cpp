@@ -452,7 +452,14 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
   const std::string huge = sparse("huge.scp", "", uint64_t{1} << 30);
   const std::string junk = sparse("junk.scp", Document(), Document().size() + (uint64_t{100} << 20));
   const std::string huge_player = sparse("HugePlayer", "\x7F" "ELF", uint64_t{1} << 30);
-  const std::string hello = Write("hello.txt", "hello world");
+  // A line as the editor ends it: without its end, the text is cut short.
+  const std::string hello = Write("hello.txt", "hello world\r\n");
+  // Cut after its 9th line: its lines run out as bind and info read it.
+  const std::string whole_document = Document();
+  size_t nine = 0;
+  for (int n = 0; n < 9; ++n) nine = whole_document.find('\n', nine) + 1;
+  const std::string nine_lines = whole_document.substr(0, nine);
+  const std::string cut_lines = Write("cut_lines.scp", nine_lines);
   std::filesystem::create_directories(dir_ + "/bad");
   std::filesystem::create_directories(dir_ + "/empty");
   // A glass whose mask is not beside it; and every picture the good document
@@ -488,7 +495,8 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
       {"info '" + dir_ + "/missing.scp'", 1, "无法打开文件“" + dir_ + "/missing.scp”（文件不存在）。\n"},
       {"info '" + old + "'", 1, "无法打开旧版本的文件：格式 '1.5' 早于 2.0（第 1 行）"},
       {"run '" + old + "' --ticks 1", 1, "无法打开旧版本的文件：格式 '1.5' 早于 2.0（第 1 行）"},
-      {"info '" + rubbish + "'", 1, "打开时出错：程序后没有图片目录表"},
+      // Twelve bytes of a program: one cut short.
+      {"info '" + rubbish + "'", 1, "无法打开文件“" + rubbish + "”（文件不完整，它在第 12 字节处就结束了"},
       {"bind '" + good + "' '" + dir_ + "/out' 'Cylinder:" + dir_ + "/a:b.bmp'", 1,
        "图片名“a:b”不是单纯的文件名"},
       {"bind '" + good + "' '" + dir_ + "/out' 'quota:" + dir_ + "/none.bmp'", 1, "无法打开文件“" + dir_ + "/none.bmp”（文件不存在）。\n"},
@@ -504,6 +512,12 @@ TEST_F(HeatTool, RefusesAndSaysWhy) {
            " 字节，一个实验文档至多 4194304 字节\n"},
       // The player's own reader reads what is bound, and its word stands.
       {"bind '" + hello + "' '" + dir_ + "/out'", 1, "'hello world' 不是有效的浮点数值（第 1 行）"},
+      {"bind '" + Write("cut.txt", "hello world") + "' '" + dir_ + "/out'", 1,
+       "无法打开文件“" + dir_ + "/cut.txt”（文件不完整，它在第 11 字节处（第 1 行）就结束了"},
+      {"bind '" + cut_lines + "' '" + dir_ + "/out'", 1,
+       "无法打开文件“" + cut_lines + "”（文件不完整，它在第 " + std::to_string(nine_lines.size()) + " 字节处（第 10 行）就结束了"},
+      {"info '" + cut_lines + "'", 1,
+       "无法打开文件“" + cut_lines + "”（文件不完整，它在第 " + std::to_string(nine_lines.size()) + " 字节处（第 10 行）就结束了"},
       // A picture the lesson cannot have is refused as render refuses it; one
       // given that does not decode is named by the file given for it.
       {"bind '" + Write("nowhere.scp", Document("nowhere")) + "' '" + dir_ + "/out'", 1,

@@ -13,6 +13,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/scratch_file.h"
+#include "platform/io/tests/rewritten_while_read.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/text/cp936.h"
 #include "platform/text/file_bytes.h"
@@ -347,10 +348,20 @@ TEST_F(Binding, APlayerCutUnderItIsSaidToHaveChanged) {
   EXPECT_GT(std::filesystem::file_size(bound), whole.size());
 }
 
+// The bytes this thread has read so far, as the kernel counts them for it.
+uint64_t BytesReadByThisThread() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
 // A picture's headers are weighed, with the whole document, before any more
 // of it is read: a photo a row past the bound was copied whole first. Here
-// it is cut to what weighing reads of it once opened, so that a bind that
-// copied it before weighing it would find it cut, not too large.
+// its 64 MB are counted, not read: a bind that copied it before weighing it
+// would have read them. (Cut once opened, a file reads as changed.)
 TEST_F(Binding, APictureIsWeighedBeforeItIsCopied) {
   const std::vector<uint8_t> header = gfx::Bitmap(1, 1).BmpHeaderBytes();
   {
@@ -362,8 +373,9 @@ TEST_F(Binding, APictureIsWeighedBeforeItIsCopied) {
     std::filesystem::resize_file(paths_[0], past.size() + uint64_t{4000} * 4 * 4001);
   }
   const std::vector<GivenFile> files = Open();
-  std::filesystem::resize_file(paths_[0], kPictureHeadBytes);
+  const uint64_t read_before = BytesReadByThisThread();
   const CheckedBinding checked = Check(files);
+  EXPECT_LT(BytesReadByThisThread() - read_before, uint64_t{1} << 20);
   EXPECT_EQ(checked.check.read.error,
             "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:mine.bmp”的文件头写着 1600.4 万像素"
             "（汽缸“c”的图片，第 7 行）");
@@ -371,14 +383,16 @@ TEST_F(Binding, APictureIsWeighedBeforeItIsCopied) {
 
 // A lesson its pictures do not serve is refused before any more of them is
 // copied: the cylinder's photo given under another name was copied whole
-// (48 MB) before bind said the lesson's own was missing. Here the photo is
-// cut to what weighing reads of it once opened, so that a bind that copied
-// it first would find it cut, not the lesson's picture missing.
+// (48 MB) before bind said the lesson's own was missing. Here what is read
+// is counted: less than the photo's 310 KB, which a bind that copied it
+// first would have read.
 TEST_F(Binding, ALessonMissingAPictureIsRefusedBeforeAnyIsCopied) {
   entries_[0].name = "other";
   const std::vector<GivenFile> files = Open();
-  std::filesystem::resize_file(paths_[0], kPictureHeadBytes);
+  ASSERT_GT(std::filesystem::file_size(paths_[0]), uint64_t{300'000});
+  const uint64_t read_before = BytesReadByThisThread();
   const CheckedBinding checked = Check(files);
+  EXPECT_LT(BytesReadByThisThread() - read_before, uint64_t{100'000});
   EXPECT_EQ(checked.check.refusal, "");
   ASSERT_EQ(checked.check.read.messages.size(), 1u);
   EXPECT_EQ(checked.check.read.messages[0].Shown(),
@@ -435,6 +449,23 @@ TEST_F(Binding, TheLessonIsReadAsRenderReadsItThePicturesGivenInTheirPlace) {
     }
     EXPECT_EQ(pictures, (std::vector<std::string>{"quota:arrow_down", "quota:arrow_up", "quota:piston_hori"}));
   }
+}
+
+// A picture written over in place once bind opened it (its length as it
+// was) is said to have changed, with how, naming it: its head and the rest
+// would be of two versions. Not a file that cannot be read.
+TEST_F(Binding, APictureWrittenOverOnceOpenedIsSaidToHaveChanged) {
+  const std::vector<GivenFile> files = Open();
+  io::testing::PastTheTickOf(paths_[0]);
+  {
+    std::fstream f(paths_[0], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(100);
+    f << "rewritten";
+  }
+  const CheckedBinding checked = Check(files);
+  EXPECT_EQ(checked.check.refusal,
+            WithReason(kMsgOpenError, "“" + paths_[0] + "”在绑定时变了（在原处被改写了，长度仍是 " +
+                                          std::to_string(std::filesystem::file_size(paths_[0])) + " 字节），无法绑定。"));
 }
 
 TEST(DirectoryList, ReadsKindsAndNamesInOrder) {

@@ -66,7 +66,7 @@ ToolRun Tool(const std::string& arguments, const io::testing::TempFolder& folder
 }
 
 std::string SaidCut(const std::string& path, uint64_t size) {
-  return tool_messages::CannotRead(path, text::EndsEarlyWords(size));
+  return tool_messages::CannotRead(path, text::CutShortWords(size));
 }
 
 // Read as the tool reads a file: a piece at a time, from the disk.

@@ -28,6 +28,7 @@
 #include "platform/io/scratch_file.h"
 #include "platform/io/testing/tiny_program.h"
 #include "platform/io/tests/link_chain.h"
+#include "platform/io/tests/rewritten_while_read.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
@@ -451,14 +452,25 @@ class Bind : public ::testing::Test {
 // given for the resistor, weighed by its header with the text's picture
 // and rewritten once weighed (made to claim 7000 x 6000), was read again
 // whole, and then refused (or, rewritten after that, bound as rewritten,
-// for the bound player to refuse itself). What is bound is the picture
-// that was weighed, and the bound player starts.
+// for the bound player to refuse itself). Read in parts, the header it
+// weighed and the rest of another version would be bound: every read of a
+// file written over since it was opened fails, and bind says the picture
+// changed, naming it, writing nothing. Left alone, it is bound as weighed
+// and the bound player starts.
 TEST_F(Bind, BindsTheBytesItWeighedWhateverBecomesOfTheFiles) {
   host.at_the_end = [&] {
+    io::testing::PastTheTickOf(files.slots.at(2));
     std::fstream rewrite(files.slots.at(2), std::ios::in | std::ios::out | std::ios::binary);
     const std::vector<uint8_t> claim = BmpOfSize(7000, 6000);
     rewrite.write(reinterpret_cast<const char*>(claim.data()), std::streamsize(claim.size()));
   };
+  const BoundPlayer rewritten = BindIt();
+  EXPECT_EQ(rewritten.outcome, BoundPlayer::Outcome::kRefused);
+  EXPECT_EQ(rewritten.said, std::vector<std::string>{"“" + files.slots.at(2) +
+                                                     "”在绑定时变了（在原处被改写了，长度仍是 600 字节），无法绑定。"});
+  EXPECT_FALSE(io::FileExists(bound));
+  host.at_the_end = nullptr;
+  files.slots[2] = folder.Write("resistor.bmp", picture);
   const BoundPlayer made = BindIt();
   ASSERT_EQ(made.outcome, BoundPlayer::Outcome::kBound) << (made.said.empty() ? made.file : made.said[0]);
   const std::vector<uint8_t> written = io::ReadFile(bound).value();
