@@ -628,6 +628,11 @@ bool WriteFiles(const std::vector<FileToSave>& files, std::string* error, size_t
     if (failed) *failed = i;
     return Fail(error, Words(reason, saves[i]));
   };
+  // Begun once the process is ending, it would write an output that is
+  // never let take its name: refused before its producer is asked for a
+  // byte (a compile's, a bind's work), so a command ended between two
+  // outputs gets to its exit at once and says so.
+  if (Ending()) return fail(0, ECANCELED);
   for (size_t i = 0; i < files.size(); ++i)
     if (const int reason = Prepare(saves[i], files[i].produce, files[i].new_mode)) return fail(i, reason);
   size_t which = 0;

@@ -33,7 +33,8 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // `new_mode` less the umask, as open() gives it (0777 for a program).
 // Either way the temporary has them before it takes the target's name,
 // so the target never exists with the wrong ones. A process ending
-// (BeginEnding) stops a save under way at its next piece, and no save
+// (BeginEnding) stops a save under way at its next piece, refuses one
+// begun afterwards before its producer is asked for a byte, and no save
 // takes its target's name once the ending has begun; a save so stopped
 // gives kEndedOldKept or kEndedNoneMade for its reason. A name the disk will
 // not take is said so (NameErrorWords); a file a sticky folder keeps from
