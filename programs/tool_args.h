@@ -15,6 +15,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/program_image.h"
+#include "platform/text/file_bytes.h"
 #include "platform/text/file_links.h"
 #include "platform/text/tool_messages.h"
 #include "platform/text/usage_options.h"
@@ -62,6 +63,9 @@ int Screen(std::string_view tool, const std::vector<std::string>& args, Usage us
     std::cerr << io::OutputIsAFolderWords(args[2]) << "\n";
     return 1;
   }
+  // Whatever the command is reading or writing when a signal ends it, it
+  // says what became of this file (tool_messages::EndedWords).
+  if (args.size() > 2 && FileArguments(args[0]) == 2) text::detail::SetCommandOutput(args[2]);
   return -1;
 }
 

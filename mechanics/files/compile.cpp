@@ -97,7 +97,9 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
     sys::Ui().MessageBox(words, sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   };
-  const std::string cut_template = sys::Tr(9627, tool_messages::kNotAWholeTemplate) + template_path;
+  const std::string cut_template = text::detail::EndingBegun()
+                                       ? tool_messages::NotAWholeTemplate(template_path)
+                                       : sys::Tr(9627, tool_messages::kNotAWholeTemplate) + template_path;
   if (!io::WholeProgram(player)) return refuse_template(cut_template);
   if (const std::optional<std::string> refusal = io::TemplateRefusal(player, template_path, io::kMechanicsLab))
     return refuse_template(*refusal);

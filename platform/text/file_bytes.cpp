@@ -662,6 +662,23 @@ bool WriteFiles(const std::vector<FileToSave>& files, std::string* error, size_t
 
 void BeginEnding() { ending.store(true); }
 
+bool EndingBegun() { return ending.load(); }
+
+namespace {
+std::mutex command_output_mutex;
+std::string command_output;
+}  // namespace
+
+void SetCommandOutput(const std::string& path) {
+  std::lock_guard<std::mutex> lock(command_output_mutex);
+  command_output = path;
+}
+
+std::string CommandOutput() {
+  std::lock_guard<std::mutex> lock(command_output_mutex);
+  return command_output;
+}
+
 void ClosePendingSaves() {
   // A write under way stops at its next piece.
   ending.store(true);

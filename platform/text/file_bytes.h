@@ -76,6 +76,13 @@ bool WriteFilesBytesAtomic(const std::vector<FileToSave>& files, std::string* er
 // piece and none takes its target's name from then on. Only stores a flag:
 // safe in a signal handler, where the ending begins.
 void BeginEnding();
+// True once BeginEnding has been called.
+bool EndingBegun();
+// The file the command writes, as it was given ("" for none): what its
+// words say of the ending, whatever it was reading or writing when the
+// signal landed (tool_messages::EndedWords).
+void SetCommandOutput(const std::string& path);
+std::string CommandOutput();
 // The temporaries of the saves under way, for a process ending on a signal:
 // ClosePendingSaves() makes every later save fail before it names a
 // temporary (an unnamed file it may still make goes with the process) and

@@ -4,20 +4,18 @@
 // the teacher who binds a lesson reads them as the players' users would.
 // The labs' binding code, which reads what a tool is given as its player
 // will, says it in these words too.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
+#include "platform/text/file_bytes.h"
 #include "platform/text/file_errors.h"
 
 namespace tool_messages {
 
 // A file's name as the messages quote it.
 inline std::string Quoted(const std::string& path) { return "“" + path + "”"; }
-
-// `reason` says why, when known (say, the file is missing).
-inline std::string CannotRead(const std::string& path, const std::string& reason = "") {
-  return "无法打开文件" + Quoted(path) + (reason.empty() ? "" : "（" + reason + "）") + "。";
-}
 
 // `reason` is the system's own (say, a full disk), when it gave one. A
 // write the command's ending stopped failed on no disk: it is said as what
@@ -26,6 +24,23 @@ inline std::string CannotWrite(const std::string& path, const std::string& reaso
   if (reason == text::kEndedOldKept) return "程序被结束，" + Quoted(path) + "没有改动，仍是原来的文件。";
   if (reason == text::kEndedNoneMade) return "程序被结束，没有写出文件" + Quoted(path) + "。";
   return "无法写入文件“" + path + "”" + (reason.empty() ? "" : "（" + reason + "）") + "。";
+}
+
+// Once the process is ending (a signal landed), a read or a copy it cut
+// short is no fault of the file: whatever a command was reading, it says
+// the ending and what became of its output (text::detail::CommandOutput),
+// as a save the ending stopped does; `read` is named when it writes none.
+inline std::string EndedWords(const std::string& read) {
+  const std::string output = text::detail::CommandOutput();
+  if (output.empty()) return "程序被结束，没有读完文件" + Quoted(read) + "。";
+  struct stat st;
+  return CannotWrite(output, lstat(output.c_str(), &st) == 0 ? text::kEndedOldKept : text::kEndedNoneMade);
+}
+
+// `reason` says why, when known (say, the file is missing).
+inline std::string CannotRead(const std::string& path, const std::string& reason = "") {
+  if (text::detail::EndingBegun()) return EndedWords(path);
+  return "无法打开文件" + Quoted(path) + (reason.empty() ? "" : "（" + reason + "）") + "。";
 }
 
 // What every tool says when it could not save a file it writes whole (a
@@ -40,6 +55,7 @@ inline std::string SaveFailed(const std::string& path, const std::string& reason
 // template missing. Compile and every bind say it in these words.
 inline constexpr char kNoTemplate[] = "找不到播放器模板，不能编译：";
 inline std::string CannotOpenTemplate(const std::string& path, const std::string& cause) {
+  if (text::detail::EndingBegun()) return EndedWords(path);
   return cause.empty() ? kNoTemplate + path : "不能打开播放器模板（" + cause + "），不能编译：" + path;
 }
 
@@ -47,7 +63,10 @@ inline std::string CannotOpenTemplate(const std::string& path, const std::string
 // no program at all: a player made of it would die as it starts. Compile and
 // every bind refuse it in these words.
 inline constexpr char kNotAWholeTemplate[] = "播放器模板不是完整的播放器，不能编译：";
-inline std::string NotAWholeTemplate(const std::string& path) { return kNotAWholeTemplate + path; }
+inline std::string NotAWholeTemplate(const std::string& path) {
+  if (text::detail::EndingBegun()) return EndedWords(path);
+  return kNotAWholeTemplate + path;
+}
 // A whole program that is not the player of the lab that copies it
 // (`lab`): another lab's (`found`, when it says which) or none. A player
 // made of it would refuse its own payload as it starts.

@@ -29,6 +29,7 @@
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_bytes.h"
 #include "platform/text/file_errors.h"
+#include "platform/text/tool_messages.h"
 
 namespace {
 
@@ -405,30 +406,52 @@ TEST(EndingACommand, ItSaysWhatBecameOfItsOutputBeforeItDies) {
 // Run as a separate process by EndingMidRead.AReadStopsOnceTheEndingHasBegun:
 // a program with a loop (which is given the grace to end by itself) reads
 // a file after the signal has landed, as a window does that is opening a
-// large lesson when it is asked to close.
+// large lesson when it is asked to close, and says what a command writing
+// TORVANE_READ_OUTPUT (none when empty) says of the read and of a template.
 TEST(ProcessEndingChild, ReadsAfterTheSignal) {
   const char* file = std::getenv("TORVANE_READ_FILE");
   const char* report = std::getenv("TORVANE_READ_REPORT");
-  if (!file || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const char* output = std::getenv("TORVANE_READ_OUTPUT");
+  if (!file || !report || !output) GTEST_SKIP() << "only run as the child of ProcessEnding";
   io::EndOnSignals();
   io::SetQuitRequest(AskNothing, nullptr);
+  text::detail::SetCommandOutput(output);
   EndThisProcess();
   const io::FileReader reader(file);
   const bool read = reader.IsOpen() && reader.Read(0, reader.Size()).has_value();
-  std::ofstream(report) << (read ? "read" : "stopped");
+  std::ofstream(report) << (read ? "read" : "stopped") << "\n"
+                        << tool_messages::CannotRead(file, reader.ReadFailure()) << "\n"
+                        << tool_messages::NotAWholeTemplate(file);
   std::this_thread::sleep_for(std::chrono::seconds(30));
 }
 
+// A read the ending stopped is said as the ending, never as a file that
+// could not be read or a template cut short: a command says what became of
+// its output, as it does of a save the ending stopped.
 TEST(EndingMidRead, AReadStopsOnceTheEndingHasBegun) {
   io::testing::TempFolder base;
-  const std::string file = base.Write("lesson.exp", std::string(1 << 20, 'x'));
-  const std::string report = (base.path / "report").string();
-  const int status = io::testing::RunThisProgramAs(
-      "ProcessEndingChild.ReadsAfterTheSignal",
-      {{"TORVANE_READ_FILE", file}, {"TORVANE_READ_REPORT", report}, {"TMPDIR", base.path.string()}}, 60);
-  EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM);
-  std::ifstream in(report);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "stopped");
+  const std::string file = base.Write("big.exp", std::string(1 << 20, 'x'));
+  const std::string kept = base.Write("kept.exp", "old");
+  const struct {
+    std::string output;
+    std::string said;
+  } cases[] = {
+      {"", "程序被结束，没有读完文件“" + file + "”。"},
+      {kept, "程序被结束，“" + kept + "”没有改动，仍是原来的文件。"},
+      {(base.path / "new.exp").string(), "程序被结束，没有写出文件“" + (base.path / "new.exp").string() + "”。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string report = (base.path / "report").string();
+    const int status = io::testing::RunThisProgramAs(
+        "ProcessEndingChild.ReadsAfterTheSignal",
+        {{"TORVANE_READ_FILE", file}, {"TORVANE_READ_REPORT", report}, {"TORVANE_READ_OUTPUT", c.output},
+         {"TMPDIR", base.path.string()}},
+        60);
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM);
+    std::ifstream in(report);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "stopped\n" + c.said + "\n" + c.said);
+  }
 }
 
 // ---- who runs the ending, and how the process ends ------------------------------
