@@ -65,7 +65,11 @@ int Screen(std::string_view tool, const std::vector<std::string>& args, Usage us
   }
   // Whatever the command is reading or writing when a signal ends it, it
   // says what became of this file (tool_messages::EndedWords).
-  if (args.size() > 2 && FileArguments(args[0]) == 2) text::detail::SetCommandOutput(args[2]);
+  if (args.size() > 2 && FileArguments(args[0]) == 2)
+    text::detail::SetCommandOutput(
+        args[2], args[0] == "resave" || args[0] == "render" ? tool_messages::kSaveFailed
+                 : args[0] == "compile"                      ? "不能正常编译："
+                                                             : "");
   return -1;
 }
 

@@ -20,6 +20,8 @@
 #include <thread>
 
 #include "platform/io/folder_entries.h"
+#include "platform/text/file_bytes.h"
+#include "platform/text/tool_messages.h"
 
 namespace io {
 namespace {
@@ -169,6 +171,17 @@ bool CommandDone() {
   return done;
 }
 
+// What a command that did not get to its exit says as it dies: made
+// before the steps hold the program's threads (one may hold the
+// allocator's lock), and written with a system call only.
+std::atomic<const std::string*> last_words{nullptr};
+
+void SayLastWords() {
+  const std::string* words = last_words.exchange(nullptr);
+  if (!words || words->empty() || text::detail::EndingSaid()) return;
+  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, words->data(), words->size());
+}
+
 // Ends the process by the signal itself, as it would have ended without
 // us, so that its parent (a shell, a script's loop) sees what ended it.
 [[noreturn]] void DieOf(int signo) {
@@ -210,10 +223,13 @@ bool CommandDone() {
       nanosleep(&millisecond, nullptr);
   }
   if (!TakeTheEnding(kEndingThread)) AfterTheExit(signo);
+  // Never freed: the process ends with it.
+  if (!has_loop.load()) last_words.store(new std::string(tool_messages::UnsaidEndingWords()));
   RunSteps(true);
   // Asked with the saves closed (a write begun since has failed): a
   // command whose output has its name ends with 0, its messages unsaid.
   if (CommandDone()) _exit(0);
+  SayLastWords();
   DieOf(signo);
 }
 
@@ -237,6 +253,7 @@ int64_t MonotonicNow() {
   }
   if (ending_runner.load() == kEndingThread && !steps_done.load()) {
     if (CommandDone()) _exit(0);
+    SayLastWords();
     DieOf(ending_signal.load());
   }
   for (;;) pause();

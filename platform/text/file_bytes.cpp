@@ -666,15 +666,24 @@ bool EndingBegun() { return ending.load(); }
 
 namespace {
 std::mutex command_output_mutex;
-std::string command_output;
+CommandOutputWords command_output;
 }  // namespace
 
-void SetCommandOutput(const std::string& path) {
+void SetCommandOutput(const std::string& path, const std::string& head) {
+  struct stat st;
+  const bool existed = lstat(path.c_str(), &st) == 0;
   std::lock_guard<std::mutex> lock(command_output_mutex);
-  command_output = path;
+  command_output = {path, head, existed};
 }
 
-std::string CommandOutput() {
+namespace {
+std::atomic<bool> ending_said{false};
+}  // namespace
+
+void NoteEndingSaid() { ending_said.store(true); }
+bool EndingSaid() { return ending_said.load(); }
+
+CommandOutputWords CommandOutput() {
   std::lock_guard<std::mutex> lock(command_output_mutex);
   return command_output;
 }

@@ -78,11 +78,21 @@ bool WriteFilesBytesAtomic(const std::vector<FileToSave>& files, std::string* er
 void BeginEnding();
 // True once BeginEnding has been called.
 bool EndingBegun();
-// The file the command writes, as it was given ("" for none): what its
-// words say of the ending, whatever it was reading or writing when the
-// signal landed (tool_messages::EndedWords).
-void SetCommandOutput(const std::string& path);
-std::string CommandOutput();
+// The file the command writes, as it was given ("" for none), and the
+// words its failed save begins with ("保存失败：" for a resave): what it
+// says of the ending, whatever it was reading or writing when the signal
+// landed (tool_messages::EndedWords).
+struct CommandOutputWords {
+  std::string path;
+  std::string head;
+  bool existed = false;  // when it was set: a stopped command leaves it so
+};
+void SetCommandOutput(const std::string& path, const std::string& head = "");
+CommandOutputWords CommandOutput();
+// Whether the command has put the ending into words already (a save the
+// ending stopped, a read it cut): the ending then says nothing more.
+void NoteEndingSaid();
+bool EndingSaid();
 // The temporaries of the saves under way, for a process ending on a signal:
 // ClosePendingSaves() makes every later save fail before it names a
 // temporary (an unnamed file it may still make goes with the process) and

@@ -17,12 +17,21 @@ namespace tool_messages {
 // A file's name as the messages quote it.
 inline std::string Quoted(const std::string& path) { return "“" + path + "”"; }
 
+// What became of `path` when the process's ending stopped its write: the
+// old file kept, or none made.
+inline std::string EndedWrite(const std::string& path, bool old_kept) {
+  return old_kept ? "程序被结束，" + Quoted(path) + "没有改动，仍是原来的文件。"
+                  : "程序被结束，没有写出文件" + Quoted(path) + "。";
+}
+
 // `reason` is the system's own (say, a full disk), when it gave one. A
 // write the command's ending stopped failed on no disk: it is said as what
-// became of the file.
+// became of the file (and the ending then adds nothing of its own).
 inline std::string CannotWrite(const std::string& path, const std::string& reason = "") {
-  if (reason == text::kEndedOldKept) return "程序被结束，" + Quoted(path) + "没有改动，仍是原来的文件。";
-  if (reason == text::kEndedNoneMade) return "程序被结束，没有写出文件" + Quoted(path) + "。";
+  if (text::SaysEnded(reason)) {
+    text::detail::NoteEndingSaid();
+    return EndedWrite(path, reason == text::kEndedOldKept);
+  }
   return "无法写入文件“" + path + "”" + (reason.empty() ? "" : "（" + reason + "）") + "。";
 }
 
@@ -31,10 +40,21 @@ inline std::string CannotWrite(const std::string& path, const std::string& reaso
 // the ending and what became of its output (text::detail::CommandOutput),
 // as a save the ending stopped does; `read` is named when it writes none.
 inline std::string EndedWords(const std::string& read) {
-  const std::string output = text::detail::CommandOutput();
-  if (output.empty()) return "程序被结束，没有读完文件" + Quoted(read) + "。";
+  const text::detail::CommandOutputWords output = text::detail::CommandOutput();
+  if (output.path.empty()) return "程序被结束，没有读完文件" + Quoted(read) + "。";
   struct stat st;
-  return CannotWrite(output, lstat(output.c_str(), &st) == 0 ? text::kEndedOldKept : text::kEndedNoneMade);
+  return output.head + CannotWrite(output.path, lstat(output.path.c_str(), &st) == 0 ? text::kEndedOldKept
+                                                                                      : text::kEndedNoneMade);
+}
+
+// What the ending says for a command that did not get to its exit to say
+// it (busy past the grace, or held by a disk that has stalled), touching
+// no disk: the output as it found it when the command began. Empty when
+// the command said it already, or writes no file.
+inline std::string UnsaidEndingWords() {
+  const text::detail::CommandOutputWords output = text::detail::CommandOutput();
+  if (output.path.empty() || text::detail::EndingSaid()) return "";
+  return output.head + EndedWrite(output.path, output.existed) + "\n";
 }
 
 // `reason` says why, when known (say, the file is missing).

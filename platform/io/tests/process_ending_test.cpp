@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -337,22 +338,30 @@ TEST(EndingWhileAThreadIsHeld, ACallThatNeverReturnsDoesNotHoldTheEnding) {
 // ---- what a command says of the ending ------------------------------------------
 
 // Run as a separate process by EndingACommand.ItSaysWhatBecameOfItsOutputBeforeItDies:
-// saves TORVANE_SAID_OUT, SIGTERM landing as TORVANE_LANDS says: while its
-// bytes are written ("write"), or once a first output (TORVANE_SAID_FIRST)
-// has its name, before a second whose producer, once asked, never returns
-// ("between"). Then it says, a moment later as a tool does after its
-// clean-up, what the save said, into TORVANE_SAID_REPORT, and exits.
+// a resave of TORVANE_SAID_OUT, its standard error into TORVANE_SAID_REPORT,
+// SIGTERM landing as TORVANE_LANDS says: while its bytes are written
+// ("write"), or once a first output (TORVANE_SAID_FIRST) has its name,
+// before a second whose producer, once asked, never returns ("between").
+// Then it says, a moment later as a tool does after its clean-up, what the
+// save said, and exits; or it is busy elsewhere and never gets to its exit
+// ("busy").
 TEST(ProcessEndingChild, SaysWhatTheEndingLeft) {
   const char* out = std::getenv("TORVANE_SAID_OUT");
   const char* first = std::getenv("TORVANE_SAID_FIRST");
   const char* lands = std::getenv("TORVANE_LANDS");
   const char* report = std::getenv("TORVANE_SAID_REPORT");
   if (!out || !first || !lands || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
-  static std::string report_path = report;
   io::EndOnSignals();
+  text::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
+  const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(said, 0);
+  dup2(said, STDERR_FILENO);
   std::string error;
   bool saved = false;
-  if (std::string(lands) == "write") {
+  if (std::string(lands) == "busy") {
+    EndThisProcess();
+    for (;;) pause();
+  } else if (std::string(lands) == "write") {
     text::detail::WatchPiecesForTests([](uint64_t) { EndThisProcess(); });
     saved = io::WriteFileAtomic(out, std::string_view("new"), &error);
   } else {
@@ -361,25 +370,27 @@ TEST(ProcessEndingChild, SaysWhatTheEndingLeft) {
     saved = io::WriteFileAtomicBy(
         out,
         [](const io::WritePiece&) {
-          std::ofstream(report_path) << "produced;";
+          std::cerr << "produced\n";
           for (;;) pause();
           return false;
         },
         &error);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::ofstream(report_path, std::ios::app) << (saved ? "saved" : error);
+  if (!saved) std::cerr << tool_messages::SaveFailed(out, error) << "\n";
   std::exit(saved ? 0 : 1);
 }
 
 // A command whose save the ending stopped gets to its exit and says so
 // there, every time, before it dies of the signal: its words are not lost
-// to an ending that raced them. A second output begun once the ending has
-// begun is refused before its producer is asked for a byte (a compile's or
-// a bind's work), rather than waited for as a command whose work is done.
+// to an ending that raced them. One that does not get there within the
+// grace has the ending say them, once. A second output begun once the
+// ending has begun is refused before its producer is asked for a byte (a
+// compile's or a bind's work), rather than waited for as a command whose
+// work is done.
 TEST(EndingACommand, ItSaysWhatBecameOfItsOutputBeforeItDies) {
   io::testing::TempFolder base;
-  for (const char* lands : {"write", "between"}) {
+  for (const char* lands : {"write", "between", "busy"}) {
     SCOPED_TRACE(lands);
     const fs::path folder = base.path / lands;
     const fs::path tmpdir = folder / "tmp";
@@ -396,7 +407,10 @@ TEST(EndingACommand, ItSaysWhatBecameOfItsOutputBeforeItDies) {
     EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
         << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
     std::ifstream said(report);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}), text::kEndedOldKept);
+    std::string words;
+    for (std::string line; std::getline(said, line);)
+      if (!line.starts_with("Note: Google Test") && !line.starts_with("Running main()")) words += line + "\n";
+    EXPECT_EQ(words, "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
     std::ifstream in(out);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
     EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
@@ -415,7 +429,9 @@ TEST(ProcessEndingChild, ReadsAfterTheSignal) {
   if (!file || !report || !output) GTEST_SKIP() << "only run as the child of ProcessEnding";
   io::EndOnSignals();
   io::SetQuitRequest(AskNothing, nullptr);
-  text::detail::SetCommandOutput(output);
+  // A resave's words, where it has an output (a bind's have no head).
+  const std::string head = *output && std::string(output).ends_with("kept.exp") ? tool_messages::kSaveFailed : "";
+  text::detail::SetCommandOutput(output, head);
   EndThisProcess();
   const io::FileReader reader(file);
   const bool read = reader.IsOpen() && reader.Read(0, reader.Size()).has_value();
@@ -437,7 +453,7 @@ TEST(EndingMidRead, AReadStopsOnceTheEndingHasBegun) {
     std::string said;
   } cases[] = {
       {"", "程序被结束，没有读完文件“" + file + "”。"},
-      {kept, "程序被结束，“" + kept + "”没有改动，仍是原来的文件。"},
+      {kept, "保存失败：程序被结束，“" + kept + "”没有改动，仍是原来的文件。"},
       {(base.path / "new.exp").string(), "程序被结束，没有写出文件“" + (base.path / "new.exp").string() + "”。"},
   };
   for (const auto& c : cases) {
