@@ -670,10 +670,15 @@ CommandOutputWords command_output;
 }  // namespace
 
 void SetCommandOutput(const std::string& path, const std::string& head) {
+  {
+    std::lock_guard<std::mutex> lock(command_output_mutex);
+    command_output = {path, head, std::nullopt};
+  }
+  // Named before its disk is asked: a disk that has stalled holds the ask.
   struct stat st;
   const bool existed = lstat(path.c_str(), &st) == 0;
   std::lock_guard<std::mutex> lock(command_output_mutex);
-  command_output = {path, head, existed};
+  if (command_output.path == path) command_output.existed = existed;
 }
 
 namespace {

@@ -85,7 +85,9 @@ bool EndingBegun();
 struct CommandOutputWords {
   std::string path;
   std::string head;
-  bool existed = false;  // when it was set: a stopped command leaves it so
+  // When it was set (a stopped command leaves it so): nothing until the
+  // disk has said, which one that has stalled never does.
+  std::optional<bool> existed;
 };
 void SetCommandOutput(const std::string& path, const std::string& head = "");
 CommandOutputWords CommandOutput();

@@ -49,12 +49,13 @@ inline std::string EndedWords(const std::string& read) {
 
 // What the ending says for a command that did not get to its exit to say
 // it (busy past the grace, or held by a disk that has stalled), touching
-// no disk: the output as it found it when the command began. Empty when
-// the command said it already, or writes no file.
+// no disk: the output as it found it when the command began, or, when its
+// disk never said, that nothing was written. Empty when the command said
+// it already, or writes no file.
 inline std::string UnsaidEndingWords() {
   const text::detail::CommandOutputWords output = text::detail::CommandOutput();
   if (output.path.empty() || text::detail::EndingSaid()) return "";
-  return output.head + EndedWrite(output.path, output.existed) + "\n";
+  return output.head + EndedWrite(output.path, output.existed.value_or(false)) + "\n";
 }
 
 // `reason` says why, when known (say, the file is missing).
