@@ -289,16 +289,22 @@ TEST(EndingOnAStalledDisk, ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong) {
 int held_ready[2] = {-1, -1};
 
 // Run as a separate process by EndingWhileAThreadIsHeld.ACallThatNeverReturnsDoesNotHoldTheEnding:
+// a resave of TORVANE_HELD_OUT, its standard error into TORVANE_HELD_REPORT;
 // as TORVANE_HELD says, the main thread is held in the kernel while it
-// writes a save ("write"), as on a disk whose driver has stopped, and
-// SIGTERM comes once it is; or a step of the ending is held so as it
-// removes ("step").
+// writes ("write"), as on a disk whose driver has stopped, and SIGTERM
+// comes once it is; or a step of the ending is held so as it removes
+// ("step").
 TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
   const char* held = std::getenv("TORVANE_HELD");
   const char* out = std::getenv("TORVANE_HELD_OUT");
-  if (!held || !out) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const char* report = std::getenv("TORVANE_HELD_REPORT");
+  if (!held || !out || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
   if (std::string(held) == "step") io::AddEndingStep({[] { return false; }, [] { HoldInTheKernel(-1); }});
   io::EndOnSignals();
+  text::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
+  const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(said, 0);
+  dup2(said, STDERR_FILENO);
   ASSERT_EQ(pipe2(held_ready, O_CLOEXEC), 0);
   ASSERT_FALSE(io::TempFolder().empty());
   if (std::string(held) == "step") {
@@ -316,7 +322,8 @@ TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
 // A thread held in a call that only SIGKILL cuts short (a write, or the
 // ending's own removal, on a FUSE disk whose driver has stopped) does not
 // hold the ending: though the call never returns, the process dies of the
-// signal within the few seconds it is given, and the old file is in place.
+// signal within the few seconds it is given, having said what became of
+// its output, and the old file is in place.
 TEST(EndingWhileAThreadIsHeld, ACallThatNeverReturnsDoesNotHoldTheEnding) {
   io::testing::TempFolder base;
   for (const char* held : {"write", "step"}) {
@@ -324,12 +331,18 @@ TEST(EndingWhileAThreadIsHeld, ACallThatNeverReturnsDoesNotHoldTheEnding) {
     const fs::path tmpdir = base.path / (std::string("tmp-") + held);
     fs::create_directories(tmpdir);
     const std::string out = base.Write(std::string("lesson-") + held + ".exp", "old");
+    const std::string report = (base.path / (std::string("said-") + held)).string();
     const int status = io::testing::RunThisProgramAs(
         "ProcessEndingChild.HasAThreadHeldInTheKernel",
-        {{"TORVANE_HELD", held}, {"TORVANE_HELD_OUT", out}, {"TMPDIR", tmpdir.string()}}, 10);
+        {{"TORVANE_HELD", held}, {"TORVANE_HELD_OUT", out}, {"TORVANE_HELD_REPORT", report},
+         {"TMPDIR", tmpdir.string()}},
+        10);
     // SIGKILL: the signal was held until the child was killed.
     EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
         << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
+    std::ifstream said(report);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}),
+              "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
     std::ifstream in(out);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
   }
