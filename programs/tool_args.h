@@ -15,6 +15,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/program_image.h"
+#include "platform/text/file_bytes.h"
 #include "platform/text/file_links.h"
 #include "platform/text/tool_messages.h"
 #include "platform/text/usage_options.h"
@@ -62,6 +63,14 @@ int Screen(std::string_view tool, const std::vector<std::string>& args, Usage us
     usage(std::cerr);
     return 2;
   }
+  // Whatever the command is reading or writing when a signal ends it, it
+  // says what became of this file (tool_messages::EndedWords); named first,
+  // as a disk that has stalled holds every look at it.
+  if (args.size() > 2 && FileArguments(args[0]) == 2)
+    text::detail::SetCommandOutput(
+        args[2], args[0] == "resave" || args[0] == "render" ? tool_messages::kSaveFailed
+                 : args[0] == "compile"                      ? "不能正常编译："
+                                                             : "");
   if (args.size() > 2 && FileArguments(args[0]) == 2 && io::FolderExists(args[2])) {
     std::cerr << io::OutputIsAFolderWords(args[2]) << "\n";
     return 1;

@@ -97,8 +97,13 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
     sys::Ui().MessageBox(words, sys::Tr(2, "提示"), sys::Buttons::Ok);
     return false;
   };
-  const std::string cut_template = sys::Tr(9627, tool_messages::kNotAWholeTemplate) + template_path;
-  if (!io::WholeProgram(player)) return refuse_template(cut_template);
+  // Worded once the template was found cut: a read the ending stopped
+  // cuts it too, and is said as the ending.
+  const auto cut_template = [&template_path] {
+    return text::detail::EndingBegun() ? tool_messages::NotAWholeTemplate(template_path)
+                                       : sys::Tr(9627, tool_messages::kNotAWholeTemplate) + template_path;
+  };
+  if (!io::WholeProgram(player)) return refuse_template(cut_template());
   if (const std::optional<std::string> refusal = io::TemplateRefusal(player, template_path, io::kMechanicsLab))
     return refuse_template(*refusal);
   if (player.Size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
@@ -142,7 +147,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
       },
       &reason, io::kProgramMode);
   // The template is what failed, not the target: said as a cut template is.
-  if (!written && template_cut) return refuse_template(cut_template);
+  if (!written && template_cut) return refuse_template(cut_template());
   if (!written) return fail(reason);
   SayBackgroundNotTaken(media, "编译出的播放器");
 

@@ -11,9 +11,14 @@ void UnsavedChanges::MarkSaved(Model& model, const ExperimentMedia& media) {
   tables_ = WriteExperiment(model, media, &pictures);
   pictures_.clear();
   pictures_.reserve(pictures.size());
+  taken_ = false;
   for (const PictureSource& p : pictures) {
-    SavedPicture& saved =
-        pictures_.emplace_back(SavedPicture{p.block, p.mode, gfx::PictureKeyOf(p.bytes), {}, {}, {}});
+    const std::optional<gfx::PictureKey> source = gfx::PictureKeyUnless(p.bytes, stop_);
+    if (!source) {
+      pictures_.clear();
+      return;
+    }
+    SavedPicture& saved = pictures_.emplace_back(SavedPicture{p.block, p.mode, *source, {}, {}, {}});
     if (p.held) saved.held = io::SharedBytes::Mark(*p.held);
     // After a save the conversion it made is known; after an open the
     // picture is kept as the file brought it, which for a photo is the
@@ -26,7 +31,7 @@ void UnsavedChanges::MarkSaved(Model& model, const ExperimentMedia& media) {
 }
 
 bool UnsavedChanges::Modified(Model& model, const ExperimentMedia& media) {
-  if (!taken_) return false;
+  if (!taken_ || stop_()) return false;
   // Without a scale there is no experiment: nothing a save would keep.
   if (model.edit.scene_ready != 1) return false;
   // A new experiment's origin follows the mouse until a click places it;
@@ -50,10 +55,12 @@ bool UnsavedChanges::Differs(Model& model, const ExperimentMedia& media) {
   return false;
 }
 
-bool UnsavedChanges::SameBlock(const SavedPicture& saved, const PictureSource& now) {
+bool UnsavedChanges::SameBlock(const SavedPicture& saved, const PictureSource& now) const {
   if (saved.block != now.block) return false;
   if (saved.mode == now.mode && now.held && saved.held.Is(*now.held)) return true;
-  const gfx::PictureKey source = gfx::PictureKeyOf(now.bytes);
+  const std::optional<gfx::PictureKey> weighed = gfx::PictureKeyUnless(now.bytes, stop_);
+  if (!weighed) return true;
+  const gfx::PictureKey& source = *weighed;
   if (saved.mode == now.mode && saved.source == source) return true;
   // The bytes or the placement changed; what counts is whether the file does.
   const gfx::PictureKey before =

@@ -19,6 +19,7 @@
 
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_media.h"
+#include "platform/io/process_ending.h"
 
 namespace mech {
 
@@ -32,7 +33,13 @@ class UnsavedChanges {
   // before the first MarkSaved and while there is no scene (no scale, no
   // experiment). The origin of a new experiment follows the mouse until a
   // click places it: that is no change.
+  // Once the process is ending both give up, their hashes stopped between
+  // two pieces: nobody is there to answer a question about changes, and a
+  // window asked to close is not held by a 495 MB picture's hash. A check
+  // given up is no change; a mark given up leaves none.
   bool Modified(Model& model, const ExperimentMedia& media);
+  // What says the process is ending (io::EndingHasBegun); for tests.
+  void StopWhen(bool (*stop)()) { stop_ = stop; }
 
  private:
   struct SavedPicture {
@@ -52,7 +59,9 @@ class UnsavedChanges {
     io::SharedBytes::Mark held;
   };
   bool Differs(Model& model, const ExperimentMedia& media);
-  static bool SameBlock(const SavedPicture& saved, const PictureSource& now);
+  bool SameBlock(const SavedPicture& saved, const PictureSource& now) const;
+
+  bool (*stop_)() = io::EndingHasBegun;
 
   bool taken_ = false;
   std::vector<uint8_t> tables_;

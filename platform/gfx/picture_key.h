@@ -7,6 +7,7 @@
 // nobody can make two files share this key.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace gfx {
@@ -18,5 +19,11 @@ struct PictureKey {
 };
 
 PictureKey PictureKeyOf(std::span<const uint8_t> bytes);
+// The same key, hashed a piece at a time (a few milliseconds each) and
+// given up between two pieces once `stop` says so: nothing then. What a
+// window works out while it may be asked to close (the picture of a 495 MB
+// lesson it has just read) stops when the process is ending
+// (io::EndingHasBegun), rather than holding the window for its grace.
+std::optional<PictureKey> PictureKeyUnless(std::span<const uint8_t> bytes, bool (*stop)());
 
 }  // namespace gfx

@@ -104,6 +104,8 @@ std::string FileReader::ChangedHow() const {
 
 std::string FileReader::ReadFailure() const {
   if (!read_failed_) return "";
+  // Stopped by the process's ending, not by the file.
+  if (read_error_ == ECANCELED) return text::kEndedReading;
   if (std::string changed = ChangedSinceOpened(); !changed.empty()) return changed;
   // Ended before its length without a change the stamp shows: cut and
   // grown back within one tick of the file system's clock.
@@ -138,7 +140,8 @@ bool FileReader::ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const 
     // A process that is ending reads no further: a window asked to close
     // gets back to its loop, rather than reading on through its grace.
     if (EndingHasBegun()) {
-      errno = ECANCELED;
+      read_error_ = errno = ECANCELED;
+      read_failed_ = true;
       return false;
     }
     const ssize_t n = pread(fd_, into + done, static_cast<size_t>(std::min(count - done, kReadPiece)),

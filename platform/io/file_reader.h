@@ -66,8 +66,9 @@ class FileReader {
                     const std::function<bool(std::span<const uint8_t> piece)>& take) const;
   // Why the last read that gave nothing failed, in the programs' words: that
   // the file changed while it was read ("它在读取时变了（打开时有 N 字节，
-  // 现在有 M 字节）", or rewritten at its own length), or the system's cause
-  // (a disk error); empty when no read has failed.
+  // 现在有 M 字节）", or rewritten at its own length), the system's cause
+  // (a disk error), or text::kEndedReading for a read the process's ending
+  // stopped; empty when no read has failed.
   std::string ReadFailure() const;
   // The same words when the file is no longer as it was opened, read or
   // not (its length, its last write's time, or its last change's time,

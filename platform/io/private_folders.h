@@ -36,9 +36,11 @@ int RemoveAbandonedPrivateFolders(const std::string& base = "");
 // Makes SIGTERM, SIGINT and SIGHUP end this process as described above, and
 // clears the folders killed processes left; once per process, whoever calls
 // first. TempFolder() calls it before it makes a folder; a program with a
-// message loop calls it at its start (through ui::QuitOnSignals), and a
-// tool as it starts, so that a signal that comes before it has a folder
-// ends it the same way, and every start clears what killed ones left.
+// message loop calls it at its start (through ui::Application, before the
+// toolkit starts a thread), and a tool as it starts, so that a signal that
+// comes before it has a folder ends it the same way, that the thread it
+// starts is the one to take the signals (process_ending.h), and every
+// start clears what killed ones left.
 void EndOnSignals();
 
 // Outside a desktop session (no XDG_RUNTIME_DIR, or an empty one) the

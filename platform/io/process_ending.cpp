@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include <thread>
 
 #include "platform/io/folder_entries.h"
+#include "platform/text/file_bytes.h"
+#include "platform/text/tool_messages.h"
 
 namespace io {
 namespace {
@@ -41,6 +44,19 @@ std::atomic<int> signal_pipe_write{-1};
 // The process that installed the handlers: only it has the signal thread.
 std::atomic<pid_t> installer{0};
 
+// The ending signals this process handles, and those of them the thread
+// that installed the ending had blocked before (what a forked child gets
+// back).
+sigset_t handled_signals;
+sigset_t handled_blocked_before;
+
+// When the ending thread, should it still be running the steps, ends the
+// process without them (CLOCK_MONOTONIC, in nanoseconds; 0 before a signal).
+std::atomic<int64_t> ending_deadline{0};
+// The thread that keeps that deadline: never held, as it must outlive a
+// step that does not return.
+std::atomic<pid_t> deadline_keeper{0};
+
 std::mutex request_mutex;
 QuitRequest quit_request = nullptr;
 void* quit_context = nullptr;
@@ -60,11 +76,13 @@ void OnSignal(int signo) {
     errno = saved;
     return;
   }
-  int none = 0;
-  ending_signal.compare_exchange_strong(none, signo);
+  // Begun before it is told: whoever sees EndingHasBegun finds the saves
+  // stopped already.
   const size_t count = step_count.load(std::memory_order_acquire);
   for (size_t i = 0; i < count; ++i)
     if (steps[i].begin) steps[i].begin();
+  int none = 0;
+  ending_signal.compare_exchange_strong(none, signo);
   // Nothing else here is safe in a handler; a full pipe already has a byte waiting.
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = write(signal_pipe_write.load(std::memory_order_relaxed), &byte, 1);
@@ -95,6 +113,7 @@ void HoldOtherThreads() {
   sigfillset(&action.sa_mask);
   sigaction(hold, &action, nullptr);
   const pid_t self = gettid();
+  const pid_t keeper = deadline_keeper.load();
   std::array<pid_t, 512> asked{};
   size_t count = 0;
   // Listed again until no new thread turns up: a thread not yet held may
@@ -106,7 +125,7 @@ void HoldOtherThreads() {
     detail::ForEachEntry(tasks, [&](const char* name) {
       pid_t tid = 0;
       for (const char* c = name; *c >= '0' && *c <= '9'; ++c) tid = tid * 10 + (*c - '0');
-      if (tid <= 0 || tid == self || std::find(asked.begin(), asked.begin() + count, tid) != asked.begin() + count)
+      if (tid <= 0 || tid == self || tid == keeper || std::find(asked.begin(), asked.begin() + count, tid) != asked.begin() + count)
         return;
       if (count < asked.size() && tgkill(getpid(), tid, hold) == 0) {
         asked[count++] = tid;
@@ -152,6 +171,17 @@ bool CommandDone() {
   return done;
 }
 
+// What a command that did not get to its exit says as it dies: made
+// before the steps hold the program's threads (one may hold the
+// allocator's lock), and written with a system call only.
+std::atomic<const std::string*> last_words{nullptr};
+
+void SayLastWords() {
+  const std::string* words = last_words.exchange(nullptr);
+  if (!words || words->empty() || text::detail::EndingSaid()) return;
+  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, words->data(), words->size());
+}
+
 // Ends the process by the signal itself, as it would have ended without
 // us, so that its parent (a shell, a script's loop) sees what ended it.
 [[noreturn]] void DieOf(int signo) {
@@ -180,22 +210,59 @@ bool CommandDone() {
 }
 
 [[noreturn]] void EndNow(int signo) {
-  // A command that has done its work is let go to its exit, which says what
-  // it did and returns its own status, for the grace at most; one that
-  // begins another output meanwhile has work left, which the ending stops.
-  const timespec millisecond{0, 1'000'000};
-  for (int waited = 0; waited < kSignalGraceMilliseconds && ending_runner.load() == kNobody && CommandDone(); ++waited)
-    nanosleep(&millisecond, nullptr);
+  // A command is let go to its exit for the grace: what it reads or writes
+  // stops at its next piece and a save it begins from now on is refused
+  // before its first byte, so it gets there at once and says what became
+  // of its output before it dies; one busy elsewhere, or held by a disk
+  // that has stalled, is ended without it. Its exit then runs the steps
+  // and returns its own status when its output has its name. A program
+  // with a loop had its grace already.
+  if (!has_loop.load()) {
+    const timespec millisecond{0, 1'000'000};
+    for (int waited = 0; waited < kSignalGraceMilliseconds && ending_runner.load() == kNobody; ++waited)
+      nanosleep(&millisecond, nullptr);
+  }
   if (!TakeTheEnding(kEndingThread)) AfterTheExit(signo);
+  // Never freed: the process ends with it.
+  if (!has_loop.load()) last_words.store(new std::string(tool_messages::UnsaidEndingWords()));
   RunSteps(true);
-  // Asked again with the saves closed (a write begun since has failed): a
+  // Asked with the saves closed (a write begun since has failed): a
   // command whose output has its name ends with 0, its messages unsaid.
   if (CommandDone()) _exit(0);
+  SayLastWords();
   DieOf(signo);
+}
+
+int64_t MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// Keeps the ending's deadline: a step of the ending thread that does not
+// return (a removal on a disk that has stalled, where even a close waits
+// for the disk) does not hold the process, which then dies of the signal
+// with what is left for the next start and the next write to remove. The
+// program's own exit, when it took the steps, is left to end as it does.
+[[noreturn]] void KeepTheDeadline() {
+  deadline_keeper.store(gettid());
+  ending_deadline.wait(0);
+  const int64_t at = ending_deadline.load();
+  const timespec until{time_t(at / 1'000'000'000), long(at % 1'000'000'000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+  if (ending_runner.load() == kEndingThread && !steps_done.load()) {
+    if (CommandDone()) _exit(0);
+    SayLastWords();
+    DieOf(ending_signal.load());
+  }
+  for (;;) pause();
 }
 
 void WatchSignals(int fd) {
   WaitForSignal(fd);
+  ending_deadline.store(MonotonicNow() + int64_t{kEndingDeadlineMilliseconds} * 1'000'000);
+  ending_deadline.notify_all();
   const int signo = ending_signal.load();
   bool asked = false;
   {
@@ -228,6 +295,16 @@ void AtExit() {
   DieOf(signo);
 }
 
+// A child forked without running a new program has no ending thread: it
+// takes the signals on the thread that forked it, as the process did before
+// the ending was installed, and so does a program it runs.
+void UnblockInChild() {
+  sigset_t unblock = handled_signals;
+  for (const int signo : kEndingSignals)
+    if (sigismember(&handled_blocked_before, signo)) sigdelset(&unblock, signo);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+}
+
 }  // namespace
 
 void AddEndingStep(EndingStep step) {
@@ -249,29 +326,54 @@ void InstallProcessEnding() {
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
     signal_pipe_write.store(fds[1]);
     installer.store(getpid());
+    // A signal the program was started to ignore (nohup, a background job
+    // of a script) stays ignored.
+    sigemptyset(&handled_signals);
+    for (const int signo : kEndingSignals) {
+      struct sigaction previous {};
+      sigaction(signo, nullptr, &previous);
+      if (previous.sa_handler != SIG_IGN) sigaddset(&handled_signals, signo);
+    }
+    // Taken by the ending thread alone. The kernel gives a signal sent to
+    // the process to any thread that does not block it, the main thread
+    // first, and a thread waiting in a call that only SIGKILL cuts short (a
+    // FUSE disk, NTFS or exFAT, whose driver has stopped) runs no handler
+    // until the call returns: the signal would wait as long. Blocked here,
+    // before any thread of the program starts, every thread started from
+    // here on is born with it blocked.
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &handled_signals, &before);
+    sigemptyset(&handled_blocked_before);
+    for (const int signo : kEndingSignals)
+      if (sigismember(&before, signo)) sigaddset(&handled_blocked_before, signo);
+    pthread_atfork(nullptr, nullptr, UnblockInChild);
     // Waited for until it is idle, waiting for a signal: a thread still
     // starting may hold a lock of the allocator, and a child the program
     // forks then (to run something else, or to exit at once) would inherit
     // it held.
-    static std::atomic<bool> watching{false};
+    static std::atomic<int> started{0};
     try {
       std::thread([fd = fds[0]] {
-        watching = true;
-        watching.notify_one();
+        pthread_sigmask(SIG_UNBLOCK, &handled_signals, nullptr);
+        started.fetch_add(1);
+        started.notify_one();
         WatchSignals(fd);
       }).detach();
+      std::thread([] {
+        started.fetch_add(1);
+        started.notify_one();
+        KeepTheDeadline();
+      }).detach();
     } catch (const std::system_error&) {
-      close(fds[0]);
-      close(fds[1]);
+      // Without its threads the process ends on the signals as it would
+      // have without us.
+      UnblockInChild();
+      installer.store(0);
       return;
     }
-    watching.wait(false);
+    for (int now = started.load(); now < 2; now = started.load()) started.wait(now);
     for (const int signo : kEndingSignals) {
-      struct sigaction previous {};
-      sigaction(signo, nullptr, &previous);
-      // A signal the program was started to ignore (nohup, a background job
-      // of a script) stays ignored.
-      if (previous.sa_handler == SIG_IGN) continue;
+      if (!sigismember(&handled_signals, signo)) continue;
       struct sigaction action {};
       action.sa_handler = OnSignal;
       sigemptyset(&action.sa_mask);

@@ -4,10 +4,13 @@
 // with what it leaves behind removed, and then by the signal itself, so that
 // its parent sees what ended it (a shell loop over files stops at Ctrl+C).
 //
-// The handler only records the signal and wakes a thread of ours; that
-// thread asks the program's message loop to end when it has one
+// One thread of ours takes the signals: every other thread blocks them, so
+// that a thread waiting in a call no signal cuts short (a disk whose FUSE
+// driver has stopped) cannot hold them. Its handler records the signal;
+// the thread then asks the program's message loop to end when it has one
 // (SetQuitRequest), gives it kSignalGraceMilliseconds, and otherwise ends
-// the process itself. What is to be removed is said by ending steps, each
+// the process itself. A command (below) is given as long to get to its
+// exit, where it says what became of its output. What is to be removed is said by ending steps, each
 // closed for good before it is finished, so that nothing is made again
 // once the removal has begun. The steps run once: on the ending thread, or
 // in the program's exit when its loop ended first, whichever begins first;
@@ -24,16 +27,23 @@
 namespace io {
 
 // How long a program's loop has, once asked, to end by itself before the
-// process is ended without it.
+// process is ended without it; a command, to get to its exit.
 inline constexpr int kSignalGraceMilliseconds = 500;
+// How long after the signal the ending thread has for the steps it runs:
+// past it, the process dies of the signal (or exits with 0, a command whose
+// output has its name) without the steps it is still in, as one that waits
+// on a stalled disk (a removal, a close) would otherwise hold it for good.
+// The grace and a save's wait for its rename (kNamingWaitMilliseconds) fit
+// in it, with room for the removals.
+inline constexpr int kEndingDeadlineMilliseconds = 1300;
 
 // What the process removes when a signal ends it. `close` runs first, on
 // the ending thread: it takes the step's state for good and says whether
 // `finish` needs the program's other threads held (they might make again
 // what it removes). `finish` then removes; it makes system calls only and
 // allocates nothing, for a held thread may hold the allocator's lock.
-// `begin`, when given, runs in the signal handler itself, on whichever
-// thread the signal lands, the moment it lands: the ending has begun from
+// `begin`, when given, runs in the signal handler itself, on the ending
+// thread, the moment the signal lands: the ending has begun from
 // then on, whatever the ending thread is yet to do, and a step that must not
 // let anything be made or replaced after that (a save's rename) marks it
 // here. It only stores to a lock-free atomic.
@@ -58,7 +68,11 @@ void AddEndingStep(EndingStep step);
 
 // Installs the handlers and the ending thread, once per process. A signal
 // the program was started to ignore stays ignored. Called by EndOnSignals
-// (private_folders.h), which adds the steps first.
+// (private_folders.h), which adds the steps first, on the main thread
+// before the program starts any thread of its own: the thread that calls
+// it blocks the signals, and the threads it starts afterwards are born
+// with them blocked. A child it forks takes them again; a program started
+// otherwise (posix_spawn, system) would be started with them blocked.
 void InstallProcessEnding();
 
 // How the signal thread asks the message loop to end: `request(context)`
@@ -69,8 +83,9 @@ void InstallProcessEnding();
 using QuitRequest = void (*)(void* context);
 void SetQuitRequest(QuitRequest request, void* context);
 
-// True once an ending signal has landed in this process: a long read stops
-// between two of its pieces. Safe anywhere.
+// True once an ending signal has landed in this process and the steps'
+// `begin` have run: a long read or hash stops between two of its pieces.
+// Safe anywhere.
 bool EndingHasBegun();
 
 }  // namespace io

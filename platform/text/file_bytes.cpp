@@ -664,6 +664,11 @@ bool WriteFiles(const std::vector<FileToSave>& files, std::string* error, size_t
     if (failed) *failed = i;
     return Fail(error, Words(reason, saves[i]));
   };
+  // Begun once the process is ending, it would write an output that is
+  // never let take its name: refused before its producer is asked for a
+  // byte (a compile's, a bind's work), so a command ended between two
+  // outputs gets to its exit at once and says so.
+  if (Ending()) return fail(0, ECANCELED);
   for (size_t i = 0; i < files.size(); ++i)
     if (const int reason = Prepare(saves[i], files[i].produce, files[i].new_mode)) return fail(i, reason);
   size_t which = 0;
@@ -692,6 +697,37 @@ bool WriteFiles(const std::vector<FileToSave>& files, std::string* error, size_t
 }  // namespace
 
 void BeginEnding() { ending.store(true); }
+
+bool EndingBegun() { return ending.load(); }
+
+namespace {
+std::mutex command_output_mutex;
+CommandOutputWords command_output;
+}  // namespace
+
+void SetCommandOutput(const std::string& path, const std::string& head) {
+  {
+    std::lock_guard<std::mutex> lock(command_output_mutex);
+    command_output = {path, head, std::nullopt};
+  }
+  // Named before its disk is asked: a disk that has stalled holds the ask.
+  struct stat st;
+  const bool existed = lstat(path.c_str(), &st) == 0;
+  std::lock_guard<std::mutex> lock(command_output_mutex);
+  if (command_output.path == path) command_output.existed = existed;
+}
+
+namespace {
+std::atomic<bool> ending_said{false};
+}  // namespace
+
+void NoteEndingSaid() { ending_said.store(true); }
+bool EndingSaid() { return ending_said.load(); }
+
+CommandOutputWords CommandOutput() {
+  std::lock_guard<std::mutex> lock(command_output_mutex);
+  return command_output;
+}
 
 void ClosePendingSaves() {
   // A write under way stops at its next piece.

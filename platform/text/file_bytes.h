@@ -33,7 +33,8 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // `new_mode` less the umask, as open() gives it (0777 for a program).
 // Either way the temporary has them before it takes the target's name,
 // so the target never exists with the wrong ones. A process ending
-// (BeginEnding) stops a save under way at its next piece, and no save
+// (BeginEnding) stops a save under way at its next piece, refuses one
+// begun afterwards before its producer is asked for a byte, and no save
 // takes its target's name once the ending has begun; a save so stopped
 // gives kEndedOldKept or kEndedNoneMade for its reason. A name the disk will
 // not take is said so (NameErrorWords); a file a sticky folder keeps from
@@ -78,6 +79,25 @@ bool WriteFilesBytesAtomic(const std::vector<FileToSave>& files, std::string* er
 // piece and none takes its target's name from then on. Only stores a flag:
 // safe in a signal handler, where the ending begins.
 void BeginEnding();
+// True once BeginEnding has been called.
+bool EndingBegun();
+// The file the command writes, as it was given ("" for none), and the
+// words its failed save begins with ("保存失败：" for a resave): what it
+// says of the ending, whatever it was reading or writing when the signal
+// landed (tool_messages::EndedWords).
+struct CommandOutputWords {
+  std::string path;
+  std::string head;
+  // When it was set (a stopped command leaves it so): nothing until the
+  // disk has said, which one that has stalled never does.
+  std::optional<bool> existed;
+};
+void SetCommandOutput(const std::string& path, const std::string& head = "");
+CommandOutputWords CommandOutput();
+// Whether the command has put the ending into words already (a save the
+// ending stopped, a read it cut): the ending then says nothing more.
+void NoteEndingSaid();
+bool EndingSaid();
 // The temporaries of the saves under way, for a process ending on a signal:
 // ClosePendingSaves() makes every later save fail before it names a
 // temporary (an unnamed file it may still make goes with the process) and

@@ -46,6 +46,8 @@ inline constexpr char kEndedOldKept[] = "程序被结束，原来的文件保持
 inline constexpr char kEndedNoneMade[] = "程序被结束，文件没有写出";
 // True when `reason` is one of those two.
 bool SaysEnded(const std::string& reason);
+// Why a read stopped part-way: the process was ended, not the file.
+inline constexpr char kEndedReading[] = "程序被结束，没有读完";
 
 // Why a file whose bytes end before what they hold does is not opened: a
 // copy cut short or still under way, not a damaged file nor one of another

@@ -4,9 +4,12 @@
 // the teacher who binds a lesson reads them as the players' users would.
 // The labs' binding code, which reads what a tool is given as its player
 // will, says it in these words too.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
+#include "platform/text/file_bytes.h"
 #include "platform/text/file_errors.h"
 
 namespace tool_messages {
@@ -14,18 +17,51 @@ namespace tool_messages {
 // A file's name as the messages quote it.
 inline std::string Quoted(const std::string& path) { return "“" + path + "”"; }
 
-// `reason` says why, when known (say, the file is missing).
-inline std::string CannotRead(const std::string& path, const std::string& reason = "") {
-  return "无法打开文件" + Quoted(path) + (reason.empty() ? "" : "（" + reason + "）") + "。";
+// What became of `path` when the process's ending stopped its write: the
+// old file kept, or none made.
+inline std::string EndedWrite(const std::string& path, bool old_kept) {
+  return old_kept ? "程序被结束，" + Quoted(path) + "没有改动，仍是原来的文件。"
+                  : "程序被结束，没有写出文件" + Quoted(path) + "。";
 }
 
 // `reason` is the system's own (say, a full disk), when it gave one. A
 // write the command's ending stopped failed on no disk: it is said as what
-// became of the file.
+// became of the file (and the ending then adds nothing of its own).
 inline std::string CannotWrite(const std::string& path, const std::string& reason = "") {
-  if (reason == text::kEndedOldKept) return "程序被结束，" + Quoted(path) + "没有改动，仍是原来的文件。";
-  if (reason == text::kEndedNoneMade) return "程序被结束，没有写出文件" + Quoted(path) + "。";
+  if (text::SaysEnded(reason)) {
+    text::detail::NoteEndingSaid();
+    return EndedWrite(path, reason == text::kEndedOldKept);
+  }
   return "无法写入文件“" + path + "”" + (reason.empty() ? "" : "（" + reason + "）") + "。";
+}
+
+// Once the process is ending (a signal landed), a read or a copy it cut
+// short is no fault of the file: whatever a command was reading, it says
+// the ending and what became of its output (text::detail::CommandOutput),
+// as a save the ending stopped does; `read` is named when it writes none.
+inline std::string EndedWords(const std::string& read) {
+  const text::detail::CommandOutputWords output = text::detail::CommandOutput();
+  if (output.path.empty()) return "程序被结束，没有读完文件" + Quoted(read) + "。";
+  struct stat st;
+  return output.head + CannotWrite(output.path, lstat(output.path.c_str(), &st) == 0 ? text::kEndedOldKept
+                                                                                      : text::kEndedNoneMade);
+}
+
+// What the ending says for a command that did not get to its exit to say
+// it (busy past the grace, or held by a disk that has stalled), touching
+// no disk: the output as it found it when the command began, or, when its
+// disk never said, that nothing was written. Empty when the command said
+// it already, or writes no file.
+inline std::string UnsaidEndingWords() {
+  const text::detail::CommandOutputWords output = text::detail::CommandOutput();
+  if (output.path.empty() || text::detail::EndingSaid()) return "";
+  return output.head + EndedWrite(output.path, output.existed.value_or(false)) + "\n";
+}
+
+// `reason` says why, when known (say, the file is missing).
+inline std::string CannotRead(const std::string& path, const std::string& reason = "") {
+  if (text::detail::EndingBegun()) return EndedWords(path);
+  return "无法打开文件" + Quoted(path) + (reason.empty() ? "" : "（" + reason + "）") + "。";
 }
 
 // What every tool says when it could not save a file it writes whole (a
@@ -40,6 +76,7 @@ inline std::string SaveFailed(const std::string& path, const std::string& reason
 // template missing. Compile and every bind say it in these words.
 inline constexpr char kNoTemplate[] = "找不到播放器模板，不能编译：";
 inline std::string CannotOpenTemplate(const std::string& path, const std::string& cause) {
+  if (text::detail::EndingBegun()) return EndedWords(path);
   return cause.empty() ? kNoTemplate + path : "不能打开播放器模板（" + cause + "），不能编译：" + path;
 }
 
@@ -47,7 +84,10 @@ inline std::string CannotOpenTemplate(const std::string& path, const std::string
 // no program at all: a player made of it would die as it starts. Compile and
 // every bind refuse it in these words.
 inline constexpr char kNotAWholeTemplate[] = "播放器模板不是完整的播放器，不能编译：";
-inline std::string NotAWholeTemplate(const std::string& path) { return kNotAWholeTemplate + path; }
+inline std::string NotAWholeTemplate(const std::string& path) {
+  if (text::detail::EndingBegun()) return EndedWords(path);
+  return kNotAWholeTemplate + path;
+}
 // A whole program that is not the player of the lab that copies it
 // (`lab`): another lab's (`found`, when it says which) or none. A player
 // made of it would refuse its own payload as it starts.

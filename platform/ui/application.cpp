@@ -112,6 +112,10 @@ struct Application::Impl : QObject {
 Application::Application(int& argc, char** argv, bool real_dialogs) : impl_(std::make_unique<Impl>()) {
   impl_->app = this;
   previous_handler = qInstallMessageHandler(FilterMessages);
+  // Before the toolkit starts its threads (its display connection's
+  // reader, its D-Bus one), which are then born with the ending signals
+  // blocked, so that none of them can hold one (process_ending.h).
+  io::EndOnSignals();
   if (!QApplication::instance()) io::UsePrivateFolderAsRuntimeFolder();
   if (!QApplication::instance()) impl_->owned_qapp = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -293,5 +293,33 @@ TEST(UnsavedChanges, APictureMadeToShareAWeakDigestIsAChange) {
   }
 }
 
+// Once the process is ending, nothing is weighed and nothing is a change:
+// a window asked to close by a signal asks no question nobody can answer,
+// and a mark or a check gives its pictures' hashes up (PictureKeyUnless)
+// rather than hold the window past its grace.
+bool Ending() { return true; }
+bool NotEnding() { return false; }
+
+TEST(UnsavedChanges, NothingIsWeighedOnceTheProcessIsEnding) {
+  Model m;
+  ExperimentMedia media;
+  BuildLesson(m, media);
+  UnsavedChanges saved;
+  saved.StopWhen(NotEnding);
+  saved.MarkSaved(m, media);
+  media.background = Bmp(gfx::clRed);
+  ASSERT_TRUE(saved.Modified(m, media));
+  saved.StopWhen(Ending);
+  EXPECT_FALSE(saved.Modified(m, media)) << "a check once ending";
+
+  // The mark given up leaves none, and so no change to ask about.
+  UnsavedChanges cut;
+  cut.StopWhen(Ending);
+  cut.MarkSaved(m, media);
+  cut.StopWhen(NotEnding);
+  m.settings.g = 1.5;
+  EXPECT_FALSE(cut.Modified(m, media)) << "a mark given up";
+}
+
 }  // namespace
 }  // namespace mech

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/sanitizer.h"
+#include "platform/gfx/picture_key.h"
 #include "platform/gfx/picture_kind.h"
 #include "platform/gfx/picture_share.h"
 #include "platform/gfx/png.h"
@@ -749,6 +750,30 @@ TEST(PictureFiles, EveryWriterSaysWhyItWroteNothing) {
   EXPECT_FALSE(SaveJpegFile(Bitmap(), folder + "/empty.jpg", &error));
   EXPECT_EQ(error, kNoPictureToWrite);
   std::filesystem::remove_all(folder);
+}
+
+// A key hashed a piece at a time is the key hashed whole, across pieces
+// of every length; asked to stop, it gives up between two pieces, having
+// hashed no more than one.
+int stop_asked = 0;
+bool StopAfterTheFirstPiece() { return stop_asked++ >= 1; }
+bool NeverStop() { return false; }
+
+TEST(PictureKey, AKeyHashedInPiecesIsTheWholeKeyAndStopsWhenAsked) {
+  for (const size_t size : {size_t(0), size_t(1), size_t(8) << 20, (size_t(8) << 20) + 1, size_t(20) << 20}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 131 + (i >> 13));
+    EXPECT_EQ(PictureKeyUnless(bytes, NeverStop), PictureKeyOf(bytes));
+    stop_asked = 0;
+    const std::optional<PictureKey> stopped = PictureKeyUnless(bytes, StopAfterTheFirstPiece);
+    if (size > (size_t(8) << 20)) {
+      EXPECT_FALSE(stopped.has_value());
+      EXPECT_EQ(stop_asked, 2);
+    } else {
+      EXPECT_EQ(stopped, PictureKeyOf(bytes));
+    }
+  }
 }
 
 }  // namespace

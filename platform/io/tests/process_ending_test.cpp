@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -27,16 +29,43 @@
 #include "platform/io/private_folders.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_bytes.h"
+#include "platform/text/file_errors.h"
+#include "platform/text/tool_messages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// Sends SIGTERM to this process, as a kill from outside does, and returns
+// once the ending has begun: the ending thread takes it, whichever thread
+// sends it.
+void EndThisProcess() {
+  kill(getpid(), SIGTERM);
+  const timespec millisecond{0, 1'000'000};
+  for (int waited = 0; !io::EndingHasBegun() && waited < 30'000; ++waited) nanosleep(&millisecond, nullptr);
+}
+
+// Holds the calling thread in a call that no signal but SIGKILL cuts short,
+// as a FUSE disk whose driver has stopped holds a write or a close: a vfork
+// whose child never goes on, and dies with the thread. `ready`, when not
+// -1, is written a byte once the thread is held. System calls only, as an
+// ending's step may make.
+void HoldInTheKernel(int ready) {
+  const pid_t parent = getpid();
+  if (vfork() == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
+    if (ready >= 0) [[maybe_unused]] const ssize_t n = write(ready, "x", 1);
+    for (;;) pause();
+  }
+}
+
 constexpr size_t kProgramSize = 8u << 20;
 
 // Run as a separate process by ProcessEnding.ASaveCutBySignalLeavesNoTemporaryAndNoHalfMadeProgram:
 // writes a bound program over and over, as a bind does, while a thread puts
-// SIGTERM to the process TORVANE_SIGNAL_AFTER_US microseconds in.
+// SIGTERM to the process TORVANE_SIGNAL_AFTER_US microseconds in, and exits
+// once a save fails, as a tool does.
 TEST(ProcessEndingChild, WritesProgramsUntilEnded) {
   const char* out = std::getenv("TORVANE_PROGRAM_OUT");
   const char* after = std::getenv("TORVANE_SIGNAL_AFTER_US");
@@ -49,7 +78,9 @@ TEST(ProcessEndingChild, WritesProgramsUntilEnded) {
     kill(getpid(), SIGTERM);
   }).detach();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < until) io::WriteExecutable(out, program);
+  while (std::chrono::steady_clock::now() < until && io::WriteExecutable(out, program)) {
+  }
+  std::exit(1);
 }
 
 // Whenever the signal comes, the folder holds no temporary of the save and
@@ -97,7 +128,7 @@ TEST(ProcessEndingChild, SavesWithASignalBeforeItsRename) {
                      [] {}});
   io::EndOnSignals();
   text::detail::UseNamedTemporariesForTests(std::string(named) == "1");
-  text::detail::WatchPiecesForTests([](uint64_t) { raise(SIGTERM); });
+  text::detail::WatchPiecesForTests([](uint64_t) { EndThisProcess(); });
   const bool saved = io::WriteFileAtomic(out, std::string_view("new"));
   // Ended by now, or soon: the status then says what was left.
   std::this_thread::sleep_for(std::chrono::seconds(30));
@@ -127,8 +158,8 @@ TEST(ProcessEnding, ASignalBeforeTheRenameLeavesTheOldFile) {
 
 // ---- a command whose output has its name -------------------------------------------
 
-void RaiseTermInRename(const char*, const char*) { raise(SIGTERM); }
-void RaiseTermOnceNamed(const char*) { raise(SIGTERM); }
+void RaiseTermInRename(const char*, const char*) { EndThisProcess(); }
+void RaiseTermOnceNamed(const char*) { EndThisProcess(); }
 void AskNothing(void*) {}
 
 // Run as a separate process by EndingWithTheOutput.ACommandWhoseOutputHasItsNameEndsWithZero:
@@ -151,10 +182,10 @@ TEST(ProcessEndingChild, SavesWithASignalAsItsOutputTakesItsName) {
   const std::string path = where == "scratch" ? io::JoinPath(io::TempFolder(), "scratch.bin") : out;
   const bool saved = io::WriteFileAtomic(path, std::string_view("new"));
   if (where == "exit") {
-    raise(SIGTERM);
+    EndThisProcess();
     std::exit(saved ? 0 : 1);
   }
-  if (where == "linger" || where == "scratch" || where == "loop") raise(SIGTERM);
+  if (where == "linger" || where == "scratch" || where == "loop") EndThisProcess();
   // Ended by now, or soon: the status says how.
   std::this_thread::sleep_for(std::chrono::seconds(30));
   std::exit(saved ? 0 : 1);
@@ -230,14 +261,17 @@ TEST(ProcessEndingChild, RenamesOnAStalledDisk) {
 
 // A rename that does not return holds the ending a moment, not for as long
 // as the disk takes: the process is ended by the signal, the old file in
-// place, and what the stalled save leaves goes with the next write.
+// place, and what the stalled save leaves goes with the next write. Only
+// the wait for the rename can end the stalled stage; within the ending's
+// deadline it leaves time to remove the private folder, and a process
+// that is still there after a few seconds (a wait of 15 s) is killed.
 TEST(EndingOnAStalledDisk, ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong) {
   io::testing::TempFolder base;
   const fs::path tmpdir = base.path / "tmp";
   fs::create_directories(tmpdir);
   const std::string out = base.Write("lesson.exp", "old");
   const int status = io::testing::RunThisProgramAs(
-      "ProcessEndingChild.RenamesOnAStalledDisk", {{"TORVANE_STALLED_OUT", out}, {"TMPDIR", tmpdir.string()}}, 20);
+      "ProcessEndingChild.RenamesOnAStalledDisk", {{"TORVANE_STALLED_OUT", out}, {"TMPDIR", tmpdir.string()}}, 8);
   EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
       << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
   std::ifstream in(out);
@@ -260,7 +294,7 @@ static_assert(kSlowRenameMs < text::detail::kNamingWaitMilliseconds &&
 
 std::atomic<int> renames_begun{0};
 void SlowRenameWithTheSignalInTheFirst(const char*, const char*) {
-  if (renames_begun++ == 0) raise(SIGTERM);
+  if (renames_begun++ == 0) EndThisProcess();
   std::this_thread::sleep_for(std::chrono::milliseconds(kSlowRenameMs));
 }
 
@@ -280,7 +314,7 @@ TEST(ProcessEndingChild, WritesAPairOnASlowDisk) {
   static const std::string courseware = "new courseware", page = "new page";
   if (std::string(lands) == "page")
     text::detail::WatchPiecesForTests([](uint64_t n) {
-      if (n == page.size()) raise(SIGTERM);
+      if (n == page.size()) EndThisProcess();
     });
   const auto bytes = [](const std::string& b) {
     return [&b](const io::WritePiece& put) { return put(b.data(), b.size()); };
@@ -336,36 +370,204 @@ TEST(EndingWithAPair, ThePairIsOldOrNewAndTheStatusSaysWhich) {
       EXPECT_EQ(names, (std::vector<std::string>{"lab.htm", "lab.nxp", "tmp"}));
       EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
     }
+
+// ---- a thread that cannot take the signal -----------------------------------------
+
+int held_ready[2] = {-1, -1};
+
+// Run as a separate process by EndingWhileAThreadIsHeld.ACallThatNeverReturnsDoesNotHoldTheEnding:
+// a resave of TORVANE_HELD_OUT, its standard error into TORVANE_HELD_REPORT;
+// as TORVANE_HELD says, the main thread is held in the kernel while it
+// writes ("write"), as on a disk whose driver has stopped, and SIGTERM
+// comes once it is; or a step of the ending is held so as it removes
+// ("step").
+TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
+  const char* held = std::getenv("TORVANE_HELD");
+  const char* out = std::getenv("TORVANE_HELD_OUT");
+  const char* report = std::getenv("TORVANE_HELD_REPORT");
+  if (!held || !out || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  if (std::string(held) == "step") io::AddEndingStep({[] { return false; }, [] { HoldInTheKernel(-1); }});
+  io::EndOnSignals();
+  text::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
+  const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(said, 0);
+  dup2(said, STDERR_FILENO);
+  ASSERT_EQ(pipe2(held_ready, O_CLOEXEC), 0);
+  ASSERT_FALSE(io::TempFolder().empty());
+  if (std::string(held) == "step") {
+    kill(getpid(), SIGTERM);
+    for (;;) pause();
+  }
+  std::thread([] {
+    char byte = 0;
+    if (read(held_ready[0], &byte, 1) == 1) kill(getpid(), SIGTERM);
+  }).detach();
+  text::detail::WatchPiecesForTests([](uint64_t) { HoldInTheKernel(held_ready[1]); });
+  io::WriteFileAtomic(out, std::string_view("new"));
+}
+
+// A thread held in a call that only SIGKILL cuts short (a write, or the
+// ending's own removal, on a FUSE disk whose driver has stopped) does not
+// hold the ending: though the call never returns, the process dies of the
+// signal within the few seconds it is given, having said what became of
+// its output, and the old file is in place.
+TEST(EndingWhileAThreadIsHeld, ACallThatNeverReturnsDoesNotHoldTheEnding) {
+  io::testing::TempFolder base;
+  for (const char* held : {"write", "step"}) {
+    SCOPED_TRACE(held);
+    const fs::path tmpdir = base.path / (std::string("tmp-") + held);
+    fs::create_directories(tmpdir);
+    const std::string out = base.Write(std::string("lesson-") + held + ".exp", "old");
+    const std::string report = (base.path / (std::string("said-") + held)).string();
+    const int status = io::testing::RunThisProgramAs(
+        "ProcessEndingChild.HasAThreadHeldInTheKernel",
+        {{"TORVANE_HELD", held}, {"TORVANE_HELD_OUT", out}, {"TORVANE_HELD_REPORT", report},
+         {"TMPDIR", tmpdir.string()}},
+        10);
+    // SIGKILL: the signal was held until the child was killed.
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
+        << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
+    std::ifstream said(report);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}),
+              "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  }
+}
+
+// ---- what a command says of the ending ------------------------------------------
+
+// Run as a separate process by EndingACommand.ItSaysWhatBecameOfItsOutputBeforeItDies:
+// a resave of TORVANE_SAID_OUT, its standard error into TORVANE_SAID_REPORT,
+// SIGTERM landing as TORVANE_LANDS says: while its bytes are written
+// ("write"), or once a first output (TORVANE_SAID_FIRST) has its name,
+// before a second whose producer, once asked, never returns ("between").
+// Then it says, a moment later as a tool does after its clean-up, what the
+// save said, and exits; or it is busy elsewhere and never gets to its exit
+// ("busy").
+TEST(ProcessEndingChild, SaysWhatTheEndingLeft) {
+  const char* out = std::getenv("TORVANE_SAID_OUT");
+  const char* first = std::getenv("TORVANE_SAID_FIRST");
+  const char* lands = std::getenv("TORVANE_LANDS");
+  const char* report = std::getenv("TORVANE_SAID_REPORT");
+  if (!out || !first || !lands || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  io::EndOnSignals();
+  text::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
+  const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(said, 0);
+  dup2(said, STDERR_FILENO);
+  std::string error;
+  bool saved = false;
+  if (std::string(lands) == "busy") {
+    EndThisProcess();
+    for (;;) pause();
+  } else if (std::string(lands) == "write") {
+    text::detail::WatchPiecesForTests([](uint64_t) { EndThisProcess(); });
+    saved = io::WriteFileAtomic(out, std::string_view("new"), &error);
+  } else {
+    ASSERT_TRUE(io::WriteFileAtomic(first, std::string_view("new")));
+    EndThisProcess();
+    saved = io::WriteFileAtomicBy(
+        out,
+        [](const io::WritePiece&) {
+          std::cerr << "produced\n";
+          for (;;) pause();
+          return false;
+        },
+        &error);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!saved) std::cerr << tool_messages::SaveFailed(out, error) << "\n";
+  std::exit(saved ? 0 : 1);
+}
+
+// A command whose save the ending stopped gets to its exit and says so
+// there, every time, before it dies of the signal: its words are not lost
+// to an ending that raced them. One that does not get there within the
+// grace has the ending say them, once. A second output begun once the
+// ending has begun is refused before its producer is asked for a byte (a
+// compile's or a bind's work), rather than waited for as a command whose
+// work is done.
+TEST(EndingACommand, ItSaysWhatBecameOfItsOutputBeforeItDies) {
+  io::testing::TempFolder base;
+  for (const char* lands : {"write", "between", "busy"}) {
+    SCOPED_TRACE(lands);
+    const fs::path folder = base.path / lands;
+    const fs::path tmpdir = folder / "tmp";
+    fs::create_directories(tmpdir);
+    const std::string first = (folder / "first.exp").string();
+    const std::string out = (folder / "lesson.exp").string();
+    const std::string report = (folder / "report").string();
+    std::ofstream(out) << "old";
+    const int status = io::testing::RunThisProgramAs(
+        "ProcessEndingChild.SaysWhatTheEndingLeft",
+        {{"TORVANE_SAID_OUT", out}, {"TORVANE_SAID_FIRST", first}, {"TORVANE_LANDS", lands},
+         {"TORVANE_SAID_REPORT", report}, {"TMPDIR", tmpdir.string()}},
+        60);
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
+        << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
+    std::ifstream said(report);
+    std::string words;
+    for (std::string line; std::getline(said, line);)
+      if (!line.starts_with("Note: Google Test") && !line.starts_with("Running main()")) words += line + "\n";
+    EXPECT_EQ(words, "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
   }
 }
 
 // Run as a separate process by EndingMidRead.AReadStopsOnceTheEndingHasBegun:
 // a program with a loop (which is given the grace to end by itself) reads
 // a file after the signal has landed, as a window does that is opening a
-// large lesson when it is asked to close.
+// large lesson when it is asked to close, and says what a command writing
+// TORVANE_READ_OUTPUT (none when empty) says of the read and of a template.
 TEST(ProcessEndingChild, ReadsAfterTheSignal) {
   const char* file = std::getenv("TORVANE_READ_FILE");
   const char* report = std::getenv("TORVANE_READ_REPORT");
-  if (!file || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const char* output = std::getenv("TORVANE_READ_OUTPUT");
+  if (!file || !report || !output) GTEST_SKIP() << "only run as the child of ProcessEnding";
   io::EndOnSignals();
   io::SetQuitRequest(AskNothing, nullptr);
-  raise(SIGTERM);
+  // A resave's words, where it has an output (a bind's have no head).
+  const std::string head = *output && std::string(output).ends_with("kept.exp") ? tool_messages::kSaveFailed : "";
+  text::detail::SetCommandOutput(output, head);
+  EndThisProcess();
   const io::FileReader reader(file);
   const bool read = reader.IsOpen() && reader.Read(0, reader.Size()).has_value();
-  std::ofstream(report) << (read ? "read" : "stopped");
+  std::ofstream(report) << (read ? "read" : "stopped") << "\n"
+                        << tool_messages::CannotRead(file, reader.ReadFailure()) << "\n"
+                        << tool_messages::NotAWholeTemplate(file);
   std::this_thread::sleep_for(std::chrono::seconds(30));
 }
 
+// A read the ending stopped is said as the ending, never as a file that
+// could not be read or a template cut short: a command says what became of
+// its output, as it does of a save the ending stopped.
 TEST(EndingMidRead, AReadStopsOnceTheEndingHasBegun) {
   io::testing::TempFolder base;
-  const std::string file = base.Write("lesson.exp", std::string(1 << 20, 'x'));
-  const std::string report = (base.path / "report").string();
-  const int status = io::testing::RunThisProgramAs(
-      "ProcessEndingChild.ReadsAfterTheSignal",
-      {{"TORVANE_READ_FILE", file}, {"TORVANE_READ_REPORT", report}, {"TMPDIR", base.path.string()}}, 60);
-  EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM);
-  std::ifstream in(report);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "stopped");
+  const std::string file = base.Write("big.exp", std::string(1 << 20, 'x'));
+  const std::string kept = base.Write("kept.exp", "old");
+  const struct {
+    std::string output;
+    std::string said;
+  } cases[] = {
+      {"", "程序被结束，没有读完文件“" + file + "”。"},
+      {kept, "保存失败：程序被结束，“" + kept + "”没有改动，仍是原来的文件。"},
+      {(base.path / "new.exp").string(), "程序被结束，没有写出文件“" + (base.path / "new.exp").string() + "”。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string report = (base.path / "report").string();
+    const int status = io::testing::RunThisProgramAs(
+        "ProcessEndingChild.ReadsAfterTheSignal",
+        {{"TORVANE_READ_FILE", file}, {"TORVANE_READ_REPORT", report}, {"TORVANE_READ_OUTPUT", c.output},
+         {"TMPDIR", base.path.string()}},
+        60);
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM);
+    std::ifstream in(report);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "stopped\n" + c.said + "\n" + c.said);
+  }
 }
 
 // ---- who runs the ending, and how the process ends ------------------------------
