@@ -420,7 +420,11 @@ int Bind(const std::vector<std::string>& args) {
   }
   thermal::LessonPictures lesson = thermal::PicturesTheLessonTakes(doc.bytes, root, pictures, drawn);
   if (!lesson.read.Complete()) {
-    Say(lesson.read);
+    // Lines that run out are a lesson cut short, said as its opening says it.
+    if (lesson.read.ended_at_line)
+      std::cerr << thermal::CutShortRefusal(args[1], doc.size, text, lesson.read) << "\n";
+    else
+      Say(lesson.read);
     return 1;
   }
   if (Refused(lesson.refusal) || Refused(thermal::OpenToBind(lesson.pictures, files))) return 1;

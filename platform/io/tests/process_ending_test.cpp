@@ -370,6 +370,8 @@ TEST(EndingWithAPair, ThePairIsOldOrNewAndTheStatusSaysWhich) {
       EXPECT_EQ(names, (std::vector<std::string>{"lab.htm", "lab.nxp", "tmp"}));
       EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
     }
+  }
+}
 
 // ---- a thread that cannot take the signal -----------------------------------------
 

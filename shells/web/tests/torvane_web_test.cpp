@@ -288,8 +288,8 @@ TEST(TorvaneWeb, FilesLargerThanAnyDocumentAreRefusedUnread) {
   ASSERT_EQ(f.scripted.messages.size(), 3u);
   EXPECT_EQ(f.scripted.messages[2].text,
             optics::Because(optics::kMsgDocumentTooLarge,
-                            "文档有 1073741824 字节，光学文档至多 " + std::to_string(optics::kMaxDocumentBytes) +
-                                " 字节：图片合计 4000 万像素、每像素至多 4 字节，其余至多 64 MiB"));
+                            "文件“lens.exo”中的文档有 1073741824 字节，光学文档至多 " +
+                                std::to_string(optics::kMaxDocumentBytes) + " 字节：图片合计 4000 万像素、每像素至多 4 字节，其余至多 64 MiB"));
   EXPECT_EQ(o.scene->Objects.size(), objects);
 }
 
