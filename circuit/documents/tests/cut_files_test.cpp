@@ -18,6 +18,7 @@
 #include "circuit/documents/experiment_text.h"
 #include "circuit/documents/payload.h"
 #include "circuit/documents/tests/text_builder.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/cp936.h"
 #include "platform/text/file_errors.h"
@@ -63,22 +64,10 @@ std::string SaidCut(const std::string& path, uint64_t size) {
   return tool_messages::CannotRead(path, text::CutShortWords(size));
 }
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using ToolRun = SplitOutcome;
 
 ToolRun Tool(const std::string& arguments, const io::testing::TempFolder& folder) {
-  const std::string err = (folder.path / "stderr.txt").string();
-  ToolRun run;
-  FILE* pipe = popen((Bin() + "/circuit-tool " + arguments + " 2>'" + err + "'").c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer;
-  while (const size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = Contents(err);
-  return run;
+  return RunCommandSplit(Bin() + "/circuit-tool " + arguments, (folder.path / "stderr.txt").string());
 }
 
 TEST(CutCircuitFiles, EveryExampleCutAnywhereIsSaidCutAndWholeReadsAsBefore) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // The environment variable `name`, or `fallback` when it is unset or empty
@@ -31,6 +33,27 @@ inline CommandOutcome RunCommand(const std::string& command) {
   while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.output.append(buffer.data(), n);
   out.status = pclose(pipe);
   return out;
+}
+
+// What a shell command wrote on each of its streams, and its exit code (-1
+// when it could not be started or did not exit). Its standard error passes
+// through `errors_file`, a file of the test's own.
+struct SplitOutcome {
+  int status = -1;
+  std::string out, err;
+};
+
+inline SplitOutcome RunCommandSplit(const std::string& command, const std::string& errors_file) {
+  SplitOutcome run;
+  FILE* pipe = popen((command + " 2>'" + errors_file + "'").c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer;
+  while (const size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errors_file, std::ios::binary);
+  run.err.assign(std::istreambuf_iterator<char>(in), {});
+  return run;
 }
 
 // What a shell command held at its peak, in KiB: the largest resident set of

@@ -19,6 +19,7 @@
 #include "classic/circuit/model/player.h"
 #include "classic/circuit/model/reader.h"
 #include "classic/circuit/model/tests/test_support.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/tool_messages.h"
@@ -47,22 +48,10 @@ std::vector<fs::path> Examples() {
   return found;
 }
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using ToolRun = SplitOutcome;
 
 ToolRun Tool(const std::string& arguments, const io::testing::TempFolder& folder) {
-  const std::string err = (folder.path / "stderr.txt").string();
-  ToolRun run;
-  FILE* pipe = popen((Bin() + "/volt-tool " + arguments + " 2>'" + err + "'").c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer;
-  while (const size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = Contents(err);
-  return run;
+  return RunCommandSplit(Bin() + "/volt-tool " + arguments, (folder.path / "stderr.txt").string());
 }
 
 std::string SaidCut(const std::string& path, uint64_t size) {
