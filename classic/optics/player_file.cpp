@@ -83,6 +83,29 @@ uint64_t ImageEnd(uint64_t size, const ElfReader& read) {
   return end;
 }
 
+// Whether an ELF program's headers, or the tables they place, reach past
+// the end of its `size` bytes: a copy that stopped within the program (a
+// linked program ends with its section header table). A program padded to
+// the text's offset, with no such tables, is whole.
+bool CutWithinItsProgram(uint64_t size, const ElfReader& read) {
+  uint8_t h[64] = {};
+  const size_t head = std::min<uint64_t>(size, sizeof h);
+  if (head < 4 || !read(0, head, h) || std::memcmp(h, "\x7f" "ELF", 4) != 0) return false;
+  const bool wide = h[4] == 2;
+  const bool big = h[5] == 2;
+  if (head < (wide ? 64u : 52u)) return true;
+  const auto at = [&](size_t offset32, size_t offset64, size_t bytes32, size_t bytes64) {
+    return wide ? Field(h + offset64, bytes64, big) : Field(h + offset32, bytes32, big);
+  };
+  const auto past = [size](uint64_t offset, uint64_t entsize, uint64_t count) {
+    if (count == 0) return false;
+    const std::optional<uint64_t> end = io::TableEnd(offset, entsize, count);
+    return !end || *end > size;
+  };
+  return past(at(0x1C, 0x20, 4, 8), at(0x2A, 0x36, 2, 2), at(0x2C, 0x38, 2, 2)) ||
+         past(at(0x20, 0x28, 4, 8), at(0x2E, 0x3A, 2, 2), at(0x30, 0x3C, 2, 2));
+}
+
 ElfReader MemoryReader(std::span<const uint8_t> file) {
   return [file](uint64_t offset, size_t n, uint8_t* out) {
     if (offset > file.size() || n > file.size() - offset) return false;
@@ -150,6 +173,14 @@ namespace {
 
 // The text behind a player's image.
 ExperimentBytes AppendedTail(const io::FileReader& f, const std::string& player_path) {
+  // A copy that stopped within the program itself carries no text: what
+  // follows its cut headers' guess is program bytes, not a text past its
+  // bound. Said cut, naming the file, as a text cut short is.
+  if (CutWithinItsProgram(f.Size(), FileElfReader(f))) {
+    ExperimentBytes cut = Unread(text::CutShortWords(f.Size()));
+    cut.cut_in_program = true;
+    return cut;
+  }
   ExperimentBytes out = Tail(f, OffsetFor(ImageEnd(f.Size(), FileElfReader(f))));
   if (out.status == ExperimentBytes::Status::TooLong) out.player = player_path;
   return out;
@@ -194,6 +225,11 @@ LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
   lines.clear();
   switch (bytes.status) {
     case ExperimentBytes::Status::Unreadable:
+      if (bytes.cut_in_program && !bytes.path.empty()) {
+        LoadReport cut = RefuseText(t, tool_messages::CannotRead(bytes.path, bytes.reason));
+        cut.ended_early = true;
+        return cut;
+      }
       return RefuseText(t, kMsgTextUnreadable);
     case ExperimentBytes::Status::TooLong: {
       // Named as the user knows the file: by its name.

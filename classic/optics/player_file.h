@@ -46,6 +46,10 @@ struct ExperimentBytes {
   // ends early is said of it, named ("" for bytes from no file).
   std::string path;
   uint64_t file_size = 0;
+  // A player cut within its own program (Unreadable, `reason` saying where
+  // it ends): a copy that stopped part-way, said of the file as a text cut
+  // short is.
+  bool cut_in_program = false;
 };
 
 // The text of a file: the tail of a bound player, or a bare text file

@@ -82,6 +82,34 @@ TEST(CutShort, ATextCutWithinItsLastLineNamesThatLine) {
   }
 }
 
+// A player cut within its own program (a copy that stopped long before
+// the text) is said cut, naming it, as a text cut short is: not as a text
+// past its bound made of the program's bytes. Cut within its text, it is a
+// text cut short, its lines named.
+TEST(CutShort, APlayerCutWithinItsProgramIsSaidCut) {
+  io::testing::TempFolder folder;
+  const auto examples = ShippedExamples();
+  ASSERT_FALSE(examples.empty());
+  const std::string& text = examples[0].second;
+  // This very test program stands in for the player: a whole ELF program.
+  const std::optional<std::vector<uint8_t>> program = io::ReadFile("/proc/self/exe");
+  ASSERT_TRUE(program.has_value());
+  const std::vector<uint8_t> bound =
+      BindText(*program, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  const std::string player = folder.Write("player", std::string(bound.begin(), bound.end()));
+  auto tables = std::make_unique<ObjectTables>();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(LoadExperimentBytes(*tables, ReadAppendedText(player), lines).complete);
+  for (const size_t n : {program->size() - 1, program->size() - 5000, program->size() / 2, size_t{100}, size_t{10}}) {
+    SCOPED_TRACE(n);
+    std::filesystem::resize_file(player, n);
+    const LoadReport r = LoadExperimentBytes(*tables, ReadAppendedText(player), lines);
+    EXPECT_FALSE(r.complete);
+    EXPECT_TRUE(r.ended_early);
+    EXPECT_EQ(r.message, tool_messages::CannotRead(player, text::CutShortWords(n)));
+  }
+}
+
 // A text written over while it is read (in place, its length and write
 // time as they were, a name made for it meanwhile) is said to have changed,
 // not loaded as a mix of two versions.
