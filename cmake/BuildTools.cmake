@@ -21,17 +21,23 @@ if(NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
     # running the preprocessor once more for each miss: a tenth of a cold
     # build's CPU time. The precompiled widget headers of a clang build are
     # cached when their defines and time macros are not hashed.
+    # The namespace keeps apart the objects compiled before the launcher
+    # named the tree's files relative to the build folder, which hash alike.
     list(APPEND launcher ${TORVANE_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
-      CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros ${TORVANE_CCACHE_PROGRAM})
+      CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_NAMESPACE=torvane-tree-relative
+      ${TORVANE_CCACHE_PROGRAM})
   endif()
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
-# What is compiled names its sources by their place in the tree (./platform/…),
-# not by the clone's folder: a clone built from another clone's cache entries
-# then names its own files in a failing test's line, a backtrace or its
-# debug information, and the cache still serves every clone alike.
+# What is compiled names its sources by their place in the tree, not by the
+# clone's folder: a clone built from another clone's cache entries then names
+# its own files in a failing test's line, a backtrace or its debug
+# information, and the cache still serves every clone alike. The launcher
+# hands the compiler the tree's files relative to the build folder (what a
+# sanitizer writes of a file's name takes no prefix map); the map covers the
+# folder the compiler records as its own.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
 # lld links the large test programs several times faster than the default
