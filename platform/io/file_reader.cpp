@@ -180,6 +180,11 @@ std::optional<SharedBytes> FileReader::ReadShared(uint64_t offset, uint64_t coun
   return SharedBytes(std::move(storage), bytes);
 }
 
+bool FileReader::ReadTo(std::span<uint8_t> into, uint64_t offset) const {
+  if (fd_ < 0 || offset > size_ || into.size() > size_ - offset) return false;
+  return ReadInto(into.data(), offset, into.size());
+}
+
 bool FileReader::ReadInPieces(uint64_t offset, uint64_t count,
                               const std::function<bool(std::span<const uint8_t> piece)>& take) const {
   constexpr uint64_t kPiece = uint64_t(1) << 20;

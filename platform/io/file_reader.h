@@ -59,6 +59,10 @@ class FileReader {
   // The same bytes in storage of their own that no one clears first (the
   // read writes every byte of it): what a large file read whole is held in.
   std::optional<SharedBytes> ReadShared(uint64_t offset, uint64_t count) const;
+  // The same bytes, `into.size()` of them, read into storage the caller
+  // holds (a file's room reserved whole, filled a piece at a time); false
+  // when they cannot all be read.
+  bool ReadTo(std::span<uint8_t> into, uint64_t offset) const;
   // The same `count` bytes handed to `take` a megabyte at a time, so that a
   // large block is copied without being held whole; false once a piece
   // cannot be read or `take` refuses one.

@@ -231,16 +231,17 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     }
     const uint64_t size = r.file->Size(), at = r.bytes.size();
     const uint64_t n = std::min<uint64_t>(kReadPieceBytes, size - at);
-    std::optional<std::vector<uint8_t>> piece = std::vector<uint8_t>();
-    if (n > 0) piece = r.file->Read(at, n);
-    if (!piece || piece->size() != n) {
+    // Read straight into the room reserved for the whole file: a piece of
+    // its own for each turn would be the file's bytes over again, freed
+    // only as the allocator gets to them.
+    r.bytes.resize(static_cast<size_t>(at + n));
+    if (n > 0 && !r.file->ReadTo(std::span<uint8_t>(r.bytes.data() + at, static_cast<size_t>(n)), at)) {
       SharedCourseware failed;
       failed.size = size;
       failed.reason = r.file->ReadFailure();
       FinishRead(std::move(failed));
       return;
     }
-    r.bytes.insert(r.bytes.end(), piece->begin(), piece->end());
     const int id = r.id;
     if (r.handlers.on_progress) r.handlers.on_progress(static_cast<int64_t>(r.bytes.size()), static_cast<int64_t>(size));
     // The control may have gone meanwhile.
