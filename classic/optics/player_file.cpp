@@ -83,29 +83,6 @@ uint64_t ImageEnd(uint64_t size, const ElfReader& read) {
   return end;
 }
 
-// Whether an ELF program's headers, or the tables they place, reach past
-// the end of its `size` bytes: a copy that stopped within the program (a
-// linked program ends with its section header table). A program padded to
-// the text's offset, with no such tables, is whole.
-bool CutWithinItsProgram(uint64_t size, const ElfReader& read) {
-  uint8_t h[64] = {};
-  const size_t head = std::min<uint64_t>(size, sizeof h);
-  if (head < 4 || !read(0, head, h) || std::memcmp(h, "\x7f" "ELF", 4) != 0) return false;
-  const bool wide = h[4] == 2;
-  const bool big = h[5] == 2;
-  if (head < (wide ? 64u : 52u)) return true;
-  const auto at = [&](size_t offset32, size_t offset64, size_t bytes32, size_t bytes64) {
-    return wide ? Field(h + offset64, bytes64, big) : Field(h + offset32, bytes32, big);
-  };
-  const auto past = [size](uint64_t offset, uint64_t entsize, uint64_t count) {
-    if (count == 0) return false;
-    const std::optional<uint64_t> end = io::TableEnd(offset, entsize, count);
-    return !end || *end > size;
-  };
-  return past(at(0x1C, 0x20, 4, 8), at(0x2A, 0x36, 2, 2), at(0x2C, 0x38, 2, 2)) ||
-         past(at(0x20, 0x28, 4, 8), at(0x2E, 0x3A, 2, 2), at(0x30, 0x3C, 2, 2));
-}
-
 ElfReader MemoryReader(std::span<const uint8_t> file) {
   return [file](uint64_t offset, size_t n, uint8_t* out) {
     if (offset > file.size() || n > file.size() - offset) return false;
@@ -171,12 +148,22 @@ uint64_t TextOffsetOf(std::span<const uint8_t> file) { return OffsetFor(ElfImage
 
 namespace {
 
+// Whether a program file ends before its image does (a linked program ends
+// with its section header table), or within its ELF header: a copy that
+// stopped within the program. A program padded to the text's offset, with
+// no such tables, is whole.
+bool CutWithinItsProgram(const io::FileReader& f) {
+  if (const std::optional<uint64_t> image = io::ElfImageSize(f)) return f.Size() < *image;
+  const std::optional<std::vector<uint8_t>> head = f.Read(0, std::min<uint64_t>(f.Size(), 4));
+  return f.Size() < 64 && head && head->size() == 4 && std::memcmp(head->data(), "\x7f" "ELF", 4) == 0;
+}
+
 // The text behind a player's image.
 ExperimentBytes AppendedTail(const io::FileReader& f, const std::string& player_path) {
   // A copy that stopped within the program itself carries no text: what
   // follows its cut headers' guess is program bytes, not a text past its
   // bound. Said cut, naming the file, as a text cut short is.
-  if (CutWithinItsProgram(f.Size(), FileElfReader(f))) {
+  if (CutWithinItsProgram(f)) {
     ExperimentBytes cut = Unread(text::CutShortWords(f.Size()));
     cut.cut_in_program = true;
     return cut;

@@ -32,7 +32,7 @@ constexpr const char* kMonoFamily = "Liberation Mono";
 // a private folder, and standard error is kept for that.
 QtMessageHandler toolkit_handler = nullptr;
 void QuietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.startsWith(QLatin1String("QStandardPaths: "))) return;
+  if (message.startsWith(QLatin1String("QStandardPaths: ")) && io::RuntimeFolderWithheld()) return;
   if (toolkit_handler) toolkit_handler(type, context, message);
 }
 
@@ -132,14 +132,14 @@ void EnsureGuiApplication() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Qt says on standard error that there is no runtime folder, and a tool
   // keeps standard error for its refusals.
-  const bool runtime_folder_said = io::UsePrivateFolderAsRuntimeFolder();
+  io::UsePrivateFolderAsRuntimeFolder();
   const QtMessageHandler before = qInstallMessageHandler(WhileStarting);
   // Kept for the life of the process: tearing it down during static
   // destruction would pull fonts away from canvases still alive.
   static QGuiApplication* app = new QGuiApplication(argc, argv);
   (void)app;
   qInstallMessageHandler(before);
-  if (runtime_folder_said) toolkit_handler = qInstallMessageHandler(QuietAboutRuntimeFolder);
+  toolkit_handler = qInstallMessageHandler(QuietAboutRuntimeFolder);
 }
 
 }  // namespace gfx

@@ -256,17 +256,16 @@ void EndOnSignals() {
   });
 }
 
-bool UsePrivateFolderAsRuntimeFolder() {
-  if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given && *given) return false;
+void UsePrivateFolderAsRuntimeFolder() {
+  if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given && *given) return;
   const std::string folder = TempFolder();
   if (!folder.empty()) {
     SetForTheToolkit("XDG_RUNTIME_DIR", folder);
-    return false;
+    return;
   }
   SetForTheToolkit("TMPDIR", kNoFolderHere);
   std::lock_guard<std::mutex> lock(Toolkit().mutex);
   Toolkit().withheld = true;
-  return true;
 }
 
 bool RuntimeFolderWithheld() {

@@ -52,12 +52,12 @@ void EndOnSignals();
 // that does not exist made it "/runtime-root" at the root of the file
 // system, as root), so TMPDIR is pointed at a file in which no folder can
 // be made, for the toolkit's sake only: TempFolder() still tries the TMPDIR
-// the process was given. True when the toolkit was left so, without a
-// runtime folder, and its complaints about it are no news to the user.
-// Called before the toolkit's application object is made.
-bool UsePrivateFolderAsRuntimeFolder();
+// the process was given. Called before the toolkit's application object is
+// made.
+void UsePrivateFolderAsRuntimeFolder();
 
-// Whether the toolkit was left without a runtime folder (above).
+// Whether the toolkit was left so, without a runtime folder (above): its
+// complaints about it are then no news to the user.
 bool RuntimeFolderWithheld();
 
 // A variable this process set in its own environment for the toolkit, and

@@ -240,7 +240,8 @@ TEST(EnvironmentAsGivenChild, PointsTheToolkit) {
   if (!report) GTEST_SKIP() << "only run as the child of EnvironmentAsGiven";
   io::SetFallbackTempBaseForTests(VariableOr("TORVANE_FALLBACK_BASE", ""));
   std::ofstream out(report);
-  const bool withheld = io::UsePrivateFolderAsRuntimeFolder();
+  io::UsePrivateFolderAsRuntimeFolder();
+  const bool withheld = io::RuntimeFolderWithheld();
   out << (withheld ? "withheld" : "given") << "\n"
       << "toolkit: " << VariableOr("XDG_RUNTIME_DIR", "(none)") << " " << VariableOr("TMPDIR", "(none)") << "\n";
   // By name: the environment's order is the test's.
