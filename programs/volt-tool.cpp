@@ -157,9 +157,11 @@ bool Open(const std::string& path, Session& s) {
       std::cerr << kMsgNothingBound << "\n";
       return false;
     }
-    if (program.status == ProgramPayload::Status::kBound && !tool_args::PrivateFolderToUnpackInto()) return false;
-    FilePayloadBlocks blocks(program);
-    if (program.status == ProgramPayload::Status::kBound) start = s.player.UnpackProgram(blocks);
+    if (program.status == ProgramPayload::Status::kBound) {
+      if (!tool_args::PrivateFolderToUnpackInto()) return false;
+      FilePayloadBlocks blocks(program);
+      start = s.player.UnpackProgram(blocks);
+    }
   } else {
     // Read as the player reads its own: a piece at a time, never whole.
     start = s.player.ReadTextFile(path);

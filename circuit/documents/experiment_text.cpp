@@ -264,9 +264,6 @@ ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
   return outcome;
 }
 
-// As much of a text as tells another lab's lesson by its start.
-constexpr size_t kLessonStartBytes = 4096;
-
 }  // namespace
 
 ReadOutcome ReadExperimentText(const text::StringList& lines, ExperimentText& out) {
@@ -325,7 +322,7 @@ ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
   // what it is. A classic circuit text of a version this reader converts
   // is its own, refused for what the conversion found.
   if (!outcome.ok) {
-    const std::string_view start = bytes.substr(0, kLessonStartBytes);
+    const std::string_view start = bytes.substr(0, io::kLessonStartBytes);
     const bool converted = ClassicFormatOf(text::LineCursor(start, text::LineEncoding::kCp936).Next()) != 0;
     std::optional<std::string> other = io::AnotherLabsLesson(start, io::kCircuitLab);
     if (other && !converted) outcome.messages = {std::move(*other)};

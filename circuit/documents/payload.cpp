@@ -171,7 +171,7 @@ UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std
   // whatever bytes it stopped at: said for what it is, before they are read
   // as one.
   if (io::ProgramCutShort(program)) {
-    UnpackedExperiment cut = Failed("");
+    UnpackedExperiment cut;
     cut.message = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(program_path)), text::CutShortWords(size));
     cut.ends_early = true;
     return cut;

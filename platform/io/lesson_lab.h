@@ -10,11 +10,15 @@
 //   optics         the document header, "vqs" at its ninth byte
 // A classic optics text starts with the experiment's own name: it is told
 // by nothing, and never named here.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace io {
+
+// As much of a text's start as tells another lab's lesson by it.
+inline constexpr size_t kLessonStartBytes = 4096;
 
 // The lab (one of kLabs, as the tools name it) whose lesson `start`, the
 // first bytes of a text as stored (code page 936), begins as; nothing when

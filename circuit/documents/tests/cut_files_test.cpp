@@ -6,11 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,11 +14,8 @@
 #include "circuit/documents/experiment_text.h"
 #include "circuit/documents/payload.h"
 #include "circuit/documents/tests/text_builder.h"
-#include "platform/io/tests/run_command.h"
-#include "platform/io/tests/temp_folder.h"
+#include "platform/io/tests/cut_files.h"
 #include "platform/text/cp936.h"
-#include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
 
 // Named: the test sources compile together.
 namespace circuit::cut_files_test {
@@ -30,22 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bin() {
-  const char* bin = std::getenv("TORVANE_BIN");
-  return bin && *bin ? bin : (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
-}
+using io::testing::ReadWhole;
+using io::testing::SaidCut;
+using ToolRun = SplitOutcome;
 
-std::vector<fs::path> Examples() {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(fs::path(io::testing::SourceFolder()) / "examples/circuit"))
-    if (entry.path().extension() == ".ele") found.push_back(entry.path());
-  std::ranges::sort(found);
-  return found;
-}
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+ToolRun Tool(const std::string& arguments, const io::testing::TempFolder& folder) {
+  return io::testing::RunTool("circuit-tool", arguments, folder);
 }
 
 // Where a text may end by its layout: after a whole section, before the
@@ -59,23 +42,12 @@ std::set<size_t> SectionEnds(const std::string& bytes) {
   return ends;
 }
 
-// What the tool says of a file cut after `size` bytes.
-std::string SaidCut(const std::string& path, uint64_t size) {
-  return tool_messages::CannotRead(path, text::CutShortWords(size));
-}
-
-using ToolRun = SplitOutcome;
-
-ToolRun Tool(const std::string& arguments, const io::testing::TempFolder& folder) {
-  return RunCommandSplit(Bin() + "/circuit-tool " + arguments, (folder.path / "stderr.txt").string());
-}
-
 TEST(CutCircuitFiles, EveryExampleCutAnywhereIsSaidCutAndWholeReadsAsBefore) {
-  const std::vector<fs::path> examples = Examples();
+  const std::vector<fs::path> examples = io::testing::SourceFilesEndingIn("examples/circuit", ".ele");
   ASSERT_GE(examples.size(), 6u);
   for (const fs::path& example : examples) {
     SCOPED_TRACE(example.filename().string());
-    const std::string bytes = Contents(example);
+    const std::string bytes = ReadWhole(example);
     ExperimentText read;
     const ReadOutcome whole = ReadExperimentText(bytes, read);
     ASSERT_TRUE(whole.ok);
@@ -99,7 +71,7 @@ TEST(CutCircuitFiles, EveryExampleCutAnywhereIsSaidCutAndWholeReadsAsBefore) {
   }
   // The note's heading cut after three of its four characters: the lesson
   // was drawn without its note.
-  const std::string bulb = Contents(fs::path(io::testing::SourceFolder()) / "examples/circuit/cell_switch_bulb.ele");
+  const std::string bulb = io::testing::ReadSourceFile("examples/circuit/cell_switch_bulb.ele");
   ASSERT_EQ(bulb.size(), 2329u);
   ASSERT_EQ(bulb.substr(1855, 8), text::ToCp936("\r\n注释文"));
   ExperimentText read;
@@ -169,7 +141,7 @@ TEST(CutCircuitFiles, OnlyATextThatEndsBeforeItsContentsIsCut) {
 // named and said cut, nothing printed, nothing bound.
 TEST(CutCircuitFiles, TheToolNamesACutTextAndWritesNothing) {
   const io::testing::TempFolder folder;
-  const std::string bulb = Contents(fs::path(io::testing::SourceFolder()) / "examples/circuit/cell_switch_bulb.ele");
+  const std::string bulb = io::testing::ReadSourceFile("examples/circuit/cell_switch_bulb.ele");
   const std::string out = (folder.path / "out").string();
   for (const size_t n : {size_t{7}, size_t{1863}, size_t{2000}}) {
     const std::string path = folder.Write("剪短的.ele", bulb.substr(0, n));
@@ -192,14 +164,13 @@ TEST(CutCircuitFiles, TheToolNamesACutTextAndWritesNothing) {
 // player said "打开时出错" and the tool the same.
 TEST(CutCircuitFiles, APlayerThatLostItsEndIsSaidCut) {
   const io::testing::TempFolder folder;
-  const fs::path built = fs::path(Bin()) / "examples/circuit/cell_switch_bulb";
+  const fs::path built = fs::path(io::testing::BuiltProgramsFolder()) / "examples/circuit/cell_switch_bulb";
   ASSERT_TRUE(fs::exists(built)) << built;
   const std::string player = (folder.path / "电路播放器").string();
   fs::copy_file(built, player);
-  const std::string bytes = Contents(player);
+  const std::string bytes = ReadWhole(player);
   const size_t size = bytes.size();
-  const size_t offset = size_t(uint8_t(bytes[size - 4])) | size_t(uint8_t(bytes[size - 3])) << 8 |
-                        size_t(uint8_t(bytes[size - 2])) << 16 | size_t(uint8_t(bytes[size - 1])) << 24;
+  const size_t offset = io::testing::AppendedOffset(bytes);
   ASSERT_LT(offset, size);
   const std::string temp = (folder.path / "temp").string(), unpacked = (folder.path / "unpacked").string();
   fs::create_directory(temp);

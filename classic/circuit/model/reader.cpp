@@ -37,8 +37,6 @@ constexpr int kMaxGraphWindowSide = 2048;
 constexpr size_t kHexLineDigits = 2048;
 // Longer than any of the headers as stored.
 constexpr size_t kLongestHeaderBytes = 64;
-// As much of a text as tells another lab's lesson by its start.
-constexpr size_t kLessonStartBytes = 4096;
 constexpr int kHexLineBytes = 1024;
 
 struct ReadError {
@@ -785,7 +783,7 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
   }
   if (format == 0) {
     // Another lab's lesson is said for what it is, not as a version.
-    if (const auto other = io::AnotherLabsLesson(in.HeldAhead(kLessonStartBytes), io::kVoltLab)) {
+    if (const auto other = io::AnotherLabsLesson(in.HeldAhead(io::kLessonStartBytes), io::kVoltLab)) {
       result.messages.push_back(*other);
       return result;
     }
@@ -801,17 +799,18 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
   in.Skip();
   ExperimentReader reader(scene, in, maker, components);
   std::string stop;
+  const auto cut_within_last_line = [&] { return whole_file && in.AtEnd() && !in.EndsItsLastLine(); };
   try {
     reader.Read(format);
     // Cut within a marker it looked for, or within its last line.
-    if (in.OnlyAnUnendedLineLeft() || (whole_file && in.AtEnd() && !in.EndsItsLastLine()))
+    if (in.OnlyAnUnendedLineLeft() || cut_within_last_line())
       throw ReadError{text::EndOfTextMessage(size_t(in.Number())), true};
     result.complete = true;
   } catch (const ReadError& e) {
     stop = e.message;
     result.ends_early = e.ends_early;
     // A line the cut left part of ("-" of "-1") reads as no number.
-    if (!e.ends_early && whole_file && in.AtEnd() && !in.EndsItsLastLine()) {
+    if (!e.ends_early && cut_within_last_line()) {
       stop = text::EndOfTextMessage(size_t(in.Number()));
       result.ends_early = true;
     }

@@ -7,11 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,10 +15,7 @@
 #include "classic/circuit/model/player.h"
 #include "classic/circuit/model/reader.h"
 #include "classic/circuit/model/tests/test_support.h"
-#include "platform/io/tests/run_command.h"
-#include "platform/io/tests/temp_folder.h"
-#include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tests/cut_files.h"
 
 // Named: the test sources compile together.
 namespace volt::cut_files_test {
@@ -30,32 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bin() {
-  const char* bin = std::getenv("TORVANE_BIN");
-  return bin && *bin ? bin : (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
-}
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<fs::path> Examples() {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(fs::path(io::testing::SourceFolder()) / "examples/classic_circuit"))
-    if (entry.path().extension() == ".txt") found.push_back(entry.path());
-  std::ranges::sort(found);
-  return found;
-}
-
+using io::testing::ReadWhole;
+using io::testing::SaidCut;
 using ToolRun = SplitOutcome;
 
 ToolRun Tool(const std::string& arguments, const io::testing::TempFolder& folder) {
-  return RunCommandSplit(Bin() + "/volt-tool " + arguments, (folder.path / "stderr.txt").string());
-}
-
-std::string SaidCut(const std::string& path, uint64_t size) {
-  return tool_messages::CannotRead(path, text::CutShortWords(size));
+  return io::testing::RunTool("volt-tool", arguments, folder);
 }
 
 // Read as the tool reads a file: a piece at a time, from the disk.
@@ -67,11 +40,11 @@ ReadResult ReadFile(const std::string& path) {
 
 TEST(CutVoltFiles, EveryExampleCutAnywhereIsSaidCutAndWholeReadsAsBefore) {
   const io::testing::TempFolder folder;
-  const std::vector<fs::path> examples = Examples();
+  const std::vector<fs::path> examples = io::testing::SourceFilesEndingIn("examples/classic_circuit", ".txt");
   ASSERT_GE(examples.size(), 4u);
   for (const fs::path& example : examples) {
     SCOPED_TRACE(example.filename().string());
-    const std::string bytes = Contents(example);
+    const std::string bytes = ReadWhole(example);
     const ReadResult whole = ReadFile(example.string());
     ASSERT_TRUE(whole.header_ok && whole.complete);
     EXPECT_FALSE(whole.ends_early);
@@ -92,7 +65,7 @@ TEST(CutVoltFiles, EveryExampleCutAnywhereIsSaidCutAndWholeReadsAsBefore) {
 // bytes held in memory (a player's block) are not judged by their last line.
 TEST(CutVoltFiles, OnlyATextThatEndsBeforeItsContentsIsCut) {
   const io::testing::TempFolder folder;
-  const std::string relay = Contents(fs::path(io::testing::SourceFolder()) / "examples/classic_circuit/relay.txt");
+  const std::string relay = io::testing::ReadSourceFile("examples/classic_circuit/relay.txt");
   std::string cr_only = relay;
   std::erase(cr_only, '\n');
   std::string damaged = relay.substr(0, relay.size() - 2);
@@ -133,7 +106,7 @@ TEST(CutVoltFiles, OnlyATextThatEndsBeforeItsContentsIsCut) {
 // is named with its size and the bound.
 TEST(CutVoltFiles, TheToolNamesACutOrOversizedTextAndWritesNothing) {
   const io::testing::TempFolder folder;
-  const std::string relay = Contents(fs::path(io::testing::SourceFolder()) / "examples/classic_circuit/relay.txt");
+  const std::string relay = io::testing::ReadSourceFile("examples/classic_circuit/relay.txt");
   const std::string out = (folder.path / "out").string();
   for (const size_t n : {size_t{1}, size_t{7}, size_t{900}, relay.size() - 2}) {
     const std::string path = folder.Write("剪短的.txt", relay.substr(0, n));
@@ -167,10 +140,9 @@ TEST(CutVoltFiles, APlayerThatLostItsEndIsSaidCut) {
   const std::string text = (fs::path(io::testing::SourceFolder()) / "examples/classic_circuit/relay.txt").string();
   const std::string player = (folder.path / "继电器").string();
   ASSERT_EQ(Tool("bind '" + text + "' '" + player + "'", folder).status, 0);
-  const std::string bytes = Contents(player);
+  const std::string bytes = ReadWhole(player);
   const size_t size = bytes.size();
-  const size_t offset = size_t(uint8_t(bytes[size - 4])) | size_t(uint8_t(bytes[size - 3])) << 8 |
-                        size_t(uint8_t(bytes[size - 2])) << 16 | size_t(uint8_t(bytes[size - 1])) << 24;
+  const size_t offset = io::testing::AppendedOffset(bytes);
   ASSERT_LT(offset, size);
   EXPECT_EQ(ReadProgramPayload(player).status, ProgramPayload::Status::kBound);
   testing::SizePictureMaker maker;
