@@ -311,9 +311,6 @@ std::optional<std::string> TooLong(uint64_t length, const std::string& named = "
                                    static_cast<unsigned long long>(kMaxDocumentOtherBytes >> 20)));
 }
 
-// As much of a text as tells another lab's lesson by its start.
-constexpr size_t kLessonStartBytes = 4096;
-
 ReadResult Unreadable(std::string reason) {
   ReadResult result;
   result.unreadable = true;
@@ -361,7 +358,7 @@ ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> doc, uint64_t fil
   // Another lab's lesson has no document header: said for what it is.
   const auto another_labs = [doc] {
     return io::AnotherLabsLesson(
-        std::string_view(reinterpret_cast<const char*>(doc.data()), std::min<size_t>(doc.size(), kLessonStartBytes)),
+        std::string_view(reinterpret_cast<const char*>(doc.data()), std::min<size_t>(doc.size(), io::kLessonStartBytes)),
         io::kOpticsLab);
   };
   if (doc.size() < kDocumentHeaderSize) {
