@@ -32,13 +32,20 @@ UnpackResult& Refused(UnpackResult& r, const std::string& reason) {
   return r;
 }
 
+// That a file bind opened (from `path`) no longer holds what it held then:
+// cut or grown, or written over in place (which every read of it refuses).
+// "" when it holds it still.
+std::string ChangedWhileBound(const std::string& path, const io::FileReader& file) {
+  std::string how = io::ChangedLengthReason(path, file.Size());
+  if (how.empty()) how = file.ChangedHow();
+  return how.empty() ? "" : tool_messages::ChangedWhileBound(path, how);
+}
+
 // Why a file bind was given no longer holds what it held when it was
 // opened, or cannot be read.
 std::string CannotRead(const GivenFile& given) {
-  // Cut or grown, or written over in place (which every read of it refuses).
-  std::string how = io::ChangedLengthReason(given.path, given.file->Size());
-  if (how.empty()) how = given.file->ChangedHow();
-  return how.empty() ? "无法读取图片文件" + QuotedName(given.path) : tool_messages::ChangedWhileBound(given.path, how);
+  const std::string changed = ChangedWhileBound(given.path, *given.file);
+  return changed.empty() ? "无法读取图片文件" + QuotedName(given.path) : changed;
 }
 
 // What UnpackPayload writes of the payload that these entries, their files
@@ -398,9 +405,8 @@ std::string WriteBoundPlayer(const CheckedBinding& binding, const io::FileReader
   // The player read for the copy no longer holds what it held when it was
   // opened (a copy or a build over it): the disk written to is fine.
   if (unread == &player) {
-    std::string how = io::ChangedLengthReason(player_path, player.Size());
-    if (how.empty()) how = player.ChangedHow();
-    return how.empty() ? tool_messages::CannotRead(player_path) : tool_messages::ChangedWhileBound(player_path, how);
+    const std::string changed = ChangedWhileBound(player_path, player);
+    return changed.empty() ? tool_messages::CannotRead(player_path) : changed;
   }
   return tool_messages::CannotWrite(out, error);
 }
