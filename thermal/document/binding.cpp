@@ -141,8 +141,12 @@ std::optional<size_t> UnusedEntry(const std::vector<DirectoryEntry>& entries, co
 
 }  // namespace
 
+bool BoundPicture::GivenMask(size_t k) const {
+  return !argument.empty() && entry.kind == "GlassWare" && k + 1 < files.size();
+}
+
 std::string BoundPicture::Said(size_t k) const {
-  const bool mask = !argument.empty() && entry.kind == "GlassWare" && k + 1 < files.size();
+  const bool mask = GivenMask(k);
   return tool_messages::Quoted(mask ? files.back() : files[k]) + (mask ? "的遮罩" : "");
 }
 
@@ -202,9 +206,8 @@ std::string OpenToBind(const std::vector<BoundPicture>& pictures, std::vector<Gi
     for (size_t k = 0; k < p.files.size(); ++k) {
       auto file = std::make_shared<const io::FileReader>(p.files[k]);
       if (!file->IsOpen()) {
-        const bool mask = !p.argument.empty() && p.entry.kind == "GlassWare" && k + 1 < p.files.size();
         return tool_messages::CannotRead(p.files[k], file->UnreadableReason()) +
-               (mask ? "（" + QuotedName(p.argument) + "的遮罩）" : "");
+               (p.GivenMask(k) ? "（" + QuotedName(p.argument) + "的遮罩）" : "");
       }
       files.push_back({std::move(file), p.files[k]});
     }
