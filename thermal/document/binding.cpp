@@ -123,16 +123,23 @@ bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked) {
   return true;
 }
 
+// Whether the player's rod command may ask for the rod pictures in the
+// scene read into `manager`: one of two partitions or more.
+bool RodsAsked(const TManager& manager) {
+  size_t partitions = 0;
+  for (const auto& vessel : manager.vessels) partitions += vessel->partitions.size();
+  return partitions >= 2;
+}
+
 // The first entry none of whose files (as EntryFiles names them) was asked
 // for by a reading of the document into `manager`; a rod picture is asked
 // for by the player's rod command in any scene of two partitions.
 std::optional<size_t> UnusedEntry(const std::vector<DirectoryEntry>& entries, const std::set<std::string>& asked,
                                   const TManager& manager) {
-  size_t partitions = 0;
-  for (const auto& vessel : manager.vessels) partitions += vessel->partitions.size();
+  const bool rods = RodsAsked(manager);
   for (size_t k = 0; k < entries.size(); ++k) {
     const DirectoryEntry& e = entries[k];
-    const bool rod = e.kind == "quota" && partitions >= 2 &&
+    const bool rod = e.kind == "quota" && rods &&
                      std::find(std::begin(kRodPictures), std::end(kRodPictures), e.name) != std::end(kRodPictures);
     if (!rod && std::ranges::none_of(EntryFiles(e), [&](const std::string& f) { return asked.contains(f); })) return k;
   }
@@ -337,15 +344,12 @@ LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const s
   }
   TManager manager;
   VariableNames names;
-  std::set<std::string> asked;
-  out.read = LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(document.data()), document.size()),
-                          PictureSource(root).GivenInPlace(in_place).NotingAsked(asked), names);
-  if (!out.read.Complete()) return out;
   // What the lesson asks for, as the payload's files.
-  std::set<std::string> needed = asked;
-  size_t partitions = 0;
-  for (const auto& vessel : manager.vessels) partitions += vessel->partitions.size();
-  if (partitions >= 2)
+  std::set<std::string> needed;
+  out.read = LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(document.data()), document.size()),
+                          PictureSource(root).GivenInPlace(in_place).NotingAsked(needed), names);
+  if (!out.read.Complete()) return out;
+  if (RodsAsked(manager))
     for (const char* rod : kRodPictures) needed.insert("resource/" + std::string(rod) + ".bmp");
   const auto beside = [&](const std::string& relative) { return io::FileExists(io::JoinPath(root, relative)); };
   if (given.empty() && std::ranges::none_of(needed, beside)) return out;
