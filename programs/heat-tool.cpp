@@ -397,10 +397,11 @@ int Bind(const std::vector<std::string>& args) {
   // A lesson cut short is said so, naming it, as its opening says it:
   // whose last line has no line end here, whose lines run out once it is read.
   const std::string_view text(reinterpret_cast<const char*>(doc.bytes.data()), doc.bytes.size());
-  if (const std::string cut = thermal::CutShortRefusal(args[1], doc.size, text, {}); !cut.empty()) {
-    std::cerr << cut << "\n";
-    return 1;
-  }
+  if (Refused(thermal::CutShortRefusal(args[1], doc.size, text, {}))) return 1;
+  // Lines that run out in a reading of it are the same: said, answering true.
+  const auto cut_short = [&](const thermal::ReadResult& read) {
+    return read.ended_at_line && Refused(thermal::CutShortRefusal(args[1], doc.size, text, read));
+  };
   const io::FileReader player(player_path);
   if (!player.IsOpen()) {
     tool_args::SayTemplateCannotBeOpened(player_path);
@@ -420,11 +421,7 @@ int Bind(const std::vector<std::string>& args) {
   }
   thermal::LessonPictures lesson = thermal::PicturesTheLessonTakes(doc.bytes, root, pictures, drawn);
   if (!lesson.read.Complete()) {
-    // Lines that run out are a lesson cut short, said as its opening says it.
-    if (lesson.read.ended_at_line)
-      std::cerr << thermal::CutShortRefusal(args[1], doc.size, text, lesson.read) << "\n";
-    else
-      Say(lesson.read);
+    if (!cut_short(lesson.read)) Say(lesson.read);
     return 1;
   }
   if (Refused(lesson.refusal) || Refused(thermal::OpenToBind(lesson.pictures, files))) return 1;
@@ -455,10 +452,7 @@ int Bind(const std::vector<std::string>& args) {
               << "\n";
     return 1;
   }
-  if (binding.check.read.ended_at_line) {
-    std::cerr << thermal::CutShortRefusal(args[1], doc.size, text, binding.check.read) << "\n";
-    return 1;
-  }
+  if (cut_short(binding.check.read)) return 1;
   bool loaded = false;
   if (!Report(binding.check, loaded)) return 1;
   return Refused(thermal::WriteBoundPlayer(binding, player, player_path, args[2])) ? 1 : 0;

@@ -32,13 +32,20 @@ UnpackResult& Refused(UnpackResult& r, const std::string& reason) {
   return r;
 }
 
+// That a file bind opened (from `path`) no longer holds what it held then:
+// cut or grown, or written over in place (which every read of it refuses).
+// "" when it holds it still.
+std::string ChangedWhileBound(const std::string& path, const io::FileReader& file) {
+  std::string how = io::ChangedLengthReason(path, file.Size());
+  if (how.empty()) how = file.ChangedHow();
+  return how.empty() ? "" : tool_messages::ChangedWhileBound(path, how);
+}
+
 // Why a file bind was given no longer holds what it held when it was
 // opened, or cannot be read.
 std::string CannotRead(const GivenFile& given) {
-  // Cut or grown, or written over in place (which every read of it refuses).
-  std::string how = io::ChangedLengthReason(given.path, given.file->Size());
-  if (how.empty()) how = given.file->ChangedHow();
-  return how.empty() ? "无法读取图片文件" + QuotedName(given.path) : tool_messages::ChangedWhileBound(given.path, how);
+  const std::string changed = ChangedWhileBound(given.path, *given.file);
+  return changed.empty() ? "无法读取图片文件" + QuotedName(given.path) : changed;
 }
 
 // What UnpackPayload writes of the payload that these entries, their files
@@ -116,16 +123,23 @@ bool UnpackRest(const std::vector<GivenFile>& files, UnpackResult& unpacked) {
   return true;
 }
 
+// Whether the player's rod command may ask for the rod pictures in the
+// scene read into `manager`: one of two partitions or more.
+bool RodsAsked(const TManager& manager) {
+  size_t partitions = 0;
+  for (const auto& vessel : manager.vessels) partitions += vessel->partitions.size();
+  return partitions >= 2;
+}
+
 // The first entry none of whose files (as EntryFiles names them) was asked
 // for by a reading of the document into `manager`; a rod picture is asked
 // for by the player's rod command in any scene of two partitions.
 std::optional<size_t> UnusedEntry(const std::vector<DirectoryEntry>& entries, const std::set<std::string>& asked,
                                   const TManager& manager) {
-  size_t partitions = 0;
-  for (const auto& vessel : manager.vessels) partitions += vessel->partitions.size();
+  const bool rods = RodsAsked(manager);
   for (size_t k = 0; k < entries.size(); ++k) {
     const DirectoryEntry& e = entries[k];
-    const bool rod = e.kind == "quota" && partitions >= 2 &&
+    const bool rod = e.kind == "quota" && rods &&
                      std::find(std::begin(kRodPictures), std::end(kRodPictures), e.name) != std::end(kRodPictures);
     if (!rod && std::ranges::none_of(EntryFiles(e), [&](const std::string& f) { return asked.contains(f); })) return k;
   }
@@ -134,8 +148,12 @@ std::optional<size_t> UnusedEntry(const std::vector<DirectoryEntry>& entries, co
 
 }  // namespace
 
+bool BoundPicture::GivenMask(size_t k) const {
+  return !argument.empty() && entry.kind == "GlassWare" && k + 1 < files.size();
+}
+
 std::string BoundPicture::Said(size_t k) const {
-  const bool mask = !argument.empty() && entry.kind == "GlassWare" && k + 1 < files.size();
+  const bool mask = GivenMask(k);
   return tool_messages::Quoted(mask ? files.back() : files[k]) + (mask ? "的遮罩" : "");
 }
 
@@ -195,9 +213,8 @@ std::string OpenToBind(const std::vector<BoundPicture>& pictures, std::vector<Gi
     for (size_t k = 0; k < p.files.size(); ++k) {
       auto file = std::make_shared<const io::FileReader>(p.files[k]);
       if (!file->IsOpen()) {
-        const bool mask = !p.argument.empty() && p.entry.kind == "GlassWare" && k + 1 < p.files.size();
         return tool_messages::CannotRead(p.files[k], file->UnreadableReason()) +
-               (mask ? "（" + QuotedName(p.argument) + "的遮罩）" : "");
+               (p.GivenMask(k) ? "（" + QuotedName(p.argument) + "的遮罩）" : "");
       }
       files.push_back({std::move(file), p.files[k]});
     }
@@ -327,15 +344,12 @@ LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const s
   }
   TManager manager;
   VariableNames names;
-  std::set<std::string> asked;
-  out.read = LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(document.data()), document.size()),
-                          PictureSource(root).GivenInPlace(in_place).NotingAsked(asked), names);
-  if (!out.read.Complete()) return out;
   // What the lesson asks for, as the payload's files.
-  std::set<std::string> needed = asked;
-  size_t partitions = 0;
-  for (const auto& vessel : manager.vessels) partitions += vessel->partitions.size();
-  if (partitions >= 2)
+  std::set<std::string> needed;
+  out.read = LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(document.data()), document.size()),
+                          PictureSource(root).GivenInPlace(in_place).NotingAsked(needed), names);
+  if (!out.read.Complete()) return out;
+  if (RodsAsked(manager))
     for (const char* rod : kRodPictures) needed.insert("resource/" + std::string(rod) + ".bmp");
   const auto beside = [&](const std::string& relative) { return io::FileExists(io::JoinPath(root, relative)); };
   if (given.empty() && std::ranges::none_of(needed, beside)) return out;
@@ -398,9 +412,8 @@ std::string WriteBoundPlayer(const CheckedBinding& binding, const io::FileReader
   // The player read for the copy no longer holds what it held when it was
   // opened (a copy or a build over it): the disk written to is fine.
   if (unread == &player) {
-    std::string how = io::ChangedLengthReason(player_path, player.Size());
-    if (how.empty()) how = player.ChangedHow();
-    return how.empty() ? tool_messages::CannotRead(player_path) : tool_messages::ChangedWhileBound(player_path, how);
+    const std::string changed = ChangedWhileBound(player_path, player);
+    return changed.empty() ? tool_messages::CannotRead(player_path) : changed;
   }
   return tool_messages::CannotWrite(out, error);
 }

@@ -32,6 +32,8 @@ struct BoundPicture {
   // The file a refusal names for the whole picture: the one given (of a
   // glass, the picture, not its mask).
   const std::string& Named() const { return files.back(); }
+  // Whether its `k`th file is the mask found beside a glass given.
+  bool GivenMask(size_t k) const;
   // How a refusal names its `k`th file: quoted, or a given glass's mask as
   // the mask of the file given.
   std::string Said(size_t k) const;

@@ -104,7 +104,7 @@ std::optional<DeferredPicture> PictureSource::Take(Kind kind, const std::string&
                                                    const Builtin& builtin) const {
   if (!IsPlainPictureName(name)) return std::nullopt;
   if (asked_) asked_->insert(Relative(kind, name));
-  if (!FileLabel(kind, name).empty()) return FromFile(FilePath(kind, name), pixels_left);
+  if (const std::string path = FoundPath(kind, name); !path.empty()) return FromFile(path, pixels_left);
   if (!builtin_) return std::nullopt;
   return builtin();
 }
@@ -154,10 +154,14 @@ bool PictureSource::MayHave(Kind kind, const std::string& name) const {
   return (builtin_ && IsPlainPictureName(name)) || !FileLabel(kind, name).empty();
 }
 
+std::string PictureSource::FoundPath(Kind kind, const std::string& name) const {
+  const std::string path = FilePath(kind, name);
+  return !path.empty() && Present(path) ? path : "";
+}
+
 std::string PictureSource::FileLabel(Kind kind, const std::string& name) const {
   if (!IsPlainPictureName(name)) return "";
-  const std::string path = FilePath(kind, name);
-  return !path.empty() && Present(path) ? Label(kind, name) : "";
+  return FoundPath(kind, name).empty() ? "" : Label(kind, name);
 }
 
 std::vector<std::string> PictureSource::Files() const {

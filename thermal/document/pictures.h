@@ -142,6 +142,9 @@ class PictureSource {
   // the folders.
   static std::string Relative(Kind kind, const std::string& name);
   std::string FilePath(Kind kind, const std::string& name) const;
+  // That path when anything is there to answer for the picture; "" when
+  // nothing is (the built-in set answers then).
+  std::string FoundPath(Kind kind, const std::string& name) const;
   // The path given for it, when bind was given one; nullptr otherwise.
   const std::string* Given(Kind kind, const std::string& name) const;
   // The picture of that kind and name: the file that answers for it, or,

@@ -111,9 +111,7 @@ class Cursor {
     // More records than lines left: the text ends before them (a copy cut
     // short), after its last line.
     if (static_cast<size_t>(n) > lines_.Left())
-      throw DocumentError(text::CFormat("记录数 %d 不对：后面只剩 %zu 行", n, lines_.Left()) +
-                              text::CFormat("（第 %zu 行）", Line()),
-                          Line() + lines_.Left() + 1);
+      FailAt(Line(), text::CFormat("记录数 %d 不对：后面只剩 %zu 行", n, lines_.Left()), Line() + lines_.Left() + 1);
     return n;
   }
   int Code(int low, int high, const char* what) {
@@ -130,9 +128,9 @@ class Cursor {
   [[noreturn]] void FailFor(const std::string& object, size_t line, const std::string& what) const {
     throw DocumentError(what + Where(object, line));
   }
-  // The same for an earlier line (1-based).
-  [[noreturn]] void FailAt(size_t line, const std::string& what) const {
-    throw DocumentError(what + text::CFormat("（第 %zu 行）", line));
+  // The same for an earlier line (1-based); `ended_at_line` as DocumentError's.
+  [[noreturn]] void FailAt(size_t line, const std::string& what, size_t ended_at_line = 0) const {
+    throw DocumentError(what + text::CFormat("（第 %zu 行）", line), ended_at_line);
   }
   // The last line read (1-based); 0 before the first.
   size_t Line() const { return lines_.Taken(); }
