@@ -803,9 +803,6 @@ ReadResult LoadText(TManager& manager, std::string_view cp936_text, const Pictur
   return ReadOnce(manager, std::move(text), pictures, names);
 }
 
-// As much of a text as tells another lab's lesson by its start.
-constexpr size_t kLessonStartBytes = 4096;
-
 }  // namespace
 
 ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const PictureSource& pictures,
@@ -815,7 +812,7 @@ ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const Pi
   // Another lab's lesson stumbles at its first line: said for what it is,
   // and nothing of it kept.
   if (!result.Complete()) {
-    if (auto other = io::AnotherLabsLesson(cp936_text.substr(0, kLessonStartBytes), io::kHeatLab)) {
+    if (auto other = io::AnotherLabsLesson(cp936_text.substr(0, io::kLessonStartBytes), io::kHeatLab)) {
       manager.Clear();
       names.Truncate(names_before);
       result = ReadResult{};
