@@ -47,7 +47,7 @@
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
 #include "programs/tool_args.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace {
 

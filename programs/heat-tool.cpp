@@ -39,7 +39,7 @@
 #include "thermal/partitions/piston.h"
 #include "thermal/partitions/pole.h"
 #include "programs/tool_args.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace {
 

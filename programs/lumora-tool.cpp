@@ -24,7 +24,7 @@
 #include "platform/text/number.h"
 #include "platform/text/size_argument.h"
 #include "programs/tool_args.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace {
 

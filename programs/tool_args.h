@@ -15,9 +15,9 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/program_image.h"
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 #include "platform/text/file_links.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 #include "platform/text/usage_options.h"
 
 namespace tool_args {
@@ -67,7 +67,7 @@ int Screen(std::string_view tool, const std::vector<std::string>& args, Usage us
   // says what became of this file (tool_messages::EndedWords); named first,
   // as a disk that has stalled holds every look at it.
   if (args.size() > 2 && FileArguments(args[0]) == 2)
-    text::detail::SetCommandOutput(
+    io::detail::SetCommandOutput(
         args[2], args[0] == "resave" || args[0] == "render" ? tool_messages::kSaveFailed
                  : args[0] == "compile"                      ? "不能正常编译："
                                                              : "");

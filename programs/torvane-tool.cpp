@@ -49,7 +49,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/number.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/json.h"
 #include "programs/tool_args.h"

@@ -34,7 +34,7 @@
 #include "platform/text/json.h"
 #include "platform/text/number.h"
 #include "programs/tool_args.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace {
 

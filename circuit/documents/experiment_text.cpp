@@ -17,7 +17,7 @@
 #include "platform/text/file_errors.h"
 #include "platform/text/line_cursor.h"
 #include "platform/text/number.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace circuit {
 

@@ -8,7 +8,7 @@
 #include "platform/io/files.h"
 #include "platform/text/number.h"
 #include "platform/text/pixel_words.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace circuit {
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/io/line_files.h"
 #include "platform/net/address.h"
 #include "platform/sys/tr.h"
 #include "platform/text/cp936.h"
@@ -140,7 +141,7 @@ void ClassroomLogin::Message(int key, const char* text) { user_.ShowMessage(key,
 
 LoginStep ClassroomLogin::ReadingConfiguration() {
   server_offline = 0;
-  if (!config.LoadFromFile(path_)) {
+  if (!io::LoadLines(path_, config)) {
     Message(83, "找不到server.add文件");
     return LoginStep::FinishedOffline;
   }
@@ -199,7 +200,7 @@ bool ClassroomLogin::WriteConfig() {
   if (fd < 0) return false;
   const bool private_mode = fchmod(fd, kServerConfigMode) == 0;
   close(fd);
-  return private_mode && config.SaveToFile(path_);
+  return private_mode && io::SaveLines(path_, config);
 }
 
 bool ClassroomLogin::StoreLogin() {

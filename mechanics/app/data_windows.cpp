@@ -2,6 +2,7 @@
 
 #include "mechanics/app/dialog_layout.h"
 #include "mechanics/model/tick.h"
+#include "platform/io/line_files.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/string_list.h"
@@ -232,7 +233,7 @@ void TDatatxt::BitBtn1Click() {
   if (ReportRefusedOutput({dialog.FileName()}, inputs_)) return;
   // Which file and why: a full disk is not a read-only file.
   std::string reason;
-  if (!text::StringList(lines_).SaveToFile(dialog.FileName(), &reason))
+  if (!io::SaveLines(dialog.FileName(), text::StringList(lines_), &reason))
     sys::Ui().MessageBox(SaveFailureWords(dialog.FileName(), reason), sys::Tr(2, "提示"), sys::Buttons::Ok);
 }
 

@@ -1,5 +1,6 @@
 #include "mechanics/app/startup.h"
 
+#include "platform/io/line_files.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
 
@@ -8,7 +9,7 @@ namespace mech {
 int ReadTimerMode(const std::string& set_txt_path) {
   text::StringList lines;
   int mode = kDefaultTimerMode;
-  if (!lines.LoadFromFile(set_txt_path) || lines.Empty()) return kDefaultTimerMode;
+  if (!io::LoadLines(set_txt_path, lines) || lines.Empty()) return kDefaultTimerMode;
   if (!text::TryStrToInt(lines[0], mode)) return kDefaultTimerMode;
   return mode;
 }

@@ -16,7 +16,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace mech {
 
@@ -100,7 +100,7 @@ bool CompileExperiment(Model& model, const ExperimentMedia& media, const Compile
   // Worded once the template was found cut: a read the ending stopped
   // cuts it too, and is said as the ending.
   const auto cut_template = [&template_path] {
-    return text::detail::EndingBegun() ? tool_messages::NotAWholeTemplate(template_path)
+    return io::detail::EndingBegun() ? tool_messages::NotAWholeTemplate(template_path)
                                        : sys::Tr(9627, tool_messages::kNotAWholeTemplate) + template_path;
   };
   if (!io::WholeProgram(player)) return refuse_template(cut_template());

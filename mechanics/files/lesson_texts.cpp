@@ -3,7 +3,7 @@
 #include "mechanics/files/experiment_file.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 #include "platform/text/unkept_words.h"
 
 namespace mech {

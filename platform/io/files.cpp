@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/text/ascii.h"
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
 
@@ -23,28 +23,28 @@ std::string own_executable_override;
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
-  auto bytes = text::detail::ReadFileBytes(path);
+  auto bytes = io::detail::ReadFileBytes(path);
   if (!bytes) return std::nullopt;
   return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string* error, int new_mode) {
-  return text::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error, new_mode);
+  return io::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error, new_mode);
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-  return text::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error);
+  return io::detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error);
 }
 
 bool WriteFileAtomicBy(const std::string& path, const std::function<bool(const WritePiece&)>& produce,
                        std::string* error, int new_mode) {
-  return text::detail::WriteFileBytesAtomicBy(path, produce, error, new_mode);
+  return io::detail::WriteFileBytesAtomicBy(path, produce, error, new_mode);
 }
 
 bool WriteFilesAtomic(const std::vector<FileToWrite>& files, std::string* error, size_t* failed) {
-  std::vector<text::detail::FileToSave> saves;
+  std::vector<io::detail::FileToSave> saves;
   for (const FileToWrite& file : files) saves.push_back({file.path, file.produce, file.new_mode});
-  return text::detail::WriteFilesBytesAtomic(saves, error, failed);
+  return io::detail::WriteFilesBytesAtomic(saves, error, failed);
 }
 
 bool AppendFile(const std::string& path, std::span<const uint8_t> bytes) {

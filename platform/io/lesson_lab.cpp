@@ -4,7 +4,7 @@
 
 #include "platform/io/program_image.h"
 #include "platform/text/cp936.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace io {
 

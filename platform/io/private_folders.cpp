@@ -22,7 +22,7 @@
 #include "platform/io/folder_entries.h"
 #include "platform/io/process_ending.h"
 #include "platform/text/cp936.h"
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 #include "platform/text/file_errors.h"
 
 namespace io {
@@ -207,7 +207,7 @@ void RemoveFolderAtExit() {
 }
 
 bool ClosePendingSavesForGood() {
-  text::detail::ClosePendingSaves();
+  io::detail::ClosePendingSaves();
   return false;
 }
 
@@ -245,8 +245,8 @@ void EndOnSignals() {
     // made file: its rename came before the signal landed and its file is
     // whole, or the temporary goes and the old file stays.
     // A command whose output has its name by then has done its work.
-    AddEndingStep({ClosePendingSavesForGood, text::detail::RemovePendingSaves, text::detail::BeginEnding,
-                   text::detail::OutputHasItsName});
+    AddEndingStep({ClosePendingSavesForGood, io::detail::RemovePendingSaves, io::detail::BeginEnding,
+                   io::detail::OutputHasItsName});
     InstallProcessEnding();
     // Registered after the ending's own, so it runs before it.
     std::atexit(RemoveFolderAtExit);
@@ -327,7 +327,7 @@ std::string TempFolder() {
   state.owner.store(getpid());
   state.lock_fd = LockPrivateFolder(state.path);
   // What is written there is the process's own, never a command's output.
-  text::detail::SetScratchFolder(state.path);
+  io::detail::SetScratchFolder(state.path);
   return state.path;
 }
 

@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "platform/io/folder_entries.h"
-#include "platform/text/file_bytes.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/atomic_saves.h"
+#include "platform/io/tool_messages.h"
 
 namespace io {
 namespace {
@@ -178,7 +178,7 @@ std::atomic<const std::string*> last_words{nullptr};
 
 void SayLastWords() {
   const std::string* words = last_words.exchange(nullptr);
-  if (!words || words->empty() || text::detail::EndingSaid()) return;
+  if (!words || words->empty() || io::detail::EndingSaid()) return;
   [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, words->data(), words->size());
 }
 

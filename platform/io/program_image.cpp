@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace io {
 

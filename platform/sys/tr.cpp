@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/io/line_files.h"
 #include "platform/text/number.h"
 #include "platform/text/string_list.h"
 
@@ -29,7 +30,7 @@ bool TranslationLoaded() { return !Texts().empty(); }
 
 bool LoadLanguageFile(const std::string& path) {
   text::StringList lines;
-  if (!lines.LoadFromFile(path)) return false;
+  if (!io::LoadLines(path, lines)) return false;
   for (const std::string& line : lines.Lines()) {
     const size_t eq = line.find('=');
     int key;

@@ -2,24 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text/cp936.h"
-#include "platform/text/file_bytes.h"
-
 namespace text {
-
-bool StringList::LoadFromFile(const std::string& path) {
-  const auto bytes = detail::ReadFileBytes(path);
-  if (!bytes) return false;
-  SetText(FromCp936(*bytes));
-  return true;
-}
-
-bool StringList::SaveToFile(const std::string& path) const { return SaveToFile(path, nullptr); }
-
-bool StringList::SaveToFile(const std::string& path, std::string* error) const {
-  const std::string bytes = ToCp936(Text());
-  return detail::WriteFileBytesAtomic(path, bytes.data(), bytes.size(), error);
-}
 
 std::string StringList::Text() const {
   std::string out;

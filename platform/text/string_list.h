@@ -1,5 +1,6 @@
 #pragma once
-// A list of text lines, stored on disk as code page 936 with CRLF line ends.
+// A list of text lines, stored on disk as code page 936 with CRLF line ends
+// (io::LoadLines, io::SaveLines).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,14 +12,6 @@ class StringList {
  public:
   StringList() = default;
   explicit StringList(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-
-  // Replaces the lines by the file's; false (and the list unchanged) when it
-  // cannot be read. A last line without a line end is kept.
-  bool LoadFromFile(const std::string& path);
-  // Writes every line followed by CRLF, atomically; false on failure.
-  bool SaveToFile(const std::string& path) const;
-  // The same, why it failed in `error` (text::FileErrorWords for the file's).
-  bool SaveToFile(const std::string& path, std::string* error) const;
 
   // Lines joined with CRLF, each line followed by one (as stored text files hold them).
   std::string Text() const;

@@ -13,7 +13,7 @@
 #include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 // Named: the test sources compile together.
 namespace other_labs_test {

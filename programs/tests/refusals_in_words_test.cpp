@@ -27,7 +27,7 @@
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 // Named: the test sources compile together.
 namespace refusals_in_words_test {

@@ -16,7 +16,7 @@
 #include "platform/text/ascii.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/number.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 #include "thermal/document/builtin_pictures.h"
 #include "thermal/document/pictures.h"
 #include "thermal/manager/manager.h"

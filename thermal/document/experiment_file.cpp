@@ -7,7 +7,7 @@
 #include "platform/io/program_image.h"
 #include "platform/text/conversion_message.h"
 #include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 

@@ -11,7 +11,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/text/conversion_message.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 #include "thermal/document/builtin_pictures.h"
 
 namespace thermal {

@@ -23,7 +23,7 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace circuit::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/program_image.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace volt {
 

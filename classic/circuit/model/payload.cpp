@@ -11,7 +11,7 @@
 #include "platform/text/cp936.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/number.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace volt {
 

@@ -15,7 +15,7 @@
 #include "platform/sys/interaction.h"
 #include "platform/sys/refusal_box.h"
 #include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace volt {
 

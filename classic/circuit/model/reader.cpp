@@ -15,7 +15,7 @@
 #include "platform/text/hex_digit.h"
 #include "platform/text/number.h"
 #include "platform/text/pixel_words.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace volt {
 

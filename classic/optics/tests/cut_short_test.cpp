@@ -15,7 +15,7 @@
 #include "platform/io/tests/rewritten_while_read.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace light {
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/sys/shell_open.h"
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/number.h"
 #include "platform/ui/printer.h"
@@ -224,7 +224,7 @@ TEST(FileCommands, PictureAndDataSavesOnAFullDiskNameTheFileAndTheCause) {
   const std::string full = text::FileErrorWords(ENOSPC);
   const std::string bmp = (f.folder.path / "scene.bmp").string(), jpg = (f.folder.path / "scene.jpg").string();
   const std::string data = (f.folder.path / "data.txt").string();
-  text::detail::FailWritesForTests(ENOSPC);
+  io::detail::FailWritesForTests(ENOSPC);
   std::vector<sys::ScriptedInteraction::Message> said;
   for (const std::string& picture : {bmp, jpg}) {
     f.scripted.messages.clear();
@@ -234,7 +234,7 @@ TEST(FileCommands, PictureAndDataSavesOnAFullDiskNameTheFileAndTheCause) {
   }
   const std::vector<std::string> data_said = f.DataWindowsSay(data);
   const auto data_boxes = f.scripted.messages;
-  text::detail::FailWritesForTests(0);
+  io::detail::FailWritesForTests(0);
   ASSERT_EQ(said.size(), 2u);
   EXPECT_EQ(said[0].text, "不能保存图片：无法写入文件“" + bmp + "”（" + full + "）。");
   EXPECT_EQ(said[1].text, "不能保存图片：无法写入文件“" + jpg + "”（" + full + "）。");

@@ -33,7 +33,7 @@
 #include "platform/io/testing/unprivileged.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 #include "platform/text/file_errors.h"
 
 namespace mech {
@@ -684,11 +684,11 @@ TEST(Compile, EveryWriterSaysWhyItCouldNotWrite) {
     SCOPED_TRACE(c.error);
     sys::ScriptedInteraction ui;
     sys::ScopedUi scoped(&ui);
-    text::detail::FailWritesForTests(c.error);
+    io::detail::FailWritesForTests(c.error);
     EXPECT_FALSE(CompileExperiment(*model, media, CompileOptions{}, 1, player, exe, ""));
     EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, nxp, ""));
     EXPECT_FALSE(SaveExperiment(*model, media, saved));
-    text::detail::FailWritesForTests(0);
+    io::detail::FailWritesForTests(0);
     std::vector<std::string> said;
     for (const auto& message : ui.messages) said.push_back(message.text);
     EXPECT_EQ(said, (std::vector<std::string>{c.compile, c.courseware, c.save}));
@@ -737,7 +737,7 @@ TEST(Courseware, ThePageIsNamedFromTheWholeName) {
 // written first) are written, the disk is full.
 uint64_t courseware_bytes = 0, written_so_far = 0;
 void FillAfterTheCourseware(uint64_t n) {
-  if ((written_so_far += n) >= courseware_bytes) text::detail::FailWritesForTests(ENOSPC);
+  if ((written_so_far += n) >= courseware_bytes) io::detail::FailWritesForTests(ENOSPC);
 }
 
 // A courseware and its page are new or old together: a disk that fills on
@@ -765,13 +765,13 @@ TEST(Courseware, ADiskThatFillsLeavesTheOldPairOrNothing) {
         // The lesson, no sounds, the panel flag.
         courseware_bytes = WriteExperiment(*model, media).size() + 8;
         written_so_far = 0;
-        text::detail::WatchPiecesForTests(FillAfterTheCourseware);
+        io::detail::WatchPiecesForTests(FillAfterTheCourseware);
       } else {
-        text::detail::FailWritesForTests(ENOSPC);
+        io::detail::FailWritesForTests(ENOSPC);
       }
       EXPECT_FALSE(ExportCourseware(*model, media, CoursewareSettings{}, nxp, ""));
-      text::detail::WatchPiecesForTests(nullptr);
-      text::detail::FailWritesForTests(0);
+      io::detail::WatchPiecesForTests(nullptr);
+      io::detail::FailWritesForTests(0);
       ASSERT_EQ(ui.messages.size(), 1u);
       EXPECT_EQ(ui.messages[0].text, "保存失败：无法写入文件“" + (on_page ? page : nxp) + "”" + full);
       if (first_export) {
@@ -801,8 +801,8 @@ TEST(Courseware, ASignalBeforeTheRenamesLeavesTheOldPair) {
         // Landing as the page's last byte is written, the courseware long
         // since whole: both are whole, and neither takes its name.
         static const size_t page_size = BuildCoursewarePage(CoursewareSettings{}, 700, 500, "lab.nxp").size();
-        text::detail::WatchPiecesForTests([](uint64_t n) {
-          if (n == page_size) text::detail::BeginEnding();
+        io::detail::WatchPiecesForTests([](uint64_t n) {
+          if (n == page_size) io::detail::BeginEnding();
         });
         const bool exported = ExportCourseware(*model, media, CoursewareSettings{}, nxp, "");
         for (const auto& message : ui.messages) std::fprintf(stderr, "%s\n", message.text.c_str());

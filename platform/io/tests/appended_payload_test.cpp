@@ -12,7 +12,7 @@
 #include "platform/io/files.h"
 #include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/temp_folder.h"
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesI
       {"readable by all", 077, 0644, false, 0755}, {"group readable", 022, 0640, false, 0750},
       {"owner only", 022, 0600, false, 0700},     {"written only", 022, 0200, false, 0200},
   };
-  text::detail::WatchRenamesForTests(NoteModeAtRename);
+  io::detail::WatchRenamesForTests(NoteModeAtRename);
   // A user's write clears the set-ID bits, root's does not, so the mode
   // set after the bytes is seen only by a user: a root run is a user's too.
   io::testing::HandToUnprivileged(folder.path);
@@ -186,7 +186,7 @@ TEST(AppendedPayload, WriteExecutableHasTheUsersPermissionsFromTheMomentItTakesI
       EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
     }
   });
-  text::detail::WatchRenamesForTests(nullptr);
+  io::detail::WatchRenamesForTests(nullptr);
 }
 
 // A file of another user that root replaces stays that user's, with its

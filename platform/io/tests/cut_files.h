@@ -14,7 +14,7 @@
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace io::testing {
 

@@ -26,7 +26,7 @@
 #include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/refused_calls.h"
 #include "platform/io/tests/temp_folder.h"
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
 
@@ -149,7 +149,7 @@ TEST_F(Files, AFolderOnTheWayThatMayNotBeEnteredIsSaidSo) {
 TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
-    text::detail::UseNamedTemporariesForTests(named);
+    io::detail::UseNamedTemporariesForTests(named);
     Write("out.bin", "old");
     Write(".out.bin.Zz99Zz", "a leftover of an older build, or another program's");
     // Writes a megabyte, says so, and waits to be killed; its id, or 0.
@@ -219,7 +219,7 @@ TEST_F(Files, AWriterKilledOutrightLeavesNothingBehind) {
     fs::remove(Path("other.bin"));
     fs::remove(Path(".out.bin.Zz99Zz"));
   }
-  text::detail::UseNamedTemporariesForTests(false);
+  io::detail::UseNamedTemporariesForTests(false);
 }
 
 // The id of a process that has ended: its temporaries are leftovers.
@@ -245,16 +245,16 @@ TEST_F(Files, ALongNameInAnyScriptHasATemporaryOfWholeCharacters) {
   std::string smiles;
   for (int i = 0; i < 60; ++i) smiles += "\xF0\x9F\x98\x80";
   const std::string names[] = {"a" + ke + ".exp", chapter + ".exp", "2024-" + ke + ".nxp", smiles + ".exp"};
-  text::detail::WatchRenamesForTests(NoteTemporary);
+  io::detail::WatchRenamesForTests(NoteTemporary);
   for (const bool named : {false, true}) {
     for (const std::string& name : names) {
       SCOPED_TRACE((named ? "named, " : "unnamed, ") + std::to_string(name.size()) + " bytes");
       ASSERT_LE(name.size(), 255u);
-      text::detail::UseNamedTemporariesForTests(named);
+      io::detail::UseNamedTemporariesForTests(named);
       renamed_from.clear();
       std::string error;
       EXPECT_TRUE(io::WriteFileAtomic(Path(name), std::string_view("lesson"), &error)) << error;
-      text::detail::UseNamedTemporariesForTests(false);
+      io::detail::UseNamedTemporariesForTests(false);
       ASSERT_LE(renamed_from.size(), 255u);
       const size_t stem = renamed_from.rfind(".torvane-");
       ASSERT_NE(stem, std::string::npos);
@@ -272,7 +272,7 @@ TEST_F(Files, ALongNameInAnyScriptHasATemporaryOfWholeCharacters) {
       fs::remove(Path(name));
     }
   }
-  text::detail::WatchRenamesForTests(nullptr);
+  io::detail::WatchRenamesForTests(nullptr);
 }
 
 // What an inotify watch of IN_CLOSE and IN_DELETE saw happen to each name,
@@ -300,11 +300,11 @@ TEST_F(Files, ATemporaryIsClosedBeforeItIsRemoved) {
   const std::string leftover = ".out.bin.torvane-" + std::to_string(EndedProcess()) + "-Ab12Cd";
   Write(leftover, "left");
   Write("out.bin", "old");
-  text::detail::UseNamedTemporariesForTests(true);
-  text::detail::FailWritesForTests(ENOSPC);
+  io::detail::UseNamedTemporariesForTests(true);
+  io::detail::FailWritesForTests(ENOSPC);
   EXPECT_FALSE(io::WriteFileAtomic(Path("out.bin"), std::string_view("new")));
-  text::detail::FailWritesForTests(0);
-  text::detail::UseNamedTemporariesForTests(false);
+  io::detail::FailWritesForTests(0);
+  io::detail::UseNamedTemporariesForTests(false);
   EXPECT_EQ(Read("out.bin"), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"out.bin"});
   const std::map<std::string, std::string> seen = ClosedAndDeleted(watch);
@@ -326,10 +326,10 @@ TEST_F(Files, AnOutputOfTheLongestNameIsWritten) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
     Write("." + name.substr(0, 228) + ".torvane-" + std::to_string(EndedProcess()) + "-Ab12Cd", "left");
-    text::detail::UseNamedTemporariesForTests(named);
+    io::detail::UseNamedTemporariesForTests(named);
     std::string error;
     EXPECT_TRUE(io::WriteFileAtomic(Path(name), std::string_view("lesson"), &error)) << error;
-    text::detail::UseNamedTemporariesForTests(false);
+    io::detail::UseNamedTemporariesForTests(false);
     EXPECT_EQ(Read(name), "lesson");
     EXPECT_EQ(Names(), std::vector<std::string>{name});
   }
@@ -379,9 +379,9 @@ TEST_F(Files, AWriteRemovesOnlyWhatAnEarlierWriteOfTheSameFileLeft) {
   ASSERT_GE(inotify_add_watch(watch, folder_.c_str(), IN_OPEN), 0);
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
-    text::detail::UseNamedTemporariesForTests(named);
+    io::detail::UseNamedTemporariesForTests(named);
     ASSERT_TRUE(io::WriteFileAtomic(Path("lab.exp"), std::string_view("lesson")));
-    text::detail::UseNamedTemporariesForTests(false);
+    io::detail::UseNamedTemporariesForTests(false);
   }
   std::vector<std::string> opened;
   alignas(inotify_event) char events[16384];
@@ -434,11 +434,11 @@ TEST_F(Files, AWriteStopsBetweenPiecesWhenTheProcessEnds) {
     const std::string said = replaces ? "程序被结束，原来的文件保持不变" : "程序被结束，文件没有写出";
     EXPECT_EXIT(
         {
-          text::detail::UseNamedTemporariesForTests(named);
+          io::detail::UseNamedTemporariesForTests(named);
           static uint64_t written = 0;
-          text::detail::WatchPiecesForTests([](uint64_t n) {
+          io::detail::WatchPiecesForTests([](uint64_t n) {
             // The signal comes while the first piece is written.
-            if (written == 0) text::detail::ClosePendingSaves();
+            if (written == 0) io::detail::ClosePendingSaves();
             written += n;
           });
           const std::string bytes(64 << 20, 'x');
@@ -466,14 +466,14 @@ TEST_F(Files, ADescriptorLetGoIsNoLongerTheEndings) {
   Write("keep.bin", "old");
   EXPECT_EXIT(
       {
-        text::detail::UseNamedTemporariesForTests(true);
-        text::detail::WatchPiecesForTests([](uint64_t) { text::detail::BeginEnding(); });
+        io::detail::UseNamedTemporariesForTests(true);
+        io::detail::WatchPiecesForTests([](uint64_t) { io::detail::BeginEnding(); });
         std::string error;
         const bool saved = io::WriteFileAtomic(Path("keep.bin"), std::string(2 << 20, 'x'), &error);
         // The lowest free number: the one the save let go of.
         const int other = open(Path("other.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        text::detail::ClosePendingSaves();
-        text::detail::RemovePendingSaves();
+        io::detail::ClosePendingSaves();
+        io::detail::RemovePendingSaves();
         const bool kept = write(other, "still mine", 10) == 10 && close(other) == 0 &&
                           io::ReadFile(Path("other.bin")) == io::testing::Bytes("still mine");
         std::fprintf(stderr, "saved %d (%s), the other file %s\n", int(saved), error.c_str(),
@@ -494,11 +494,11 @@ TEST_F(Files, TheEndingClosesATemporaryBeforeItRemovesIt) {
   ASSERT_GE(inotify_add_watch(watch, folder_.c_str(), IN_CLOSE | IN_DELETE), 0);
   EXPECT_EXIT(
       {
-        text::detail::UseNamedTemporariesForTests(true);
-        text::detail::WatchPiecesForTests([](uint64_t) {
+        io::detail::UseNamedTemporariesForTests(true);
+        io::detail::WatchPiecesForTests([](uint64_t) {
           // What the ending does, on whichever thread it comes.
-          text::detail::ClosePendingSaves();
-          text::detail::RemovePendingSaves();
+          io::detail::ClosePendingSaves();
+          io::detail::RemovePendingSaves();
         });
         const bool saved = io::WriteFileAtomic(Path("keep.bin"), std::string(2 << 20, 'x'));
         std::exit(saved ? 1 : 0);
@@ -669,10 +669,10 @@ TEST_F(Files, ACheckAndTheWriteFollowANameAlike) {
 // file whole and no temporary.
 TEST_F(Files, AFullDiskIsSaidAsSuch) {
   Write("keep.bin", "old contents");
-  text::detail::FailWritesForTests(ENOSPC);
+  io::detail::FailWritesForTests(ENOSPC);
   std::string error;
   const bool written = io::WriteFileAtomic(Path("keep.bin"), std::string_view("new contents"), &error);
-  text::detail::FailWritesForTests(0);
+  io::detail::FailWritesForTests(0);
   EXPECT_FALSE(written);
   EXPECT_EQ(error, "磁盘已满，没有剩余的空间");
   EXPECT_EQ(Read("keep.bin"), "old contents");
@@ -686,13 +686,13 @@ TEST_F(Files, TheFirstFailedPieceIsTheOneSaid) {
   Write("keep.bin", "old contents");
   std::string error;
   const bool written = io::WriteFileAtomicBy(Path("keep.bin"), [](const io::WritePiece& put) {
-    text::detail::FailWritesForTests(ENOSPC);
+    io::detail::FailWritesForTests(ENOSPC);
     [[maybe_unused]] const bool first = put("lost ", 5);
-    text::detail::FailWritesForTests(0);
+    io::detail::FailWritesForTests(0);
     [[maybe_unused]] const bool second = put("rest", 4);
     return true;
   }, &error);
-  text::detail::FailWritesForTests(0);
+  io::detail::FailWritesForTests(0);
   EXPECT_FALSE(written);
   EXPECT_EQ(error, "磁盘已满，没有剩余的空间");
   EXPECT_EQ(Read("keep.bin"), "old contents");
@@ -716,11 +716,11 @@ void SeeTheTemporaryLocked(uint64_t) {
 TEST_F(Files, ANamedTemporaryIsLockedBeforeItIsHandedOut) {
   locked_folder = folder_;
   lock_seen = -1;
-  text::detail::UseNamedTemporariesForTests(true);
-  text::detail::WatchPiecesForTests(SeeTheTemporaryLocked);
+  io::detail::UseNamedTemporariesForTests(true);
+  io::detail::WatchPiecesForTests(SeeTheTemporaryLocked);
   EXPECT_TRUE(io::WriteFileAtomic(Path("out.bin"), std::string_view("new")));
-  text::detail::WatchPiecesForTests(nullptr);
-  text::detail::UseNamedTemporariesForTests(false);
+  io::detail::WatchPiecesForTests(nullptr);
+  io::detail::UseNamedTemporariesForTests(false);
   EXPECT_EQ(lock_seen, 1) << "-1: no temporary seen; 0: it was not locked";
 }
 
@@ -767,26 +767,26 @@ TEST_F(Files, FilesWrittenTogetherAreNewOrOldTogether) {
         Write("lab.nxp", "old courseware");
         Write("lab.htm", "old page");
       }
-      text::detail::UseNamedTemporariesForTests(named);
+      io::detail::UseNamedTemporariesForTests(named);
       pair_second = second;
-      if (c.fault == kSecondRenameFails) text::detail::WatchRenamesForTests(BlockTheSecondRename);
+      if (c.fault == kSecondRenameFails) io::detail::WatchRenamesForTests(BlockTheSecondRename);
       std::string error;
       size_t failed = 99;
       const bool written = io::WriteFilesAtomic(
           {{first,
             [&c](const io::WritePiece& put) {
-              if (c.fault == kFullOnFirst) text::detail::FailWritesForTests(ENOSPC);
+              if (c.fault == kFullOnFirst) io::detail::FailWritesForTests(ENOSPC);
               return put("new courseware", 14) && c.fault != kFirstRefuses;
             }},
            {second,
             [&c](const io::WritePiece& put) {
-              if (c.fault == kFullOnSecond) text::detail::FailWritesForTests(ENOSPC);
+              if (c.fault == kFullOnSecond) io::detail::FailWritesForTests(ENOSPC);
               return put("new page", 8);
             }}},
           &error, &failed);
-      text::detail::FailWritesForTests(0);
-      text::detail::WatchRenamesForTests(nullptr);
-      text::detail::UseNamedTemporariesForTests(false);
+      io::detail::FailWritesForTests(0);
+      io::detail::WatchRenamesForTests(nullptr);
+      io::detail::UseNamedTemporariesForTests(false);
       if (c.fault == kSecondRenameFails) fs::remove_all(second);
       EXPECT_EQ(written, c.fault == kNone) << error;
       if (c.fault == kNone) {
@@ -854,7 +854,7 @@ TEST_F(Files, ANameTheDiskRefusesIsSaidWhereTheNameIsMade) {
     SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
     EXPECT_EXIT(
         {
-          text::detail::UseNamedTemporariesForTests(named);
+          io::detail::UseNamedTemporariesForTests(named);
           // Both ways a temporary is given its name: made by name, or an
           // unnamed file linked to one.
           if (!io::testing::RefuseCalls({__NR_linkat, __NR_rename, __NR_renameat, __NR_renameat2}, EINVAL))

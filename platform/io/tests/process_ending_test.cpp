@@ -28,9 +28,9 @@
 #include "platform/io/files.h"
 #include "platform/io/private_folders.h"
 #include "platform/io/tests/temp_folder.h"
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 #include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 namespace {
 
@@ -127,8 +127,8 @@ TEST(ProcessEndingChild, SavesWithASignalBeforeItsRename) {
                      },
                      [] {}});
   io::EndOnSignals();
-  text::detail::UseNamedTemporariesForTests(std::string(named) == "1");
-  text::detail::WatchPiecesForTests([](uint64_t) { EndThisProcess(); });
+  io::detail::UseNamedTemporariesForTests(std::string(named) == "1");
+  io::detail::WatchPiecesForTests([](uint64_t) { EndThisProcess(); });
   const bool saved = io::WriteFileAtomic(out, std::string_view("new"));
   // Ended by now, or soon: the status then says what was left.
   std::this_thread::sleep_for(std::chrono::seconds(30));
@@ -175,10 +175,10 @@ TEST(ProcessEndingChild, SavesWithASignalAsItsOutputTakesItsName) {
   const std::string where = lands;
   io::EndOnSignals();
   const char* named = std::getenv("TORVANE_NAMED_ONLY");
-  text::detail::UseNamedTemporariesForTests(named && std::string(named) == "1");
+  io::detail::UseNamedTemporariesForTests(named && std::string(named) == "1");
   if (where == "loop") io::SetQuitRequest(AskNothing, nullptr);
-  if (where == "rename") text::detail::WatchRenamesForTests(RaiseTermInRename);
-  if (where == "sync") text::detail::WatchNamedForTests(RaiseTermOnceNamed);
+  if (where == "rename") io::detail::WatchRenamesForTests(RaiseTermInRename);
+  if (where == "sync") io::detail::WatchNamedForTests(RaiseTermOnceNamed);
   const std::string path = where == "scratch" ? io::JoinPath(io::TempFolder(), "scratch.bin") : out;
   const bool saved = io::WriteFileAtomic(path, std::string_view("new"));
   if (where == "exit") {
@@ -251,7 +251,7 @@ TEST(ProcessEndingChild, RenamesOnAStalledDisk) {
   const char* out = std::getenv("TORVANE_STALLED_OUT");
   if (!out) GTEST_SKIP() << "only run as the child of ProcessEnding";
   io::EndOnSignals();
-  text::detail::WatchRenamesForTests(StallTheRename);
+  io::detail::WatchRenamesForTests(StallTheRename);
   std::thread([] {
     renaming.wait(false);
     kill(getpid(), SIGTERM);
@@ -289,8 +289,8 @@ TEST(EndingOnAStalledDisk, ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong) {
 // How long each rename of the pair below is held, as on a slow USB stick:
 // under the ending's wait for one rename, the two together over it.
 constexpr int kSlowRenameMs = 250;
-static_assert(kSlowRenameMs < text::detail::kNamingWaitMilliseconds &&
-              2 * kSlowRenameMs > text::detail::kNamingWaitMilliseconds);
+static_assert(kSlowRenameMs < io::detail::kNamingWaitMilliseconds &&
+              2 * kSlowRenameMs > io::detail::kNamingWaitMilliseconds);
 
 std::atomic<int> renames_begun{0};
 void SlowRenameWithTheSignalInTheFirst(const char*, const char*) {
@@ -309,11 +309,11 @@ TEST(ProcessEndingChild, WritesAPairOnASlowDisk) {
   const char* named = std::getenv("TORVANE_NAMED_ONLY");
   if (!folder || !lands || !named) GTEST_SKIP() << "only run as the child of ProcessEnding";
   io::EndOnSignals();
-  text::detail::UseNamedTemporariesForTests(std::string(named) == "1");
-  text::detail::WatchRenamesForTests(SlowRenameWithTheSignalInTheFirst);
+  io::detail::UseNamedTemporariesForTests(std::string(named) == "1");
+  io::detail::WatchRenamesForTests(SlowRenameWithTheSignalInTheFirst);
   static const std::string courseware = "new courseware", page = "new page";
   if (std::string(lands) == "page")
-    text::detail::WatchPiecesForTests([](uint64_t n) {
+    io::detail::WatchPiecesForTests([](uint64_t n) {
       if (n == page.size()) EndThisProcess();
     });
   const auto bytes = [](const std::string& b) {
@@ -390,7 +390,7 @@ TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
   if (!held || !out || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
   if (std::string(held) == "step") io::AddEndingStep({[] { return false; }, [] { HoldInTheKernel(-1); }});
   io::EndOnSignals();
-  text::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
+  io::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
   const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(said, 0);
   dup2(said, STDERR_FILENO);
@@ -404,7 +404,7 @@ TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
     char byte = 0;
     if (read(held_ready[0], &byte, 1) == 1) kill(getpid(), SIGTERM);
   }).detach();
-  text::detail::WatchPiecesForTests([](uint64_t) { HoldInTheKernel(held_ready[1]); });
+  io::detail::WatchPiecesForTests([](uint64_t) { HoldInTheKernel(held_ready[1]); });
   io::WriteFileAtomic(out, std::string_view("new"));
 }
 
@@ -454,7 +454,7 @@ TEST(ProcessEndingChild, SaysWhatTheEndingLeft) {
   const char* report = std::getenv("TORVANE_SAID_REPORT");
   if (!out || !first || !lands || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
   io::EndOnSignals();
-  text::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
+  io::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
   const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(said, 0);
   dup2(said, STDERR_FILENO);
@@ -464,7 +464,7 @@ TEST(ProcessEndingChild, SaysWhatTheEndingLeft) {
     EndThisProcess();
     for (;;) pause();
   } else if (std::string(lands) == "write") {
-    text::detail::WatchPiecesForTests([](uint64_t) { EndThisProcess(); });
+    io::detail::WatchPiecesForTests([](uint64_t) { EndThisProcess(); });
     saved = io::WriteFileAtomic(out, std::string_view("new"), &error);
   } else {
     ASSERT_TRUE(io::WriteFileAtomic(first, std::string_view("new")));
@@ -533,7 +533,7 @@ TEST(ProcessEndingChild, ReadsAfterTheSignal) {
   io::SetQuitRequest(AskNothing, nullptr);
   // A resave's words, where it has an output (a bind's have no head).
   const std::string head = *output && std::string(output).ends_with("kept.exp") ? tool_messages::kSaveFailed : "";
-  text::detail::SetCommandOutput(output, head);
+  io::detail::SetCommandOutput(output, head);
   EndThisProcess();
   const io::FileReader reader(file);
   const bool read = reader.IsOpen() && reader.Read(0, reader.Size()).has_value();

@@ -15,7 +15,7 @@
 #include "platform/io/tests/rewritten_while_read.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 #include "thermal/document/experiment_file.h"
 #include "thermal/manager/manager.h"
 #include "thermal/manager/variable_names.h"

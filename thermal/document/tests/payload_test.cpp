@@ -16,7 +16,7 @@
 #include "platform/io/tests/rewritten_while_read.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/text/cp936.h"
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 #include "thermal/document/binding.h"
 #include "thermal/document/experiment_file.h"
 #include "thermal/document/tests/document_fixture.h"
@@ -249,9 +249,9 @@ class Binding : public Payload {
 // A private folder with no room for the check's copies: nothing can be
 // bound, for that cause, which bind says of its output.
 TEST_F(Binding, ACopyItCannotWriteGivesTheCause) {
-  text::detail::FailWritesForTests(ENOSPC);
+  io::detail::FailWritesForTests(ENOSPC);
   const CheckedBinding checked = Check(Open());
-  text::detail::FailWritesForTests(0);
+  io::detail::FailWritesForTests(0);
   EXPECT_FALSE(checked.check.Complete());
   EXPECT_EQ(checked.unwritten, "磁盘已满，没有剩余的空间");
   EXPECT_NE(checked.check.refusal.find("（磁盘已满，没有剩余的空间）"), std::string::npos) << checked.check.refusal;

@@ -32,7 +32,7 @@
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 
 namespace volt {
 namespace {
@@ -553,9 +553,9 @@ TEST_F(Bind, ATextCutUnderItIsSaidToHaveChanged) {
 // The player that was there stays whole.
 TEST_F(Bind, APlayerItCannotWriteSaysWhyInWords) {
   ASSERT_TRUE(io::WriteFileAtomic(bound, std::string_view("OLD PLAYER")));
-  text::detail::FailWritesForTests(ENOSPC);
+  io::detail::FailWritesForTests(ENOSPC);
   const BoundPlayer full = BindIt();
-  text::detail::FailWritesForTests(0);
+  io::detail::FailWritesForTests(0);
   EXPECT_EQ(full.outcome, BoundPlayer::Outcome::kCannotWrite);
   EXPECT_EQ(full.file, bound);
   EXPECT_EQ(full.said, std::vector<std::string>{"磁盘已满，没有剩余的空间"});

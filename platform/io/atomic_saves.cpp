@@ -1,4 +1,4 @@
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,7 +25,7 @@
 #include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
 
-namespace text::detail {
+namespace io::detail {
 namespace {
 
 std::atomic<int> failing_writes{0};
@@ -148,14 +148,14 @@ bool Fail(std::string* error, const std::string& reason) {
 // where it leads (which need not exist yet), so a link stays and its target
 // is saved; a name that leads nowhere is refused.
 std::optional<std::string> SaveTarget(const std::string& path, std::string* error) {
-  const FollowedPath followed = FollowLinks(path);
+  const text::FollowedPath followed = text::FollowLinks(path);
   if (followed.error) {
-    Fail(error, PathErrorWords(followed.error));
+    Fail(error, text::PathErrorWords(followed.error));
     return std::nullopt;
   }
   struct stat st;
   if (lstat(followed.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    Fail(error, S_ISDIR(st.st_mode) ? FileErrorWords(EISDIR) : kNotARegularFile);
+    Fail(error, S_ISDIR(st.st_mode) ? text::FileErrorWords(EISDIR) : text::kNotARegularFile);
     return std::nullopt;
   }
   return followed.path;
@@ -465,15 +465,15 @@ void Discard(Save& save) {
 std::string Words(int reason, const Save& save) {
   switch (reason) {
     case kNameRefused:
-      return NameErrorWords(EINVAL);
+      return text::NameErrorWords(EINVAL);
     case kStickyRefused:
-      return kStickyFolderWords;
+      return text::kStickyFolderWords;
     case ECANCELED: {
       struct stat st;
-      return lstat(save.target.c_str(), &st) == 0 ? kEndedOldKept : kEndedNoneMade;
+      return lstat(save.target.c_str(), &st) == 0 ? text::kEndedOldKept : text::kEndedNoneMade;
     }
     default:
-      return FileErrorWords(reason);
+      return text::FileErrorWords(reason);
   }
 }
 
@@ -528,7 +528,7 @@ int Prepare(Save& save, const std::function<bool(const WritePiece&)>& produce, i
 // Why a rename of a temporary onto `target` failed: a sticky folder's rule
 // where that is what refused it.
 int RenameFailure(int error, const std::string& target) {
-  if ((error == EPERM || error == EACCES) && StickyFolderKeeps(target)) return kStickyRefused;
+  if ((error == EPERM || error == EACCES) && text::StickyFolderKeeps(target)) return kStickyRefused;
   return ByName(error);
 }
 
@@ -808,4 +808,4 @@ void UseNamedTemporariesForTests(bool named) { named_temporaries_only.store(name
 
 void FailWritesForTests(int error) { failing_writes.store(error); }
 
-}  // namespace text::detail
+}  // namespace io::detail

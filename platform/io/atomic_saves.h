@@ -1,7 +1,7 @@
 #pragma once
-// The file primitives underneath io::ReadFile and io::WriteFileAtomic. They
-// live in this lowest library so that string lists can load and save without
-// text depending on io; everything else should use platform/io/files.h.
+// The file primitives underneath io::ReadFile and io::WriteFileAtomic: the
+// saves through temporaries, files saved together, and the state a process
+// ending stops them by. Everything else should use platform/io/files.h.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace text::detail {
+namespace io::detail {
 
 // The whole regular file, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
@@ -36,9 +36,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // (BeginEnding) stops a save under way at its next piece, refuses one
 // begun afterwards before its producer is asked for a byte, and no save
 // takes its target's name once the ending has begun; a save so stopped
-// gives kEndedOldKept or kEndedNoneMade for its reason. A name the disk will
-// not take is said so (NameErrorWords); a file a sticky folder keeps from
-// being replaced (text::StickyFolderKeeps), by kStickyFolderWords.
+// gives text::kEndedOldKept or text::kEndedNoneMade for its reason. A name the disk will
+// not take is said so (text::NameErrorWords); a file a sticky folder keeps from
+// being replaced (text::StickyFolderKeeps), by text::kStickyFolderWords.
 bool WriteFileBytesAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
                           int new_mode = 0666);
 // What a save made a piece at a time hands each piece to; false when the
@@ -149,4 +149,4 @@ void UseNamedTemporariesForTests(bool named);
 // none.
 void FailWritesForTests(int error);
 
-}  // namespace text::detail
+}  // namespace io::detail

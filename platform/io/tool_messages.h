@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/text/file_bytes.h"
+#include "platform/io/atomic_saves.h"
 #include "platform/text/file_errors.h"
 
 namespace tool_messages {
@@ -29,7 +29,7 @@ inline std::string EndedWrite(const std::string& path, bool old_kept) {
 // became of the file (and the ending then adds nothing of its own).
 inline std::string CannotWrite(const std::string& path, const std::string& reason = "") {
   if (text::SaysEnded(reason)) {
-    text::detail::NoteEndingSaid();
+    io::detail::NoteEndingSaid();
     return EndedWrite(path, reason == text::kEndedOldKept);
   }
   return "无法写入文件“" + path + "”" + (reason.empty() ? "" : "（" + reason + "）") + "。";
@@ -37,10 +37,10 @@ inline std::string CannotWrite(const std::string& path, const std::string& reaso
 
 // Once the process is ending (a signal landed), a read or a copy it cut
 // short is no fault of the file: whatever a command was reading, it says
-// the ending and what became of its output (text::detail::CommandOutput),
+// the ending and what became of its output (io::detail::CommandOutput),
 // as a save the ending stopped does; `read` is named when it writes none.
 inline std::string EndedWords(const std::string& read) {
-  const text::detail::CommandOutputWords output = text::detail::CommandOutput();
+  const io::detail::CommandOutputWords output = io::detail::CommandOutput();
   if (output.path.empty()) return "程序被结束，没有读完文件" + Quoted(read) + "。";
   struct stat st;
   return output.head + CannotWrite(output.path, lstat(output.path.c_str(), &st) == 0 ? text::kEndedOldKept
@@ -53,14 +53,14 @@ inline std::string EndedWords(const std::string& read) {
 // disk never said, that nothing was written. Empty when the command said
 // it already, or writes no file.
 inline std::string UnsaidEndingWords() {
-  const text::detail::CommandOutputWords output = text::detail::CommandOutput();
-  if (output.path.empty() || text::detail::EndingSaid()) return "";
+  const io::detail::CommandOutputWords output = io::detail::CommandOutput();
+  if (output.path.empty() || io::detail::EndingSaid()) return "";
   return output.head + EndedWrite(output.path, output.existed.value_or(false)) + "\n";
 }
 
 // `reason` says why, when known (say, the file is missing).
 inline std::string CannotRead(const std::string& path, const std::string& reason = "") {
-  if (text::detail::EndingBegun()) return EndedWords(path);
+  if (io::detail::EndingBegun()) return EndedWords(path);
   return "无法打开文件" + Quoted(path) + (reason.empty() ? "" : "（" + reason + "）") + "。";
 }
 
@@ -76,7 +76,7 @@ inline std::string SaveFailed(const std::string& path, const std::string& reason
 // template missing. Compile and every bind say it in these words.
 inline constexpr char kNoTemplate[] = "找不到播放器模板，不能编译：";
 inline std::string CannotOpenTemplate(const std::string& path, const std::string& cause) {
-  if (text::detail::EndingBegun()) return EndedWords(path);
+  if (io::detail::EndingBegun()) return EndedWords(path);
   return cause.empty() ? kNoTemplate + path : "不能打开播放器模板（" + cause + "），不能编译：" + path;
 }
 
@@ -85,7 +85,7 @@ inline std::string CannotOpenTemplate(const std::string& path, const std::string
 // every bind refuse it in these words.
 inline constexpr char kNotAWholeTemplate[] = "播放器模板不是完整的播放器，不能编译：";
 inline std::string NotAWholeTemplate(const std::string& path) {
-  if (text::detail::EndingBegun()) return EndedWords(path);
+  if (io::detail::EndingBegun()) return EndedWords(path);
   return kNotAWholeTemplate + path;
 }
 // A whole program that is not the player of the lab that copies it
