@@ -28,6 +28,31 @@ namespace {
 
 constexpr std::array kEndingSignals = {SIGTERM, SIGINT, SIGHUP};
 
+constexpr int64_t kNanosecondsPerMillisecond = 1'000'000;
+
+int64_t MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// Waits until `deadline` (CLOCK_MONOTONIC, in nanoseconds) or until `over()`
+// holds, looking again every millisecond. Each wake is measured against the
+// clock: a wake that comes late (a loaded machine, a thread's timer slack)
+// leaves less of the wait, never adds to it.
+template <typename Over>
+void WaitUntil(int64_t deadline, Over over) {
+  for (int64_t now = MonotonicNow(); !over() && now < deadline; now = MonotonicNow()) {
+    const int64_t next = std::min(deadline, now + kNanosecondsPerMillisecond);
+    const timespec until{time_t(next / 1'000'000'000), long(next % 1'000'000'000)};
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+  }
+}
+
+void WaitUntil(int64_t deadline) {
+  WaitUntil(deadline, [] { return false; });
+}
+
 std::mutex steps_mutex;
 std::array<EndingStep, kMostEndingSteps> steps{};
 // Published after its step is in place: the ending reads without the lock.
@@ -50,12 +75,16 @@ std::atomic<pid_t> installer{0};
 sigset_t handled_signals;
 sigset_t handled_blocked_before;
 
-// When the ending thread, should it still be running the steps, ends the
-// process without them (CLOCK_MONOTONIC, in nanoseconds; 0 before a signal).
+// When the grace a loop or a command has after the signal is over, and when
+// the ending thread, should it still be running the steps, ends the process
+// without them (CLOCK_MONOTONIC, in nanoseconds; 0 before a signal).
+std::atomic<int64_t> grace_over{0};
 std::atomic<int64_t> ending_deadline{0};
-// The thread that keeps that deadline: never held, as it must outlive a
-// step that does not return.
+// The thread that keeps that deadline, and the one that writes the last
+// words: never held, as the one must outlive a step that does not return
+// and the other is to say what the held threads cannot.
 std::atomic<pid_t> deadline_keeper{0};
+std::atomic<pid_t> words_writer{0};
 
 std::mutex request_mutex;
 QuitRequest quit_request = nullptr;
@@ -114,6 +143,7 @@ void HoldOtherThreads() {
   sigaction(hold, &action, nullptr);
   const pid_t self = gettid();
   const pid_t keeper = deadline_keeper.load();
+  const pid_t writer = words_writer.load();
   std::array<pid_t, 512> asked{};
   size_t count = 0;
   // Listed again until no new thread turns up: a thread not yet held may
@@ -125,7 +155,8 @@ void HoldOtherThreads() {
     detail::ForEachEntry(tasks, [&](const char* name) {
       pid_t tid = 0;
       for (const char* c = name; *c >= '0' && *c <= '9'; ++c) tid = tid * 10 + (*c - '0');
-      if (tid <= 0 || tid == self || tid == keeper || std::find(asked.begin(), asked.begin() + count, tid) != asked.begin() + count)
+      if (tid <= 0 || tid == self || tid == keeper || tid == writer ||
+          std::find(asked.begin(), asked.begin() + count, tid) != asked.begin() + count)
         return;
       if (count < asked.size() && tgkill(getpid(), tid, hold) == 0) {
         asked[count++] = tid;
@@ -133,9 +164,9 @@ void HoldOtherThreads() {
       }
     });
     close(tasks);
-    const timespec millisecond{0, 1'000'000};
-    for (int waited = 0; more && held_threads.load() < int(count) && waited < 100; ++waited)
-      nanosleep(&millisecond, nullptr);
+    if (more) WaitUntil(MonotonicNow() + 100 * kNanosecondsPerMillisecond, [count] {
+      return held_threads.load() >= int(count);
+    });
   }
 }
 
@@ -173,14 +204,47 @@ bool CommandDone() {
 
 // What a command that did not get to its exit says as it dies: made
 // before the steps hold the program's threads (one may hold the
-// allocator's lock), and written with a system call only.
+// allocator's lock), by whoever takes the ending, and written with a
+// system call only, by a thread of its own.
 std::atomic<const std::string*> last_words{nullptr};
 
-void SayLastWords() {
-  const std::string* words = last_words.exchange(nullptr);
-  if (!words || words->empty() || io::detail::EndingSaid()) return;
-  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, words->data(), words->size());
+void MakeLastWords() {
+  // Never freed: the process ends with it.
+  if (!has_loop.load()) last_words.store(new std::string(tool_messages::UnsaidEndingWords()));
 }
+
+// The words handed to the writer, and whether they are all written: a
+// standard error that takes nothing (a full pipe nobody reads, a file on a
+// disk that has stalled) holds the writer, never the ending.
+std::atomic<const std::string*> words_to_write{nullptr};
+std::atomic<bool> words_written{false};
+
+void WriteWordsWhenHanded() {
+  words_to_write.wait(nullptr);
+  const std::string* words = words_to_write.load();
+  for (size_t done = 0; done < words->size();) {
+    const ssize_t n = write(STDERR_FILENO, words->data() + done, words->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  words_written.store(true);
+  for (;;) pause();
+}
+
+// Hands the last words to their writer, once, and waits until they are
+// written or `until` (CLOCK_MONOTONIC) has come.
+void SayLastWords(int64_t until) {
+  const std::string* words = last_words.exchange(nullptr);
+  if (words && !words->empty() && !io::detail::EndingSaid()) {
+    words_to_write.store(words);
+    words_to_write.notify_all();
+  }
+  if (words_to_write.load()) WaitUntil(until, [] { return words_written.load(); });
+}
+
+// How long, past the deadline, the keeper gives the words it hands over.
+constexpr int64_t kWordsAfterTheDeadline = 150 * kNanosecondsPerMillisecond;
 
 // Ends the process by the signal itself, as it would have ended without
 // us, so that its parent (a shell, a script's loop) sees what ended it.
@@ -204,7 +268,7 @@ void SayLastWords() {
 // on a lock the exit holds.
 [[noreturn]] void AfterTheExit(int signo) {
   steps_done.wait(false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(kSignalGraceMilliseconds));
+  WaitUntil(MonotonicNow() + int64_t{kSignalGraceMilliseconds} * kNanosecondsPerMillisecond);
   if (CommandDone()) _exit(0);
   DieOf(signo);
 }
@@ -217,43 +281,35 @@ void SayLastWords() {
   // that has stalled, is ended without it. Its exit then runs the steps
   // and returns its own status when its output has its name. A program
   // with a loop had its grace already.
-  if (!has_loop.load()) {
-    const timespec millisecond{0, 1'000'000};
-    for (int waited = 0; waited < kSignalGraceMilliseconds && ending_runner.load() == kNobody; ++waited)
-      nanosleep(&millisecond, nullptr);
-  }
+  if (!has_loop.load()) WaitUntil(grace_over.load(), [] { return ending_runner.load() != kNobody; });
   if (!TakeTheEnding(kEndingThread)) AfterTheExit(signo);
-  // Never freed: the process ends with it.
-  if (!has_loop.load()) last_words.store(new std::string(tool_messages::UnsaidEndingWords()));
+  MakeLastWords();
   RunSteps(true);
   // Asked with the saves closed (a write begun since has failed): a
   // command whose output has its name ends with 0, its messages unsaid.
   if (CommandDone()) _exit(0);
-  SayLastWords();
+  SayLastWords(ending_deadline.load());
   DieOf(signo);
 }
 
-int64_t MonotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
-// Keeps the ending's deadline: a step of the ending thread that does not
-// return (a removal on a disk that has stalled, where even a close waits
-// for the disk) does not hold the process, which then dies of the signal
-// with what is left for the next start and the next write to remove. The
-// program's own exit, when it took the steps, is left to end as it does.
+// Keeps the ending's deadline by the clock, however late the ending thread
+// runs: a step of the ending thread that does not return (a removal on a
+// disk that has stalled, where even a close waits for the disk), words that
+// are not taken, or an ending thread that has not yet come to the steps (a
+// loaded machine) do not hold the process, which then dies of the signal
+// with what is left for the next start and the next write to remove. Only
+// the program's own exit, when it took the steps, is left to end as it
+// does.
 [[noreturn]] void KeepTheDeadline() {
-  deadline_keeper.store(gettid());
   ending_deadline.wait(0);
   const int64_t at = ending_deadline.load();
-  const timespec until{time_t(at / 1'000'000'000), long(at % 1'000'000'000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-  if (ending_runner.load() == kEndingThread && !steps_done.load()) {
+  WaitUntil(at);
+  // Nobody has the steps yet: the keeper takes them, to run none. Nothing
+  // holds the program's threads, so its words may still be made.
+  if (TakeTheEnding(kEndingThread)) MakeLastWords();
+  if (ending_runner.load() == kEndingThread) {
     if (CommandDone()) _exit(0);
-    SayLastWords();
+    SayLastWords(MonotonicNow() + kWordsAfterTheDeadline);
     DieOf(ending_signal.load());
   }
   for (;;) pause();
@@ -261,7 +317,9 @@ int64_t MonotonicNow() {
 
 void WatchSignals(int fd) {
   WaitForSignal(fd);
-  ending_deadline.store(MonotonicNow() + int64_t{kEndingDeadlineMilliseconds} * 1'000'000);
+  const int64_t signalled = MonotonicNow();
+  grace_over.store(signalled + int64_t{kSignalGraceMilliseconds} * kNanosecondsPerMillisecond);
+  ending_deadline.store(signalled + int64_t{kEndingDeadlineMilliseconds} * kNanosecondsPerMillisecond);
   ending_deadline.notify_all();
   const int signo = ending_signal.load();
   bool asked = false;
@@ -274,7 +332,7 @@ void WatchSignals(int fd) {
   }
   // A loop that was asked ends the program within the grace, and the
   // program's exit ends the process (AtExit) before this thread goes on.
-  if (asked) std::this_thread::sleep_for(std::chrono::milliseconds(kSignalGraceMilliseconds));
+  if (asked) WaitUntil(grace_over.load());
   EndNow(signo);
 }
 
@@ -360,9 +418,16 @@ void InstallProcessEnding() {
         WatchSignals(fd);
       }).detach();
       std::thread([] {
+        deadline_keeper.store(gettid());
         started.fetch_add(1);
         started.notify_one();
         KeepTheDeadline();
+      }).detach();
+      std::thread([] {
+        words_writer.store(gettid());
+        started.fetch_add(1);
+        started.notify_one();
+        WriteWordsWhenHanded();
       }).detach();
     } catch (const std::system_error&) {
       // Without its threads the process ends on the signals as it would
@@ -371,7 +436,7 @@ void InstallProcessEnding() {
       installer.store(0);
       return;
     }
-    for (int now = started.load(); now < 2; now = started.load()) started.wait(now);
+    for (int now = started.load(); now < 3; now = started.load()) started.wait(now);
     for (const int signo : kEndingSignals) {
       if (!sigismember(&handled_signals, signo)) continue;
       struct sigaction action {};

@@ -31,10 +31,13 @@ namespace io {
 inline constexpr int kSignalGraceMilliseconds = 500;
 // How long after the signal the ending thread has for the steps it runs:
 // past it, the process dies of the signal (or exits with 0, a command whose
-// output has its name) without the steps it is still in, as one that waits
-// on a stalled disk (a removal, a close) would otherwise hold it for good.
-// The grace and a save's wait for its rename (kNamingWaitMilliseconds) fit
-// in it, with room for the removals.
+// output has its name) without the steps it is still in, or without having
+// come to them, as one that waits on a stalled disk (a removal, a close)
+// would otherwise hold it for good. The grace and a save's wait for its
+// rename (kNamingWaitMilliseconds) fit in it, with room for the removals.
+// Both are kept by the clock, however late the process's timers wake. The
+// last words a command did not get to say are written by a thread of their
+// own: a standard error that takes nothing holds neither.
 inline constexpr int kEndingDeadlineMilliseconds = 1300;
 
 // What the process removes when a signal ends it. `close` runs first, on

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -382,13 +383,20 @@ int held_ready[2] = {-1, -1};
 // as TORVANE_HELD says, the main thread is held in the kernel while it
 // writes ("write"), as on a disk whose driver has stopped, and SIGTERM
 // comes once it is; or a step of the ending is held so as it removes
-// ("step").
+// ("step"); or the command is busy elsewhere and its standard error is a
+// full pipe nobody reads ("words"), as a disk whose driver has stopped
+// holds a write too. Its timers wake as late as TORVANE_TIMER_SLACK_NS
+// lets them (a thread's timer slack, which the threads it starts take): a
+// loaded machine's, made certain.
 TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
   const char* held = std::getenv("TORVANE_HELD");
   const char* out = std::getenv("TORVANE_HELD_OUT");
   const char* report = std::getenv("TORVANE_HELD_REPORT");
-  if (!held || !out || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
-  if (std::string(held) == "step") io::AddEndingStep({[] { return false; }, [] { HoldInTheKernel(-1); }});
+  const char* slack = std::getenv("TORVANE_TIMER_SLACK_NS");
+  if (!held || !out || !report || !slack) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  ASSERT_EQ(prctl(PR_SET_TIMERSLACK, std::strtoul(slack, nullptr, 10)), 0);
+  const std::string mode = held;
+  if (mode == "step") io::AddEndingStep({[] { return false; }, [] { HoldInTheKernel(-1); }});
   io::EndOnSignals();
   io::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
   const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -396,7 +404,16 @@ TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
   dup2(said, STDERR_FILENO);
   ASSERT_EQ(pipe2(held_ready, O_CLOEXEC), 0);
   ASSERT_FALSE(io::TempFolder().empty());
-  if (std::string(held) == "step") {
+  if (mode == "words") {
+    int full[2];
+    ASSERT_EQ(pipe2(full, O_NONBLOCK | O_CLOEXEC), 0);
+    const std::string filler(4096, 'x');
+    while (write(full[1], filler.data(), filler.size()) > 0) {
+    }
+    fcntl(full[1], F_SETFL, 0);
+    dup2(full[1], STDERR_FILENO);
+  }
+  if (mode == "step" || mode == "words") {
     kill(getpid(), SIGTERM);
     for (;;) pause();
   }
@@ -410,30 +427,42 @@ TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
 
 // A thread held in a call that only SIGKILL cuts short (a write, or the
 // ending's own removal, on a FUSE disk whose driver has stopped) does not
-// hold the ending: though the call never returns, the process dies of the
-// signal within the few seconds it is given, having said what became of
-// its output, and the old file is in place.
+// hold the ending, nor does a standard error that takes nothing: though
+// the call never returns, the process dies of the signal within the few
+// seconds it is given, having said what became of its output where its
+// words could be written, and the old file is in place. The ending keeps
+// its deadline by the clock: timers that wake late (by 100 ms here) make
+// its waits no longer.
 TEST(EndingWhileAThreadIsHeld, ACallThatNeverReturnsDoesNotHoldTheEnding) {
   io::testing::TempFolder base;
-  for (const char* held : {"write", "step"}) {
-    SCOPED_TRACE(held);
-    const fs::path tmpdir = base.path / (std::string("tmp-") + held);
-    fs::create_directories(tmpdir);
-    const std::string out = base.Write(std::string("lesson-") + held + ".exp", "old");
-    const std::string report = (base.path / (std::string("said-") + held)).string();
-    const int status = io::testing::RunThisProgramAs(
-        "ProcessEndingChild.HasAThreadHeldInTheKernel",
-        {{"TORVANE_HELD", held}, {"TORVANE_HELD_OUT", out}, {"TORVANE_HELD_REPORT", report},
-         {"TMPDIR", tmpdir.string()}},
-        10);
-    // SIGKILL: the signal was held until the child was killed.
-    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
-        << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
-    std::ifstream said(report);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}),
-              "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
-    std::ifstream in(out);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  for (const char* slack : {"50000", "100000000"}) {
+    for (const char* held : {"write", "step", "words"}) {
+      const std::string name = std::string(held) + "-" + slack;
+      SCOPED_TRACE(std::string(held) + ", timer slack " + slack + " ns");
+      const fs::path tmpdir = base.path / ("tmp-" + name);
+      fs::create_directories(tmpdir);
+      const std::string out = base.Write("lesson-" + name + ".exp", "old");
+      const std::string report = (base.path / ("said-" + name)).string();
+      const auto began = std::chrono::steady_clock::now();
+      const int status = io::testing::RunThisProgramAs(
+          "ProcessEndingChild.HasAThreadHeldInTheKernel",
+          {{"TORVANE_HELD", held}, {"TORVANE_HELD_OUT", out}, {"TORVANE_HELD_REPORT", report},
+           {"TORVANE_TIMER_SLACK_NS", slack}, {"TMPDIR", tmpdir.string()}},
+          20);
+      // SIGKILL: the signal was held until the child was killed.
+      EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
+          << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "") << " after "
+          << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() << " s";
+      std::ifstream said(report);
+      std::string words;
+      for (std::string line; std::getline(said, line);)
+        if (!line.starts_with("Note: Google Test") && !line.starts_with("Running main()")) words += line + "\n";
+      EXPECT_EQ(words, std::string(held) == "words"
+                           ? ""
+                           : "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
+      std::ifstream in(out);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    }
   }
 }
 
