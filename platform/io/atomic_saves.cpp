@@ -424,6 +424,7 @@ bool InScratch(const std::string& folder) {
 
 // One file of a save under way.
 struct Save {
+  std::string given;   // the path as the caller gave it
   std::string target;  // the path followed to the file it replaces
   std::string folder;  // its folder, with a trailing '/'
   std::string name;
@@ -432,7 +433,30 @@ struct Save {
   int fd = -1;
   int slot = -1;
   bool output = false;  // counted among the command's outputs
+  bool existed = false;  // a file was there when its bytes were written
 };
+
+// The outputs of the save giving its files their names, and how far it has
+// got (NamingStage), for the ending to word what became of them.
+std::mutex naming_mutex;
+std::vector<FileBeingNamed> files_being_named;
+std::atomic<int> naming_stage{kNoneRenamed};
+
+void NameFilesForTheEnding(const std::vector<Save>& saves) {
+  std::vector<FileBeingNamed> files;
+  for (const Save& save : saves)
+    if (save.output) files.push_back({save.given, save.existed});
+  std::lock_guard<std::mutex> lock(naming_mutex);
+  files_being_named = std::move(files);
+}
+
+// The save no longer gives names: whatever became of its files, its own
+// caller says.
+void NamingOver() {
+  naming_stage.store(kNoneRenamed);
+  std::lock_guard<std::mutex> lock(naming_mutex);
+  files_being_named.clear();
+}
 
 // Lets go of a save's file and removes its temporary. The descriptor is
 // first taken back from the ending's note, never closed under it: once the
@@ -518,6 +542,7 @@ int Prepare(Save& save, const std::function<bool(const WritePiece&)>& produce, i
   if (!produce(write) && !reason) reason = EIO;
   struct stat old;
   const bool replaces = stat(save.target.c_str(), &old) == 0;
+  save.existed = replaces;
   if (!reason && replaces) KeepOwner(old, fd);
   if (!reason && fchmod(fd, ModeOfOutput(replaces ? &old : nullptr, fd, new_mode)) != 0) reason = errno;
   if (!reason && fsync(fd) != 0) reason = errno;
@@ -558,6 +583,14 @@ int Commit(std::vector<Save>& saves, size_t& failed) {
   std::lock_guard<std::timed_mutex> lock(pending.mutex);
   failed = 0;
   if (pending.closed || Ending()) return ECANCELED;
+  // Named for the ending before any call on the disk: one that has stalled
+  // may hold what follows past the ending's wait.
+  NameFilesForTheEnding(saves);
+  struct Over {
+    ~Over() { NamingOver(); }
+  } over;
+  // Only the outputs count in the stage, as only they are named.
+  int outputs_before = 0;
   // Each call on the disk from here on is told to the ending as it returns
   // (LockOnceNamed): it waits on while they do.
   const auto returned = [&pending] { pending.naming_calls.fetch_add(1); };
@@ -595,12 +628,17 @@ int Commit(std::vector<Save>& saves, size_t& failed) {
   };
   for (size_t i = 0; i < saves.size(); ++i) {
     Save& save = saves[i];
+    if (save.output) naming_stage.store(2 * outputs_before);
     if (const RenameWatch watch = rename_watch.load(std::memory_order_relaxed))
       watch(save.temp.c_str(), save.target.c_str());
     const bool renamed = rename(save.temp.c_str(), save.target.c_str()) == 0;
     const int rename_error = errno;
     returned();
-    if (renamed) continue;
+    if (renamed) {
+      if (save.output) naming_stage.store(2 * outputs_before++ + 1);
+      continue;
+    }
+    naming_stage.store(kPuttingBack);
     const int reason = RenameFailure(rename_error, save.target);
     // Back to what was there: the old file where it was kept, none where
     // there was none. One that cannot be put back stays new.
@@ -646,6 +684,7 @@ bool WriteFiles(const std::vector<FileToSave>& files, std::string* error, size_t
     if (path.empty() || path.back() == '/') return Fail(error, "这不是一个文件名");
     const std::optional<std::string> target = SaveTarget(path, error);
     if (!target) return false;
+    saves[i].given = path;
     saves[i].target = *target;
   }
   int outputs = 0;
@@ -763,6 +802,13 @@ void RemovePendingSaves() {
   }
   if (null >= 0) close(null);
 }
+
+std::vector<FileBeingNamed> FilesBeingNamed() {
+  std::lock_guard<std::mutex> lock(naming_mutex);
+  return files_being_named;
+}
+
+int NamingStage() { return naming_stage.load(); }
 
 void SetScratchFolder(const std::string& folder) {
   char real[PATH_MAX];

@@ -2,6 +2,7 @@
 // The file primitives underneath io::ReadFile and io::WriteFileAtomic: the
 // saves through temporaries, files saved together, and the state a process
 // ending stops them by. Everything else should use platform/io/files.h.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -110,6 +111,26 @@ bool EndingSaid();
 // allocates nothing.
 void ClosePendingSaves();
 void RemovePendingSaves();
+// An output of the save that is giving its files their names, for the
+// ending to say what became of it: its path as the caller gave it, and
+// whether a file was there before.
+struct FileBeingNamed {
+  std::string path;
+  bool existed = false;
+};
+// The outputs of the save giving its files their names, in their order
+// (empty when none is), made before it makes any call on the disk; the lock
+// it takes is held for the copy only, never across a call on the disk.
+std::vector<FileBeingNamed> FilesBeingNamed();
+// How far that save has got, read with no lock: kNoneRenamed before the
+// rename of its first output (every output as it was) and once it is over;
+// 2k while the rename of output k is under way (those before it have their
+// new names), 2k + 1 once output k has its name; kPuttingBack when a rename
+// failed and the files renamed before it are being put back.
+inline constexpr int kNoneRenamed = -1;
+inline constexpr int kPuttingBack = INT_MAX;
+int NamingStage();
+
 // How long the ending waits for a call of a save that is giving its files
 // their names (a rename on a disk that has stalled): past it, with no call
 // returned meanwhile, the ending goes on without the saves' lock and leaves

@@ -206,11 +206,11 @@ bool CommandDone() {
 // before the steps hold the program's threads (one may hold the
 // allocator's lock), by whoever takes the ending, and written with a
 // system call only, by a thread of its own.
-std::atomic<const std::string*> last_words{nullptr};
+std::atomic<const tool_messages::UnsaidWords*> last_words{nullptr};
 
 void MakeLastWords() {
   // Never freed: the process ends with it.
-  if (!has_loop.load()) last_words.store(new std::string(tool_messages::UnsaidEndingWords()));
+  if (!has_loop.load()) last_words.store(new tool_messages::UnsaidWords(tool_messages::UnsaidEndingWords()));
 }
 
 // The words handed to the writer, and whether they are all written: a
@@ -235,7 +235,11 @@ void WriteWordsWhenHanded() {
 // Hands the last words to their writer, once, and waits until they are
 // written or `until` (CLOCK_MONOTONIC) has come.
 void SayLastWords(int64_t until) {
-  const std::string* words = last_words.exchange(nullptr);
+  const tool_messages::UnsaidWords* unsaid = last_words.exchange(nullptr);
+  // As far as the disk has got by now: a save the ending gave up on may
+  // have given its output its name, or be giving it.
+  const std::string* words =
+      unsaid ? &tool_messages::ChooseUnsaidWords(*unsaid, io::detail::NamingStage()) : nullptr;
   if (words && !words->empty() && !io::detail::EndingSaid()) {
     words_to_write.store(words);
     words_to_write.notify_all();

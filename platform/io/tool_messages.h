@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/io/atomic_saves.h"
 #include "platform/text/file_errors.h"
@@ -47,15 +48,66 @@ inline std::string EndedWords(const std::string& read) {
                                                                                       : text::kEndedNoneMade);
 }
 
+// A file whose rename the disk had not answered when the process was
+// ended: the disk may yet give it its new name, or may not.
+inline std::string RenameUnanswered(const std::string& path, bool existed, const std::string& which = "") {
+  return "磁盘还没有答完" + which + Quoted(path) + "的改名：" + Quoted(path) +
+         (existed ? "可能已是新的文件，也可能仍是原来的文件" : "可能已经写出，也可能没有写出");
+}
+
 // What the ending says for a command that did not get to its exit to say
 // it (busy past the grace, or held by a disk that has stalled), touching
-// no disk: the output as it found it when the command began, or, when its
-// disk never said, that nothing was written. Empty when the command said
-// it already, or writes no file.
-inline std::string UnsaidEndingWords() {
+// no disk, for each thing the disk may have done by the time the process
+// dies: made before the ending holds the program's threads, chosen
+// (ChooseUnsaidWords) once it has, allocating nothing. Each word is empty
+// when the command said it already, or writes no file.
+struct UnsaidWords {
+  // The output as the command found it when it began, or, when its disk
+  // never said, that nothing was written: no save of it took a name.
+  std::string as_it_was;
+  // Its rename under way, or being undone.
+  std::string either;
+  // The output has its new name; [k] while output k of the same save is
+  // still to be named (empty for the output itself and those before it).
+  std::vector<std::string> beside;
+  // Whether a save was giving its outputs their names, and which of them
+  // is the command's (beside.size() when none is).
+  bool naming = false;
+  size_t output = 0;
+};
+
+inline UnsaidWords UnsaidEndingWords() {
   const io::detail::CommandOutputWords output = io::detail::CommandOutput();
-  if (output.path.empty() || io::detail::EndingSaid()) return "";
-  return output.head + EndedWrite(output.path, output.existed.value_or(false)) + "\n";
+  UnsaidWords words;
+  if (output.path.empty() || io::detail::EndingSaid()) return words;
+  const std::string head = output.head + "程序被结束";
+  words.as_it_was = output.head + EndedWrite(output.path, output.existed.value_or(false)) + "\n";
+  const std::vector<io::detail::FileBeingNamed> files = io::detail::FilesBeingNamed();
+  words.naming = !files.empty();
+  words.output = files.size();
+  for (size_t i = 0; i < files.size() && words.output == files.size(); ++i)
+    if (files[i].path == output.path) words.output = i;
+  const bool existed = words.output < files.size() ? files[words.output].existed : output.existed.value_or(false);
+  words.either = head + "时" + RenameUnanswered(output.path, existed) + "。\n";
+  words.beside.resize(files.size());
+  for (size_t k = words.output + 1; k < files.size(); ++k)
+    words.beside[k] = head + "，" + Quoted(output.path) + "已是新的文件；" +
+                      RenameUnanswered(files[k].path, files[k].existed, "与它一起保存的") + "。\n";
+  return words;
+}
+
+// The words of `words` for a save that has got as far as `stage`
+// (io::detail::NamingStage): never a file unchanged that may have its new
+// name.
+inline const std::string& ChooseUnsaidWords(const UnsaidWords& words, int stage) {
+  if (stage == io::detail::kNoneRenamed) return words.as_it_was;
+  // A save whose outputs were not known when the words were made, or that
+  // names the output otherwise than the command: it may be among them.
+  if (!words.naming || stage == io::detail::kPuttingBack || words.output == words.beside.size()) return words.either;
+  // The outputs that have their new names; the next is under way or about to be.
+  const size_t named = size_t(stage / 2) + size_t(stage % 2);
+  if (named <= words.output) return stage == 2 * int(words.output) ? words.either : words.as_it_was;
+  return named < words.beside.size() ? words.beside[named] : words.either;
 }
 
 // `reason` says why, when known (say, the file is missing).

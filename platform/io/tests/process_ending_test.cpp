@@ -248,10 +248,16 @@ void StallTheRename(const char*, const char*) {
   for (;;) pause();
 }
 
+// Its standard error goes into TORVANE_STALLED_REPORT.
 TEST(ProcessEndingChild, RenamesOnAStalledDisk) {
   const char* out = std::getenv("TORVANE_STALLED_OUT");
-  if (!out) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const char* report = std::getenv("TORVANE_STALLED_REPORT");
+  if (!out || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
   io::EndOnSignals();
+  io::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
+  const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(said, 0);
+  dup2(said, STDERR_FILENO);
   io::detail::WatchRenamesForTests(StallTheRename);
   std::thread([] {
     renaming.wait(false);
@@ -260,58 +266,100 @@ TEST(ProcessEndingChild, RenamesOnAStalledDisk) {
   io::WriteFileAtomic(out, std::string_view("new"));
 }
 
+// What a child wrote on its standard error into `report`, without what
+// the test framework says of itself.
+std::string Said(const std::string& report) {
+  std::ifstream said(report);
+  std::string words;
+  for (std::string line; std::getline(said, line);)
+    if (!line.starts_with("Note: Google Test") && !line.starts_with("Running main()")) words += line + "\n";
+  return words;
+}
+
 // A rename that does not return holds the ending a moment, not for as long
 // as the disk takes: the process is ended by the signal, the old file in
 // place, and what the stalled save leaves goes with the next write. Only
 // the wait for the rename can end the stalled stage; within the ending's
 // deadline it leaves time to remove the private folder, and a process
-// that is still there after a few seconds (a wait of 15 s) is killed.
+// that is still there after a few seconds (a wait of 15 s) is killed. The
+// disk may yet answer the rename, or have answered it already: the file
+// is said to be either, never unchanged.
 TEST(EndingOnAStalledDisk, ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong) {
-  io::testing::TempFolder base;
-  const fs::path tmpdir = base.path / "tmp";
-  fs::create_directories(tmpdir);
-  const std::string out = base.Write("lesson.exp", "old");
-  const int status = io::testing::RunThisProgramAs(
-      "ProcessEndingChild.RenamesOnAStalledDisk", {{"TORVANE_STALLED_OUT", out}, {"TMPDIR", tmpdir.string()}}, 8);
-  EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
-      << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
-  std::ifstream in(out);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
-  EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
-  ASSERT_TRUE(io::WriteFileAtomic(out, std::string_view("next")));
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(base.path)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"lesson.exp", "tmp"}));
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed ? "over an old file" : "a first write");
+    io::testing::TempFolder base;
+    const fs::path tmpdir = base.path / "tmp";
+    fs::create_directories(tmpdir);
+    const std::string out = (base.path / "lesson.exp").string();
+    if (existed) base.Write("lesson.exp", "old");
+    const std::string report = (base.path / "said").string();
+    const int status = io::testing::RunThisProgramAs(
+        "ProcessEndingChild.RenamesOnAStalledDisk",
+        {{"TORVANE_STALLED_OUT", out}, {"TORVANE_STALLED_REPORT", report}, {"TMPDIR", tmpdir.string()}}, 8);
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
+        << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
+    EXPECT_EQ(Said(report), "保存失败：程序被结束时磁盘还没有答完“" + out + "”的改名：“" + out +
+                                (existed ? "”可能已是新的文件，也可能仍是原来的文件。\n"
+                                         : "”可能已经写出，也可能没有写出。\n"));
+    fs::remove(report);
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), existed ? "old" : "");
+    EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
+    ASSERT_TRUE(io::WriteFileAtomic(out, std::string_view("next")));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(base.path)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"lesson.exp", "tmp"}));
+  }
 }
 
 // ---- files that belong together on a slow disk ------------------------------------
 
 // How long each rename of the pair below is held, as on a slow USB stick:
-// under the ending's wait for one rename, the two together over it.
-constexpr int kSlowRenameMs = 250;
+// under the ending's wait for one rename, the two together over it and
+// over the grace, so that the page's rename is still under way when the
+// ending comes to the saves.
+constexpr int kSlowRenameMs = 350;
 static_assert(kSlowRenameMs < io::detail::kNamingWaitMilliseconds &&
-              2 * kSlowRenameMs > io::detail::kNamingWaitMilliseconds);
+              2 * kSlowRenameMs > io::detail::kNamingWaitMilliseconds &&
+              2 * kSlowRenameMs > io::kSignalGraceMilliseconds);
 
 std::atomic<int> renames_begun{0};
 void SlowRenameWithTheSignalInTheFirst(const char*, const char*) {
   if (renames_begun++ == 0) EndThisProcess();
   std::this_thread::sleep_for(std::chrono::milliseconds(kSlowRenameMs));
 }
+// The courseware's rename is quick, the page's never returns: a disk whose
+// driver stopped between the two.
+void StallThePagesRename(const char*, const char*) {
+  if (renames_begun++ == 0) {
+    EndThisProcess();
+    return;
+  }
+  for (;;) pause();
+}
 
 // Run as a separate process by EndingWithAPair.ThePairIsOldOrNewAndTheStatusSaysWhich:
 // writes a courseware and its page (lab.nxp, lab.htm in TORVANE_PAIR_FOLDER)
 // as one, each rename slow, SIGTERM landing as TORVANE_LANDS says: inside
 // the courseware's rename ("rename") or as the page's bytes are written
-// ("page").
+// ("page"); or the page's rename never returns ("stall"). Its standard
+// error goes into TORVANE_PAIR_REPORT; its output is the courseware.
 TEST(ProcessEndingChild, WritesAPairOnASlowDisk) {
   const char* folder = std::getenv("TORVANE_PAIR_FOLDER");
   const char* lands = std::getenv("TORVANE_LANDS");
   const char* named = std::getenv("TORVANE_NAMED_ONLY");
-  if (!folder || !lands || !named) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const char* report = std::getenv("TORVANE_PAIR_REPORT");
+  if (!folder || !lands || !named || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
   io::EndOnSignals();
+  const std::string courseware_path = io::JoinPath(folder, "lab.nxp");
+  io::detail::SetCommandOutput(courseware_path);
+  const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(said, 0);
+  dup2(said, STDERR_FILENO);
   io::detail::UseNamedTemporariesForTests(std::string(named) == "1");
-  io::detail::WatchRenamesForTests(SlowRenameWithTheSignalInTheFirst);
+  io::detail::WatchRenamesForTests(std::string(lands) == "stall" ? StallThePagesRename
+                                                                  : SlowRenameWithTheSignalInTheFirst);
   static const std::string courseware = "new courseware", page = "new page";
   if (std::string(lands) == "page")
     io::detail::WatchPiecesForTests([](uint64_t n) {
@@ -320,8 +368,8 @@ TEST(ProcessEndingChild, WritesAPairOnASlowDisk) {
   const auto bytes = [](const std::string& b) {
     return [&b](const io::WritePiece& put) { return put(b.data(), b.size()); };
   };
-  const bool saved = io::WriteFilesAtomic({{io::JoinPath(folder, "lab.nxp"), bytes(courseware)},
-                                           {io::JoinPath(folder, "lab.htm"), bytes(page)}});
+  const bool saved =
+      io::WriteFilesAtomic({{courseware_path, bytes(courseware)}, {io::JoinPath(folder, "lab.htm"), bytes(page)}});
   // Ended by now, or soon: the status says how.
   std::this_thread::sleep_for(std::chrono::seconds(30));
   std::exit(saved ? 0 : 1);
@@ -330,26 +378,42 @@ TEST(ProcessEndingChild, WritesAPairOnASlowDisk) {
 // A courseware and its page end old or new together, whenever the signal
 // lands: once the courseware has taken its name the page's rename is part
 // of the same commit, however slow the disk, each rename being waited for
-// as a single file's is. The status says which: 0 over the new pair, the
-// signal over the old one; no temporary is left either way.
+// as a single file's is, past the grace. The status says which: 0 over the
+// new pair, the signal over the old one; no temporary is left either way.
+// Only a disk that stops answering between the two renames leaves the new
+// courseware beside the old page (or none), and the words say so: the
+// courseware new, the page either.
 TEST(EndingWithAPair, ThePairIsOldOrNewAndTheStatusSaysWhich) {
   io::testing::TempFolder base;
   const struct {
     const char* lands;
+    bool first_export;
     int signo;  // 0: exits with 0, the new pair in place
-  } cases[] = {{"rename", 0}, {"page", SIGTERM}};
+    const char* courseware;
+    const char* page;
+  } cases[] = {
+      {"rename", false, 0, "new courseware", "new page"},
+      {"page", false, SIGTERM, "old courseware", "old page"},
+      {"stall", false, SIGTERM, "new courseware", "old page"},
+      {"stall", true, SIGTERM, "new courseware", ""},
+  };
   for (const bool named : {false, true}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.lands) + (named ? ", named temporaries" : ""));
-      const fs::path folder = base.path / (std::string(c.lands) + (named ? "-named" : ""));
+      const std::string name =
+          std::string(c.lands) + (c.first_export ? "-first" : "") + (named ? "-named" : "");
+      SCOPED_TRACE(name);
+      const fs::path folder = base.path / name;
       const fs::path tmpdir = folder / "tmp";
       fs::create_directories(tmpdir);
-      std::ofstream(folder / "lab.nxp") << "old courseware";
-      std::ofstream(folder / "lab.htm") << "old page";
+      const std::string report = (base.path / (name + ".said")).string();
+      if (!c.first_export) {
+        std::ofstream(folder / "lab.nxp") << "old courseware";
+        std::ofstream(folder / "lab.htm") << "old page";
+      }
       const int status = io::testing::RunThisProgramAs(
           "ProcessEndingChild.WritesAPairOnASlowDisk",
           {{"TORVANE_PAIR_FOLDER", folder.string()}, {"TORVANE_LANDS", c.lands},
-           {"TORVANE_NAMED_ONLY", named ? "1" : "0"}, {"TMPDIR", tmpdir.string()}},
+           {"TORVANE_NAMED_ONLY", named ? "1" : "0"}, {"TORVANE_PAIR_REPORT", report}, {"TMPDIR", tmpdir.string()}},
           60);
       if (c.signo == 0) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -359,17 +423,30 @@ TEST(EndingWithAPair, ThePairIsOldOrNewAndTheStatusSaysWhich) {
         EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, c.signo)
             << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
       }
-      const auto read = [&](const char* name) {
-        std::ifstream in(folder / name);
+      const auto read = [&](const char* file) {
+        std::ifstream in(folder / file);
         return std::string(std::istreambuf_iterator<char>(in), {});
       };
-      const std::string age = c.signo == 0 ? "new" : "old";
-      EXPECT_EQ(read("lab.nxp") + ", " + read("lab.htm"), age + " courseware, " + age + " page");
+      EXPECT_EQ(read("lab.nxp") + ", " + read("lab.htm"), std::string(c.courseware) + ", " + c.page);
+      const std::string courseware = (folder / "lab.nxp").string(), page = (folder / "lab.htm").string();
+      const std::string said = Said(report);
+      if (c.signo == 0) {
+        EXPECT_EQ(said, "");
+      } else if (std::string(c.lands) == "page") {
+        EXPECT_EQ(said, "程序被结束，“" + courseware + "”没有改动，仍是原来的文件。\n");
+      } else {
+        EXPECT_EQ(said, "程序被结束，“" + courseware + "”已是新的文件；磁盘还没有答完与它一起保存的“" + page +
+                            "”的改名：“" + page +
+                            (c.first_export ? "”可能已经写出，也可能没有写出。\n"
+                                            : "”可能已是新的文件，也可能仍是原来的文件。\n"));
+      }
+      EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
+      // What a stalled rename leaves goes with the next write of its file.
+      if (std::string(c.lands) == "stall") continue;
       std::vector<std::string> names;
       for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
       std::sort(names.begin(), names.end());
       EXPECT_EQ(names, (std::vector<std::string>{"lab.htm", "lab.nxp", "tmp"}));
-      EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
     }
   }
 }
@@ -453,11 +530,7 @@ TEST(EndingWhileAThreadIsHeld, ACallThatNeverReturnsDoesNotHoldTheEnding) {
       EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
           << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "") << " after "
           << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() << " s";
-      std::ifstream said(report);
-      std::string words;
-      for (std::string line; std::getline(said, line);)
-        if (!line.starts_with("Note: Google Test") && !line.starts_with("Running main()")) words += line + "\n";
-      EXPECT_EQ(words, std::string(held) == "words"
+      EXPECT_EQ(Said(report), std::string(held) == "words"
                            ? ""
                            : "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
       std::ifstream in(out);
