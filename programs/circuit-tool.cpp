@@ -40,6 +40,7 @@
 #include "platform/io/appended_payload.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/process_ending.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/ascii.h"
@@ -116,6 +117,12 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, 
   if (!tool_args::NotAnotherLabsPlayer(path, io::kCircuitLab)) return false;
   const io::FileReader file(path);
   const std::optional<std::vector<uint8_t>> start = file.Read(0, std::min<uint64_t>(file.Size(), 4));
+  // A read the process's ending stopped tells nothing of the file: said as
+  // the ending, not as a text past its bound.
+  if (!start && io::EndingHasBegun()) {
+    std::cerr << tool_messages::CannotRead(path, file.ReadFailure()) << "\n";
+    return false;
+  }
   // The text is read where it lies: in the file's bytes, or in what the
   // payload unpacked.
   std::vector<uint8_t> bytes;
@@ -442,7 +449,9 @@ int Bind(const std::vector<std::string>& args) {
     const std::string check = io::JoinPath(temp, "bound-check");
     std::string error;
     if (!io::WriteFileAtomic(check, bound, &error)) {
-      std::cerr << tool_messages::CannotBind(io::TempFolderWriteFailure("要检查的播放器", temp, error)) << "\n";
+      std::cerr << tool_messages::PrivateFolderFailed(
+                       check, error, tool_messages::CannotBind(io::TempFolderWriteFailure("要检查的播放器", temp, error)))
+                << "\n";
       return 1;
     }
     Session s;
@@ -450,7 +459,9 @@ int Bind(const std::vector<std::string>& args) {
     const bool read_back = Open(check, s, shown, &error);
     io::RemoveFile(check);
     if (!error.empty())
-      std::cerr << tool_messages::CannotBind(io::TempFolderWriteFailure("播放器带的图片、声音和实验", temp, error))
+      std::cerr << tool_messages::PrivateFolderFailed(
+                       check, error,
+                       tool_messages::CannotBind(io::TempFolderWriteFailure("播放器带的图片、声音和实验", temp, error)))
                 << "\n";
     if (!read_back) return 1;
   }

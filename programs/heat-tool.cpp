@@ -448,7 +448,9 @@ int Bind(const std::vector<std::string>& args) {
   // A private folder with no room leaves nothing to bind: it is named with
   // the cause, as the player names it; the output's disk may well have room.
   if (!binding.unwritten.empty()) {
-    std::cerr << tool_messages::CannotBind(io::TempFolderWriteFailure("图片和实验文档", folder, binding.unwritten))
+    std::cerr << tool_messages::PrivateFolderFailed(
+                     folder, binding.unwritten,
+                     tool_messages::CannotBind(io::TempFolderWriteFailure("图片和实验文档", folder, binding.unwritten)))
               << "\n";
     return 1;
   }

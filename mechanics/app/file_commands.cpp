@@ -14,6 +14,7 @@
 #include "mechanics/render/scene_media.h"
 #include "platform/gfx/picture.h"
 #include "platform/io/files.h"
+#include "platform/io/process_ending.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/shell_open.h"
 #include "platform/sys/tr.h"
@@ -125,7 +126,9 @@ void TForm1::N2Click() {
 bool TForm1::AutoOpen(OpenResult* refused) {
   OpenResult result = LoadExperiment(file_name, model.get(), model, media);
   // A file that cannot be read says nothing here; the caller decides. A
-  // refused one is named, as the command line's is.
+  // refused one is named, as the command line's is. A read the process's
+  // ending cut says nothing at all: the window is on its way out.
+  if (!result.Ok() && io::EndingHasBegun()) result.status = OpenStatus::kCannotOpen;
   if (result.status != OpenStatus::kCannotOpen) ShowOpenFailure(result, text::WellFormedUtf8(file_name));
   if (refused) *refused = result;
   if (!result.Ok()) return false;
@@ -155,7 +158,7 @@ void TForm1::N3Click() {
   OpenResult result;
   if (!AutoOpen(&result)) {
     // Said once, from the one read: why it was not read, naming it.
-    if (result.status == OpenStatus::kCannotOpen) ShowOpenFailure(result);
+    if (result.status == OpenStatus::kCannotOpen && !io::EndingHasBegun()) ShowOpenFailure(result);
     file_name = kept;
     return;
   }
@@ -218,7 +221,7 @@ void TForm1::N10Click() {
     }
     // Said as 打开 says it: the file, and why it was not read. The
     // previews said nothing of it.
-    if (result.status == OpenStatus::kCannotOpen) ShowOpenFailure(result);
+    if (result.status == OpenStatus::kCannotOpen && !io::EndingHasBegun()) ShowOpenFailure(result);
     file_name = previous;
   }
   // Cancelled: the experiment that was open comes back as it was, edits

@@ -14,6 +14,7 @@
 #include "mechanics/render/engine_scene_host.h"
 #include "mechanics/render/scene_media.h"
 #include "platform/io/files.h"
+#include "platform/io/process_ending.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/tr.h"
 #include "platform/text/cp936.h"
@@ -691,6 +692,12 @@ void TForm1::FormActivate() {
     // The file is read whole into a fresh model, which replaces the current
     // one only when all of it was read and checked.
     OpenResult result = LoadExperiment(file_name, model.get(), model, media);
+    // A read the process's ending cut: the window is on its way out, and
+    // nobody is there to read a box.
+    if (!result.Ok() && io::EndingHasBegun()) {
+      file_name.clear();
+      return;
+    }
     // A file that was refused is never the one 保存 writes to: it may be
     // anything (a picture, a document), and saving asks for a name instead.
     // A lesson cut short was opened: only its contents fell short, so it

@@ -55,6 +55,17 @@ inline std::string RenameUnanswered(const std::string& path, bool existed, const
          (existed ? "可能已是新的文件，也可能仍是原来的文件" : "可能已经写出，也可能没有写出");
 }
 
+// What a command says of a file of its own private folder (a check copy, a
+// player's pictures unpacked) that it could not write or read back for
+// `reason`: once the process's ending has begun, the ending and what became
+// of its output (EndedWords), as for a read the ending cut, never the
+// private folder, which the ending removes, nor the copy; otherwise
+// `words`, naming the folder with the cause.
+inline std::string PrivateFolderFailed(const std::string& path, const std::string& reason, const std::string& words) {
+  if (text::SaysEnded(reason) || io::detail::EndingBegun()) return EndedWords(path);
+  return words;
+}
+
 // What the ending says for a command that did not get to its exit to say
 // it (busy past the grace, or held by a disk that has stalled), touching
 // no disk, for each thing the disk may have done by the time the process

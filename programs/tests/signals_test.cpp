@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@
 #include "platform/io/private_folders.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/base/sanitizer.h"
 #include "shells/web/page.h"
 
 extern char** environ;
@@ -401,6 +403,59 @@ TEST(BindsOnSignals, LeaveNoTemporaryAndNoPlayerThatCannotRun) {
       EXPECT_TRUE(io::ReadFile(out) == player) << "not the whole player";
     }
     EXPECT_EQ(PrivateFolders(tmpdir), std::set<std::string>{});
+  }
+}
+
+// A bind ended while it writes the player it checks into its private
+// folder, or reads it back, says what became of its output, as every
+// command the ending stops does: never the private folder (the ending's to
+// remove) nor the check's copy. The signal lands just there, put by a
+// library loaded into the tool (TORVANE_END_AT).
+TEST(BindsOnSignals, EndedWhileCheckingTheirPlayerSayWhatBecameOfTheOutput) {
+#ifdef TORVANE_ASAN
+  GTEST_SKIP() << "the sanitizer's own write and open come before a preloaded library's";
+#endif
+  io::testing::TempFolder scratch;
+  const std::string bin = BinFolder();
+  const std::string source = SourceFolder();
+  const struct {
+    const char* tool;
+    std::string lesson;
+    const char* end_at;  // in the private folder, unless a path of its own
+    const char* where;
+  } binds[] = {
+      {"circuit-tool", source + "/examples/circuit/ohms_law.ele", "", "writing the check's copy"},
+      {"circuit-tool", source + "/examples/circuit/ohms_law.ele", "/bound-check", "reading it back"},
+      {"heat-tool", source + "/examples/thermal/gas_laws.scp", "/bind/", "unpacking the check's files"},
+      {"heat-tool", source + "/examples/thermal/gas_laws.scp", "/qmkscp.tmp", "reading the lesson back"},
+  };
+  int round = 0;
+  for (const auto& b : binds) {
+    for (const bool existed : {false, true}) {
+      SCOPED_TRACE(std::string(b.tool) + ", " + b.where + (existed ? ", over an old file" : ""));
+      const std::string tmpdir = scratch.path.string() + "/tmp" + std::to_string(round);
+      const std::string out = scratch.path.string() + "/out" + std::to_string(round++);
+      fs::create_directories(tmpdir);
+      if (existed) std::ofstream(out) << "old";
+      const std::string end_at = *b.end_at ? std::string(b.end_at) : tmpdir + "/torvane-";
+      const std::string said = scratch.path.string() + "/said";
+      // The shell's own word of the signal goes elsewhere.
+      const CommandOutcome run = RunCommand("(TMPDIR='" + tmpdir + "' TORVANE_END_AT='" + end_at + "' LD_PRELOAD='"
+                                            TORVANE_ENDING_SHIM "' '" + bin + "/" + b.tool + "' bind '" + b.lesson +
+                                            "' '" + out + "' 2>'" + said + "') 2>/dev/null; echo $?");
+      EXPECT_EQ(run.output, std::to_string(128 + SIGTERM) + "\n");
+      std::ifstream words(said);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(words), {}),
+                existed ? "程序被结束，“" + out + "”没有改动，仍是原来的文件。\n"
+                        : "程序被结束，没有写出文件“" + out + "”。\n");
+      if (existed) {
+        std::ifstream in(out);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+      } else {
+        EXPECT_FALSE(fs::exists(out));
+      }
+      EXPECT_EQ(PrivateFolders(tmpdir), std::set<std::string>{});
+    }
   }
 }
 

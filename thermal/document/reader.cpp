@@ -10,6 +10,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/lesson_lab.h"
 #include "platform/io/program_image.h"
+#include "platform/io/tool_messages.h"
 #include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
 #include "platform/text/line_cursor.h"
@@ -829,7 +830,9 @@ ReadResult LoadFromFile(TManager& manager, const std::string& path, const Pictur
     manager.Clear();
     ReadResult result;
     // The document a payload unpacked: its copy's name would mean nothing.
+    // A read the process's ending stopped is said as the ending.
     result.error = file.status == io::LimitedRead::kTooLarge ? WithReason(kMsgOpenError, DocumentPastBound("", file.size))
+                   : io::detail::EndingBegun()               ? tool_messages::CannotRead(path)
                                                              : "无法打开文件 \"" + path + "\"";
     return result;
   }
