@@ -1,15 +1,21 @@
 // The 文件 menu driven as a user would, through the scripted interaction
 // object: dialogs answered from queues, questions recorded.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include "app_fixture.h"
 #include "mechanics/app/compile_dialogs.h"
@@ -20,6 +26,8 @@
 #include "mechanics/render/scene_media.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
+#include "platform/io/private_folders.h"
+#include "platform/io/process_ending.h"
 #include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/sys/shell_open.h"
@@ -174,6 +182,56 @@ TEST(FileCommands, SaveGoesToSaveAsWithoutANameOrANameEndingInLowerCaseM) {
 // it: a lesson cut short (not one of a later version), a FIFO and a folder
 // for what they are (the FIFO not waited on), a loop of links as a loop.
 // Only a missing file is called missing.
+// ---- on the window's way out -------------------------------------------------
+
+std::atomic<bool> said_what_it_showed{false};
+void AskNothing(void*) {}
+
+// Run as a separate process by FileCommands.AWindowEndedWhileItReadsALessonClosesWithoutABox:
+// a window with a loop to end, asked to end by SIGTERM, then opening the
+// lesson TORVANE_WINDOW_LESSON through 打开, as it does when the signal
+// lands while it reads; the boxes it put up go into TORVANE_WINDOW_REPORT,
+// one a line, before the ending (held until they are) ends it.
+TEST(FileCommandsChild, OpensALessonOnItsWayOut) {
+  const char* lesson = std::getenv("TORVANE_WINDOW_LESSON");
+  const char* report = std::getenv("TORVANE_WINDOW_REPORT");
+  if (!lesson || !report) GTEST_SKIP() << "only run as the child of FileCommands";
+  io::AddEndingStep({[] {
+                       said_what_it_showed.wait(false);
+                       return false;
+                     },
+                     [] {}});
+  io::EndOnSignals();
+  io::SetQuitRequest(AskNothing, nullptr);
+  FileFixture f;
+  kill(getpid(), SIGTERM);
+  for (int waited = 0; !io::EndingHasBegun() && waited < 30'000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  f.Open(lesson);
+  {
+    std::ofstream said(report);
+    for (const auto& m : f.scripted.messages) said << m.title << " | " << m.text << "\n";
+  }
+  said_what_it_showed = true;
+  said_what_it_showed.notify_all();
+  for (;;) pause();
+}
+
+// A window asked to end while it reads a lesson stops reading and closes:
+// it puts up no box saying the lesson was not read, which nobody would be
+// there to close.
+TEST(FileCommands, AWindowEndedWhileItReadsALessonClosesWithoutABox) {
+  TempFolder folder;
+  const std::string lesson = folder.Write("projectile.exp", ReadSourceFile("examples/projectile.exp"));
+  const std::string report = (folder.path / "boxes").string();
+  const int status = io::testing::RunThisProgramAs(
+      "FileCommandsChild.OpensALessonOnItsWayOut",
+      {{"TORVANE_WINDOW_LESSON", lesson}, {"TORVANE_WINDOW_REPORT", report}, {"TMPDIR", folder.path.string()}}, 60);
+  EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM);
+  ASSERT_TRUE(std::filesystem::exists(report));
+  EXPECT_EQ(ReadAll(report), "");
+}
+
 TEST(FileCommands, AFailedOpenKeepsTheExperimentAndItsName) {
   FileFixture f;
   mech::TForm1& w = *f.w;
