@@ -217,10 +217,19 @@ void MakeLastWords() {
 // standard error that takes nothing (a full pipe nobody reads, a file on a
 // disk that has stalled) holds the writer, never the ending.
 std::atomic<const std::string*> words_to_write{nullptr};
+// When the writer took them (CLOCK_MONOTONIC; 0 before), and whether it has
+// written them all.
+std::atomic<int64_t> words_taken{0};
 std::atomic<bool> words_written{false};
+
+// How long a write of the words is waited for once the writer has taken
+// them: a standard error that takes them does so at once, and one that
+// takes nothing would hold the ending for as long as it is waited for.
+constexpr int64_t kWordsWrittenWithin = 100 * kNanosecondsPerMillisecond;
 
 void WriteWordsWhenHanded() {
   words_to_write.wait(nullptr);
+  words_taken.store(MonotonicNow());
   const std::string* words = words_to_write.load();
   for (size_t done = 0; done < words->size();) {
     const ssize_t n = write(STDERR_FILENO, words->data() + done, words->size() - done);
@@ -233,7 +242,9 @@ void WriteWordsWhenHanded() {
 }
 
 // Hands the last words to their writer, once, and waits until they are
-// written or `until` (CLOCK_MONOTONIC) has come.
+// written, no longer than `until` (CLOCK_MONOTONIC) for the writer to take
+// them (a loaded machine may be slow to run it), and kWordsWrittenWithin
+// for its write.
 void SayLastWords(int64_t until) {
   const tool_messages::UnsaidWords* unsaid = last_words.exchange(nullptr);
   // As far as the disk has got by now: a save the ending gave up on may
@@ -244,7 +255,10 @@ void SayLastWords(int64_t until) {
     words_to_write.store(words);
     words_to_write.notify_all();
   }
-  if (words_to_write.load()) WaitUntil(until, [] { return words_written.load(); });
+  if (!words_to_write.load()) return;
+  WaitUntil(until, [] { return words_taken.load() != 0; });
+  if (const int64_t taken = words_taken.load())
+    WaitUntil(std::min(until, taken + kWordsWrittenWithin), [] { return words_written.load(); });
 }
 
 // How long, past the deadline, the keeper gives the words it hands over.
