@@ -1,12 +1,16 @@
 #include "platform/io/file_reader.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "platform/io/files.h"
 #include "platform/io/process_ending.h"
@@ -40,6 +44,110 @@ std::shared_ptr<uint8_t> StorageToReadInto(size_t count) {
 
 namespace {
 
+// The writes made to the files that readers hold open, as the kernel tells
+// of them (inotify's IN_MODIFY: any process's write, truncation or
+// allocation on this machine): what tells a file written over in place with
+// its times put back from one whose names alone changed. Both move its
+// change time and neither its length nor its write time; a save that keeps
+// the old file under a second name, renames the new one over it and then
+// removes the kept name writes no byte of it. One descriptor for the
+// process, held while some reader is open; a watch for each file, counted
+// by the readers that share it.
+class WriteWatch {
+ public:
+  // A watch on the open file `fd`; none (-1) when none could be had (no
+  // descriptor left, the system's limit of watches, no /proc).
+  WriteWatchId Add(int fd) {
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    std::lock_guard<std::mutex> lock(mutex_);
+    OwnedHere();
+    if (fd_ < 0) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) return {};
+    const int wd = inotify_add_watch(fd_, path, IN_MODIFY);
+    if (wd < 0) {
+      CloseWhenUnused();
+      return {};
+    }
+    ++watched_[wd].readers;
+    return {wd, generation_};
+  }
+  void Remove(WriteWatchId id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    OwnedHere();
+    const auto it = watched_.find(id.wd);
+    if (id.generation != generation_ || it == watched_.end() || --it->second.readers > 0) return;
+    if (!it->second.lost) inotify_rm_watch(fd_, id.wd);
+    watched_.erase(it);
+    CloseWhenUnused();
+  }
+  // The writes seen on watch `id` since it was made, one more for every
+  // time the kernel's queue overflowed and one may have gone unseen;
+  // nothing when it sees no more (the kernel let it go, as it does when
+  // the file's last name goes) or is not this process's (a forked child's
+  // readers made theirs before it was forked).
+  std::optional<uint64_t> Writes(WriteWatchId id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    OwnedHere();
+    Drain();
+    const auto it = watched_.find(id.wd);
+    if (id.generation != generation_ || it == watched_.end() || it->second.lost) return std::nullopt;
+    return it->second.writes;
+  }
+
+ private:
+  // A forked child shares the descriptor with its parent, and what one of
+  // them reads from it the other never sees: the child lets go of it and
+  // of its watches, and makes its own.
+  void OwnedHere() {
+    const pid_t here = getpid();
+    if (owner_ == here) return;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    watched_.clear();
+    owner_ = here;
+    ++generation_;
+  }
+  void Drain() {
+    alignas(inotify_event) char events[4096];
+    ssize_t n = 0;
+    while (fd_ >= 0 && ((n = read(fd_, events, sizeof events)) > 0 || (n < 0 && errno == EINTR))) {
+      for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+        inotify_event event;
+        std::copy_n(events + at, sizeof event, reinterpret_cast<char*>(&event));
+        at += ssize_t(sizeof event + event.len);
+        if (event.mask & IN_Q_OVERFLOW) {
+          for (auto& [wd, w] : watched_) ++w.writes;
+        } else if (const auto it = watched_.find(event.wd); it != watched_.end()) {
+          if (event.mask & IN_MODIFY) ++it->second.writes;
+          if (event.mask & IN_IGNORED) it->second.lost = true;
+        }
+      }
+    }
+  }
+  void CloseWhenUnused() {
+    if (!watched_.empty() || fd_ < 0) return;
+    close(fd_);
+    fd_ = -1;
+  }
+  struct Watched {
+    int readers = 0;
+    uint64_t writes = 0;
+    bool lost = false;
+  };
+  std::mutex mutex_;
+  int fd_ = -1;
+  pid_t owner_ = 0;
+  uint64_t generation_ = 0;
+  std::map<int, Watched> watched_;
+};
+
+// Never destroyed: a reader may close after the statics go.
+WriteWatch& Writes() {
+  static WriteWatch* const watch = new WriteWatch;
+  return *watch;
+}
+
 FileStamp StampOf(const struct stat& st) {
   const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
@@ -67,6 +175,12 @@ FileReader::FileReader(const std::string& path) : path_(path) {
     return;
   }
   fd_ = fd;
+  // Watched, then stamped again: a write is in the stamp or seen. (A watch
+  // another reader of the file made counts from here for this one.)
+  watch_ = Writes().Add(fd);
+  writes_at_open_ = Writes().Writes(watch_);
+  if (struct stat watched; fstat(fd, &watched) == 0 && S_ISREG(watched.st_mode) && watched.st_size >= 0)
+    st = watched;
   size_ = static_cast<uint64_t>(st.st_size);
   stamp_ = StampOf(st);
   links_ = uint64_t(st.st_nlink);
@@ -87,19 +201,33 @@ std::string FileReader::ChangedHow() const {
   struct stat now;
   if (fd_ < 0 || fstat(fd_, &now) != 0) return "";
   const FileStamp stamp = StampOf(now);
-  // The change time moves on every write, and no one can set it back: a
-  // write in place whose write time was put back moves it, whether or not
-  // a name was given to the file meanwhile (a link made moves it too, and
-  // cannot be told from such a write, so it is said as a change). Only a
-  // file left with no name (a save renamed another over it, or it was
-  // removed) is as it was for that: no one reaches it any more to write it.
-  const bool nameless = now.st_nlink == 0 && links_ > 0;
-  if (stamp.size == stamp_.size && stamp.modified_ns == stamp_.modified_ns &&
-      (stamp.changed_ns == stamp_.changed_ns || nameless))
+  // A write the kernel told of is one, though it came within the tick of
+  // the file system's clock that stamped the file as it was opened.
+  const std::optional<uint64_t> writes = writes_at_open_ ? Writes().Writes(watch_) : std::nullopt;
+  const bool written = writes && *writes != *writes_at_open_;
+  if (!written && stamp.size == stamp_.size && stamp.modified_ns == stamp_.modified_ns &&
+      (stamp.changed_ns == stamp_.changed_ns || NamesAloneChanged(now, writes.has_value())))
     return "";
   if (stamp.size != stamp_.size)
     return "打开时有 " + std::to_string(stamp_.size) + " 字节，现在有 " + std::to_string(stamp.size) + " 字节";
   return "在原处被改写了，长度仍是 " + std::to_string(stamp.size) + " 字节";
+}
+
+bool FileReader::NamesAloneChanged(const struct stat& now, bool watched) const {
+  // The change time moves on every write, and no one can set it back: a
+  // write in place whose write time was put back moves it. So do a name
+  // made for the file, one taken away and a rename, which leave its bytes
+  // as they were. A file left with no name (a save renamed another over
+  // it, or it was removed) is as it was: no one reaches it any more to
+  // write it.
+  if (now.st_nlink == 0 && links_ > 0) return true;
+  // Its names changed (a save keeping it under a second name, then giving
+  // its name to the new file), and no write was made to it meanwhile (the
+  // caller asked the watch). Without a watch, a write cannot be ruled out.
+  if (!watched) return false;
+  struct stat named;
+  return uint64_t(now.st_nlink) != links_ || stat(path_.c_str(), &named) != 0 || named.st_dev != now.st_dev ||
+         named.st_ino != now.st_ino;
 }
 
 std::string FileReader::ReadFailure() const {
@@ -113,6 +241,7 @@ std::string FileReader::ReadFailure() const {
 }
 
 FileReader::~FileReader() {
+  if (watch_.wd >= 0) Writes().Remove(watch_);
   if (fd_ >= 0) close(fd_);
 }
 

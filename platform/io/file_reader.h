@@ -11,6 +11,8 @@
 
 #include "platform/io/shared_bytes.h"
 
+struct stat;
+
 namespace io {
 
 // Where the bytes of a file that is not held whole come from (a picture
@@ -29,6 +31,12 @@ struct FileStamp {
   uint64_t device = 0, inode = 0, size = 0;
   int64_t modified_ns = 0, changed_ns = 0;
   bool operator==(const FileStamp&) const = default;
+};
+
+// What sees the writes made to a file a FileReader holds (file_reader.cpp).
+struct WriteWatchId {
+  int wd = -1;  // -1 for none
+  uint64_t generation = 0;
 };
 
 // One regular file, open for reading (a FIFO or a folder is not).
@@ -69,24 +77,33 @@ class FileReader {
   bool ReadInPieces(uint64_t offset, uint64_t count,
                     const std::function<bool(std::span<const uint8_t> piece)>& take) const;
   // Why the last read that gave nothing failed, in the programs' words: that
-  // the file changed while it was read ("它在读取时变了（打开时有 N 字节，
-  // 现在有 M 字节）", or rewritten at its own length), the system's cause
+  // the file changed while it was read ("它在读取时变了，打开时有 N 字节，
+  // 现在有 M 字节", or rewritten at its own length), the system's cause
   // (a disk error), or text::kEndedReading for a read the process's ending
   // stopped; empty when no read has failed.
   std::string ReadFailure() const;
   // The same words when the file is no longer as it was opened, read or
-  // not (its length, its last write's time, or its last change's time,
-  // any of which a write in place moves, and which a link made to it moves
-  // too); empty when it is. A file replaced by another under its name (or
-  // removed) is as it was: its bytes are whole, read from the file opened.
+  // not: a write was made to it (the kernel tells of any made on this
+  // machine), its length or its last write's time moved, or its last
+  // change's time, which a write in place moves whatever the write time was
+  // put back to; empty when it is. A change of its names alone moves the
+  // change time too, and leaves it as it was: a file replaced by another
+  // under its name, removed, or given a second name or losing one (as a
+  // save keeps the old file while it renames the new one over it), when no
+  // write was made to it meanwhile (where the kernel cannot tell, a change
+  // of names is taken for a write).
   std::string ChangedSinceOpened() const;
-  // How it is no longer as it was opened, the words in the brackets of
+  // How it is no longer as it was opened, the words after the comma in
   // those ("打开时有 N 字节，现在有 M 字节", "在原处被改写了，长度仍是 N 字节"):
   // what a bind says of a file it read in parts. Empty when it is.
   std::string ChangedHow() const;
 
  private:
   bool ReadInto(uint8_t* into, uint64_t offset, uint64_t count) const;
+  // Whether the file, its length and write time as they were and no write
+  // seen, changed only in its names since it was opened (`now` is how it
+  // stands; `watched`, whether writes to it are seen).
+  bool NamesAloneChanged(const struct stat& now, bool watched) const;
 
   std::string path_;
   int fd_ = -1;
@@ -94,6 +111,8 @@ class FileReader {
   uint64_t size_ = 0;
   FileStamp stamp_;
   uint64_t links_ = 0;          // its names when it was opened
+  WriteWatchId watch_;                     // what sees the writes made to it
+  std::optional<uint64_t> writes_at_open_;  // the writes it had seen then; none without one
   mutable int read_error_ = 0;  // the failed read's errno; 0 when the file ended first
   mutable bool read_failed_ = false;
   mutable bool watched_ = false;  // WatchReadsForTests's watch was called for it

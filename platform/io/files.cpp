@@ -72,7 +72,7 @@ std::string UnreadableReason(const std::string& path, int error) {
   return text::FileErrorWords(error);
 }
 
-std::string ChangedWhileReadWords(const std::string& how) { return "它在读取时变了（" + how + "）"; }
+std::string ChangedWhileReadWords(const std::string& how) { return "它在读取时变了，" + how; }
 
 std::string ChangedLengthReason(const std::string& path, uint64_t opened) {
   struct stat now;
@@ -110,10 +110,49 @@ bool FolderExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+namespace {
+
+int (*stat_for_tests)(const char* path, struct stat* st) = nullptr;
+
+int LookUp(const std::string& path, struct stat* st) {
+  return stat_for_tests ? stat_for_tests(path.c_str(), st) : stat(path.c_str(), st);
 }
+
+// Folders above a path that the spellings of its names are followed up
+// through: more than any path has.
+constexpr int kMostFolders = 256;
+
+bool SameFileAt(const std::string& a, const std::string& b, int depth);
+
+// Whether `a` and `b`, both there, are one entry of one folder spelled
+// twice: their names differ in ASCII letter case alone, their folders are
+// one (spelled alike or not), and it holds a single entry that answers to
+// both. A disk that ignores case finds the one file by either name, and
+// some give each spelling an inode of its own (exfat-fuse does).
+bool OneEntrySpelledTwice(const std::string& a, const std::string& b, int depth) {
+  const std::string name_a = NameOf(a), name_b = NameOf(b);
+  const auto plain = [](const std::string& name) { return !name.empty() && name != "." && name != ".."; };
+  if (!plain(name_a) || !plain(name_b) || !text::SameAnyCase(name_a, name_b) || depth > kMostFolders) return false;
+  const std::string folder = FolderOrCurrent(FolderOf(a));
+  if (!SameFileAt(folder, FolderOrCurrent(FolderOf(b)), depth + 1)) return false;
+  int answering = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (text::SameAnyCase(it->path().filename().string(), name_a)) ++answering;
+  return !error && answering == 1;
+}
+
+bool SameFileAt(const std::string& a, const std::string& b, int depth) {
+  struct stat sa, sb;
+  if (LookUp(a, &sa) != 0 || LookUp(b, &sb) != 0 || sa.st_dev != sb.st_dev) return false;
+  return sa.st_ino == sb.st_ino || OneEntrySpelledTwice(a, b, depth);
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) { return SameFileAt(a, b, 0); }
+
+void LookUpFilesForTests(int (*look_up)(const char* path, struct stat* st)) { stat_for_tests = look_up; }
 
 std::optional<std::string> UnfollowableOutputWords(const std::string& output, int error) {
   // A missing folder is the write's to say, as each command words it.

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace io {
 
 // The whole file, or nothing when it cannot be opened or read or is not a
@@ -83,12 +85,19 @@ std::string ChangedLengthReason(const std::string& path, uint64_t opened);
 bool FolderExists(const std::string& path);
 // True when the two paths name one file that exists: told by the file itself
 // (device and inode, through links, hard links, "..", other spellings), not
-// by how the names are written. A command that writes an output refuses one
-// that is any of its inputs, so a slip of the keyboard loses no lesson.
+// by how the names are written; or, on a disk that ignores letter case and
+// gives each spelling of a name an inode of its own (exfat-fuse), by the
+// folder: names that differ in ASCII letter case alone, in one folder that
+// holds a single entry answering to both. A command that writes an output
+// refuses one that is any of its inputs, so a slip of the keyboard loses no
+// lesson.
 // Each name is looked up as an open looks it up: an output is given already
 // followed as its write follows it (text::FollowLinks), so what is compared
 // is the file the write would replace; an input, as it was read.
 bool SameFile(const std::string& a, const std::string& b);
+// For tests: how SameFile looks a path up, in place of stat() (a disk that
+// ignores letter case, stood in for); nullptr restores stat().
+void LookUpFilesForTests(int (*look_up)(const char* path, struct stat* st));
 // What every command that writes a file says when `output` leads nowhere a
 // file could be written, `error` being what text::FollowLinks (the writer's
 // own follower) met on its way (its links loop or are too many, a component
@@ -109,7 +118,8 @@ std::string OutputIsAFolderWords(const std::string& output);
 // True when a write of `a` and a write of `b` would write one file, each
 // name followed as its write follows it (text::FollowLinks): to the same
 // file (a hard link, a link either way round or a chain of them, a folder
-// reached through a link) or to the same name in the same folder, told by
+// reached through a link, names SameFile finds one entry spelled twice) or
+// to the same name in the same folder, told by
 // the folder itself ("./x" and "x", a link to a file not made yet). A
 // command that writes two files (a courseware and its page) would leave
 // one of them in the other's place. False when either leads nowhere, which

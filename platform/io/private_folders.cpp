@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,13 +97,6 @@ ToolkitEnvironment& Toolkit() {
 std::optional<std::string> Variable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-void PutVariable(const std::string& name, const std::optional<std::string>& value) {
-  if (value)
-    setenv(name.c_str(), value->c_str(), 1);
-  else
-    unsetenv(name.c_str());
 }
 
 // Sets `name` for the toolkit, keeping the value the process was given.
@@ -298,15 +292,75 @@ std::vector<std::string> EnvironmentAsGiven(const std::vector<std::string>& env,
   return out;
 }
 
-EnvironmentAsGivenForChildren::EnvironmentAsGivenForChildren() {
-  for (const GivenVariable& g : VariablesAsGiven()) {
-    own_.push_back({g.name, Variable(g.name)});
-    PutVariable(g.name, g.value);
+namespace {
+
+// Where `program` is found by the PATH of `env` (the system's default
+// folders when it has none); "" when nowhere. A name holding '/' is taken
+// as it is.
+std::string FoundOnPath(const std::string& program, const std::vector<std::string>& env) {
+  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : "";
+  std::string path = "/usr/local/bin:/usr/bin:/bin";
+  for (const std::string& entry : env)
+    if (entry.starts_with("PATH=")) path = entry.substr(5);
+  for (size_t start = 0; start <= path.size();) {
+    const size_t end = std::min(path.find(':', start), path.size());
+    // An empty entry is the working folder, as for the shell.
+    const std::string found = JoinPath(end > start ? path.substr(start, end - start) : ".", program);
+    struct stat st;
+    if (stat(found.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(found.c_str(), X_OK) == 0) return found;
+    start = end + 1;
   }
+  return "";
 }
 
-EnvironmentAsGivenForChildren::~EnvironmentAsGivenForChildren() {
-  for (const GivenVariable& g : own_) PutVariable(g.name, g.value);
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+bool StartWithEnvironmentAsGiven(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> here;
+  for (char** e = environ; *e; ++e) here.emplace_back(*e);
+  std::vector<std::string> env = EnvironmentAsGiven(here, VariablesAsGiven());
+  const std::string path = FoundOnPath(program, env);
+  if (path.empty()) return false;
+  std::vector<std::string> args = {program};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  // Everything the children use is made before they are: a child of a
+  // process whose other threads run may call only what a signal handler
+  // may, and their allocator's lock may be held.
+  const std::vector<char*> argv = Pointers(args), envp = Pointers(env);
+  int told[2];
+  if (pipe2(told, O_CLOEXEC) != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    // Started by a child that ends at once, so that it is no child of this
+    // process's (which would never wait for it), in a session of its own,
+    // as the toolkit starts the opener. What stopped it from starting goes
+    // back through the pipe, which closes unwritten once it has started.
+    close(told[0]);
+    const pid_t opener = fork();
+    if (opener != 0) _exit(opener < 0 ? 1 : 0);
+    setsid();
+    execve(path.c_str(), argv.data(), envp.data());
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = write(told[1], &error, sizeof error);
+    _exit(127);
+  }
+  close(told[1]);
+  int status = 0;
+  while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int error = 0;
+  ssize_t n = 0;
+  while (child > 0 && (n = read(told[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(told[0]);
+  return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 
 std::string TempFolder() {

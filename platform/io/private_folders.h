@@ -76,19 +76,13 @@ std::vector<GivenVariable> VariablesAsGiven();
 std::vector<std::string> EnvironmentAsGiven(const std::vector<std::string>& env,
                                             const std::vector<GivenVariable>& given);
 
-// Puts the variables of VariablesAsGiven() back as they came while it lives,
-// and this process's values again when it goes: a toolkit call that starts
-// a program (the desktop's opener) hands it the environment as it came. On
-// the thread that made the toolkit's application object.
-class EnvironmentAsGivenForChildren {
- public:
-  EnvironmentAsGivenForChildren();
-  ~EnvironmentAsGivenForChildren();
-  EnvironmentAsGivenForChildren(const EnvironmentAsGivenForChildren&) = delete;
-  EnvironmentAsGivenForChildren& operator=(const EnvironmentAsGivenForChildren&) = delete;
-
- private:
-  std::vector<GivenVariable> own_;
-};
+// Starts `program` (found on the PATH when its name holds no '/') with
+// `arguments`, handing it this process's environment as it came
+// (EnvironmentAsGiven of VariablesAsGiven()), built for it alone: this
+// process's own is left as it stands, read by the toolkit's threads. The
+// program runs on its own, in a session of its own and no child of this
+// process, which waits only to learn that it started. True when it did;
+// false when it is nowhere on the PATH or could not be run.
+bool StartWithEnvironmentAsGiven(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace io

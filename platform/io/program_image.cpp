@@ -93,21 +93,30 @@ bool ProgramCutShort(const FileReader& program) {
   // count, then that many bytes): a copy cut short ends within them, where
   // a payload damaged otherwise still holds them, up to four bytes where
   // its offset was overwritten, or up to its offset with bytes appended
-  // after it. A few hundred blocks at most are read, four bytes each.
+  // after it. Every block is walked, however many: a bind writes a few
+  // hundred, but damaged bytes read as counts may make any number of small
+  // ones, so their counts are read a window at a time, and the bytes of a
+  // large block are stepped over unread.
+  constexpr uint64_t kWindow = 64 << 10;
+  uint64_t window_at = 0;
+  std::vector<uint8_t> window;
   uint64_t at = *image;
-  for (int block = 0; block < 1000; ++block) {
-    if (block > 0 && size - at == 4) return false;
+  for (bool first = true;; first = false) {
+    if (!first && size - at == 4) return false;
     if (size - at < 4) return true;
-    const std::optional<std::vector<uint8_t>> count = program.Read(at, 4);
-    if (!count) return false;
-    const uint64_t word = Little(*count, 0, 4);
-    if (block > 0 && word == *image) return false;
+    if (at < window_at || at + 4 > window_at + window.size()) {
+      std::optional<std::vector<uint8_t>> read = program.Read(at, std::min(kWindow, size - at));
+      if (!read) return false;
+      window = std::move(*read);
+      window_at = at;
+    }
+    const uint64_t word = Little(window, size_t(at - window_at), 4);
+    if (!first && word == *image) return false;
     const auto n = static_cast<int32_t>(word);
     at += 4;
     if (n > 0 && uint64_t(n) > size - at) return true;
     if (n > 0) at += uint64_t(n);
   }
-  return false;
 }
 
 namespace {

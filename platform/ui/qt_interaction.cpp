@@ -358,10 +358,13 @@ QUrl DesktopUrl(const std::string& target) {
 bool QtInteraction::ShellOpen(const std::string& target) {
   const QUrl url = DesktopUrl(target);
   if (url.isEmpty()) return false;
-  // The opener and what it starts get the environment as it came: the
-  // runtime folder this process pointed the toolkit to goes when it ends.
-  const io::EnvironmentAsGivenForChildren as_given;
-  return QDesktopServices::openUrl(url);
+  // The desktop's opener, as the toolkit would start it, but handed the
+  // environment as it came: the runtime folder this process pointed the
+  // toolkit to goes when it ends. Where there is none, the toolkit's other
+  // ways are tried only if the environment is as it came.
+  const std::string address = url.toEncoded().toStdString();
+  if (io::StartWithEnvironmentAsGiven("xdg-open", {address})) return true;
+  return io::VariablesAsGiven().empty() && QDesktopServices::openUrl(url);
 }
 
 }  // namespace ui

@@ -122,8 +122,8 @@ TEST(CutShort, ATextWrittenOverWhileItIsReadIsSaidToHaveChanged) {
     const io::testing::RewrittenWhileRead rewritten(path);
     const ExperimentBytes read = ReadExperimentFile(path);
     EXPECT_EQ(read.status, ExperimentBytes::Status::Unreadable);
-    EXPECT_EQ(read.reason, "它在读取时变了（在原处被改写了，长度仍是 " + std::to_string(examples[0].second.size()) +
-                               " 字节）");
+    EXPECT_EQ(read.reason, "它在读取时变了，在原处被改写了，长度仍是 " + std::to_string(examples[0].second.size()) +
+                               " 字节");
   }
   folder.Write(examples[0].first, examples[0].second);
   auto tables = std::make_unique<ObjectTables>();

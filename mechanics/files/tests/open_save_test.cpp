@@ -303,7 +303,7 @@ TEST(OpenExperiment, ALessonChangedWhileItIsReadIsSaidToHaveChanged) {
     std::string why;
   } cases[] = {
       {"cut", [](const std::string& read) { std::filesystem::resize_file(read, 10); },
-       "它在读取时变了（打开时有 5000 字节，现在有 10 字节）"},
+       "它在读取时变了，打开时有 5000 字节，现在有 10 字节"},
       {"written over in place",
        [](const std::string& read) {
          FILE* f = std::fopen(read.c_str(), "r+b");
@@ -311,7 +311,7 @@ TEST(OpenExperiment, ALessonChangedWhileItIsReadIsSaidToHaveChanged) {
          std::fputs("       5.0 the next version", f);
          std::fclose(f);
        },
-       "它在读取时变了（在原处被改写了，长度仍是 5000 字节）"},
+       "它在读取时变了，在原处被改写了，长度仍是 5000 字节"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

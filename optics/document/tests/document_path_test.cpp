@@ -241,7 +241,7 @@ TEST(DocumentPath, ADocumentWrittenOverWhileItIsReadIsSaidToHaveChanged) {
   const auto examples = ShippedExamples();
   const auto& [name, bytes] = examples.at(0);
   const std::string path = folder.Write(name, bytes);
-  const std::string changed = "它在读取时变了（在原处被改写了，长度仍是 " + std::to_string(bytes.size()) + " 字节）";
+  const std::string changed = "它在读取时变了，在原处被改写了，长度仍是 " + std::to_string(bytes.size()) + " 字节";
   {
     const io::testing::RewrittenWhileRead rewritten(path);
     EXPECT_EQ(Read(path), (Said{changed, false, false}));

@@ -204,50 +204,65 @@ TEST(FileReader, SaysWhyAFileCouldNotBeOpened) {
 
 // A file that changed since it was opened is told from one that did not:
 // cut, grown or written over in place at its own length (its time moved),
-// its write time put back or not. A file replaced under its name by a new
-// one, or removed, is the file opened, whole. A read the change cut short
-// says how it changed.
+// its write time put back or not, whatever happened to its names meanwhile.
+// A file whose names alone changed (replaced under its name by a new one,
+// removed, given a second name or losing one) is the file opened, whole. A
+// read the change cut short says how it changed.
 TEST(FileReader, SaysWhetherAFileChangedSinceItWasOpened) {
   io::testing::TempFolder folder;
   const std::string path = folder.Write("lesson.exp", std::string(4096, 'a'));
   // Written long ago, so that a write now moves its time whatever the file
   // system clock's tick.
   const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  const auto write_over = [](const std::filesystem::path& name) {
+    std::fstream f(name, std::ios::in | std::ios::out | std::ios::binary);
+    f << "bbbb";
+  };
   const struct {
     const char* what;
     std::function<void()> change;
     std::string why;  // empty: as it was
   } cases[] = {
       {"cut", [&] { std::filesystem::resize_file(path, 100); },
-       "它在读取时变了（打开时有 4096 字节，现在有 100 字节）"},
+       "它在读取时变了，打开时有 4096 字节，现在有 100 字节"},
       {"grown", [&] { std::ofstream(path, std::ios::app) << "more"; },
-       "它在读取时变了（打开时有 4096 字节，现在有 4100 字节）"},
-      {"written over in place",
-       [&] {
-         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-         f << "bbbb";
-       },
-       "它在读取时变了（在原处被改写了，长度仍是 4096 字节）"},
+       "它在读取时变了，打开时有 4096 字节，现在有 4100 字节"},
+      {"written over in place", [&] { write_over(path); },
+       "它在读取时变了，在原处被改写了，长度仍是 4096 字节"},
       {"replaced by a new file", [&] { std::filesystem::rename(folder.Write("new.exp", std::string(4096, 'b')), path); },
        ""},
       {"removed", [&] { std::filesystem::remove(path); }, ""},
-      // Its change time moves as a write's does, and cannot be told from
-      // one whose write time was put back.
-      {"given a second name", [&] { std::filesystem::create_hard_link(path, folder.path / "twin.exp"); },
-       "它在读取时变了（在原处被改写了，长度仍是 4096 字节）"},
-      // The write time put back while a name was made for it: the change
-      // time moved all the same (the stamp took it for a change of names
-      // alone, and the file read as it was).
+      // Its change time moves as a write's does; no byte of it was written.
+      {"given a second name", [&] { std::filesystem::create_hard_link(path, folder.path / "twin.exp"); }, ""},
+      {"given a second name, then losing its first",
+       [&] {
+         std::filesystem::create_hard_link(path, folder.path / "twin.exp");
+         std::filesystem::rename(folder.Write("new.exp", std::string(4096, 'b')), path);
+       },
+       ""},
+      // Its write time put back: the change time moved all the same.
+      {"written over in place, its write time put back",
+       [&] {
+         write_over(path);
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+       },
+       "它在读取时变了，在原处被改写了，长度仍是 4096 字节"},
+      // And a name made for it as well: its names changed, and it was
+      // written.
       {"written over in place, its write time put back and a second name made",
        [&] {
-         {
-           std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-           f << "bbbb";
-         }
+         write_over(path);
          ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
          std::filesystem::create_hard_link(path, folder.path / "twin.exp");
        },
-       "它在读取时变了（在原处被改写了，长度仍是 4096 字节）"},
+       "它在读取时变了，在原处被改写了，长度仍是 4096 字节"},
+      {"written over through a second name, its write time put back",
+       [&] {
+         std::filesystem::create_hard_link(path, folder.path / "twin.exp");
+         write_over(folder.path / "twin.exp");
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+       },
+       "它在读取时变了，在原处被改写了，长度仍是 4096 字节"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -266,7 +281,66 @@ TEST(FileReader, SaysWhetherAFileChangedSinceItWasOpened) {
   const io::FileReader file(path);
   std::filesystem::resize_file(path, 100);
   EXPECT_EQ(file.Read(0, 4096), std::nullopt);
-  EXPECT_EQ(file.ReadFailure(), "它在读取时变了（打开时有 4096 字节，现在有 100 字节）");
+  EXPECT_EQ(file.ReadFailure(), "它在读取时变了，打开时有 4096 字节，现在有 100 字节");
+}
+
+// A class opening a courseware while it is saved again reads the old one
+// whole: a save of a pair keeps the old courseware under a second name,
+// renames the new one over it, renames the page and removes the kept name,
+// and a slow disk leaves a reader of the old courseware between any two of
+// those steps. None writes a byte of it. The same steps with the old file
+// written over in place (its write time put back) are said.
+TEST(FileReader, ReadsTheOldCoursewareWhileASaveReplacesIt) {
+  io::testing::TempFolder folder;
+  const std::string courseware = (folder.path / "lesson.nxp").string();
+  const std::string page = (folder.path / "lesson.htm").string();
+  const std::string kept = (folder.path / ".lesson.nxp.kept").string();
+  const std::string old_bytes(8542, 'o');
+  const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  const std::function<void()> steps[] = {
+      [&] { ASSERT_EQ(link(courseware.c_str(), kept.c_str()), 0); },
+      [&] { std::filesystem::rename(folder.Write("new.nxp", std::string(9000, 'n')), courseware); },
+      [&] { std::filesystem::rename(folder.Write("new.htm", "<html>"), page); },
+      [&] { std::filesystem::remove(kept); },
+  };
+  const auto fresh = [&] {
+    std::filesystem::remove(kept);
+    folder.Write("lesson.nxp", old_bytes);
+    folder.Write("lesson.htm", "<html>old");
+    ASSERT_EQ(utimensat(AT_FDCWD, courseware.c_str(), long_ago, 0), 0);
+    io::testing::PastTheTickOf(courseware);
+  };
+  // A reader between each step and the next: its bytes are the old
+  // courseware's.
+  for (size_t done = 1; done <= std::size(steps); ++done) {
+    SCOPED_TRACE("read after " + std::to_string(done) + " steps");
+    fresh();
+    const io::FileReader file(courseware);
+    ASSERT_TRUE(file.IsOpen());
+    const auto head = file.Read(0, 100);
+    for (size_t step = 0; step < done; ++step) steps[step]();
+    EXPECT_EQ(head, std::optional(std::vector<uint8_t>(100, 'o')));
+    EXPECT_EQ(file.Read(0, file.Size()), std::optional(std::vector<uint8_t>(old_bytes.begin(), old_bytes.end())))
+        << file.ReadFailure();
+    EXPECT_EQ(file.ChangedSinceOpened(), "");
+  }
+  // Written over through the kept name while the save stands between its
+  // steps: said, whichever step came last.
+  for (size_t done = 1; done <= 3; ++done) {
+    SCOPED_TRACE("written over after " + std::to_string(done) + " steps");
+    fresh();
+    const io::FileReader file(courseware);
+    ASSERT_TRUE(file.IsOpen());
+    for (size_t step = 0; step < done; ++step) steps[step]();
+    {
+      std::fstream f(kept, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(4000);
+      f << "x";
+    }
+    ASSERT_EQ(utimensat(AT_FDCWD, kept.c_str(), long_ago, 0), 0);
+    EXPECT_EQ(file.Read(0, file.Size()), std::nullopt);
+    EXPECT_EQ(file.ReadFailure(), "它在读取时变了，在原处被改写了，长度仍是 8542 字节");
+  }
 }
 
 // Every read says a file written over while it is read, however it reads
@@ -278,7 +352,7 @@ TEST(FileReader, EveryReadSaysAFileWrittenOverWhileItIsRead) {
   io::testing::TempFolder folder;
   const std::string path = (folder.path / "lesson.exp").string();
   const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-  const std::string changed = "它在读取时变了（在原处被改写了，长度仍是 4096 字节）";
+  const std::string changed = "它在读取时变了，在原处被改写了，长度仍是 4096 字节";
   const auto fresh = [&] {
     std::filesystem::remove(path + ".twin");
     std::filesystem::remove(path);

@@ -27,6 +27,7 @@
 #include "platform/io/tests/refused_calls.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/io/atomic_saves.h"
+#include "platform/text/ascii.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
 
@@ -626,6 +627,72 @@ TEST_F(Files, SameFileIsToldByTheFileNotItsName) {
   EXPECT_FALSE(io::SameFile(Path("missing.exp"), Path("missing.exp")));
   EXPECT_EQ(io::OutputIsAnInput(Path("link.exp"), {Path("other.exp"), lesson}), lesson);
   EXPECT_EQ(io::OutputIsAnInput(Path("new.exp"), {Path("other.exp"), lesson}), std::nullopt);
+}
+
+// A disk that ignores letter case below `ignoring_case_below`, as exfat-fuse
+// serves an exFAT stick: each name is looked up in any case (the exact one
+// first), and each spelling of a path has an inode number of its own.
+std::string ignoring_case_below;
+
+int LookUpIgnoringCase(const char* path, struct stat* st) {
+  const std::string asked = path;
+  std::string normal = fs::path(asked).lexically_normal().string();
+  if (normal.ends_with('/')) normal.pop_back();
+  if (!asked.starts_with(ignoring_case_below + "/") || normal == ignoring_case_below) return stat(path, st);
+  std::string found = ignoring_case_below;
+  for (const auto& part : fs::path(asked.substr(ignoring_case_below.size() + 1))) {
+    const std::string name = part.string();
+    std::string match = name;
+    if (name != "." && name != ".." && !fs::exists(found + "/" + name))
+      for (const auto& entry : fs::directory_iterator(found))
+        if (text::SameAnyCase(entry.path().filename().string(), name)) match = entry.path().filename().string();
+    found += "/" + match;
+  }
+  if (stat(found.c_str(), st) != 0) return -1;
+  // "." and ".." are the system's to follow: as spelled with them taken out.
+  st->st_ino = ino_t(std::hash<std::string>()(normal));
+  return 0;
+}
+
+// Two spellings of one name that a folder holds once are one file, on a disk
+// that ignores letter case though it gives each spelling an inode of its own:
+// an output spelled otherwise than the lesson is the lesson, and two outputs
+// spelled so (or linked to names spelled so) are one. Where the folder holds
+// both spellings, or the names differ in more than case, they are two.
+TEST_F(Files, OneEntryUnderTwoSpellingsIsOneFile) {
+  Write("LESSON.EXP", "lesson");
+  Write("Two.exp", "a");
+  Write("two.exp", "b");
+  fs::create_directory(Path("Sub"));
+  Write("Sub/A.EXP", "a");
+  Write("X.NXP", "courseware");
+  fs::create_symlink(Path("X.NXP"), Path("courseware.lnk"));
+  fs::create_symlink(Path("x.nxp"), Path("page.lnk"));
+  ignoring_case_below = folder_;
+  io::LookUpFilesForTests(LookUpIgnoringCase);
+  const struct {
+    std::string a, b;
+    bool one;
+  } cases[] = {
+      {Path("LESSON.EXP"), Path("lesson.exp"), true},
+      {Path("LESSON.EXP"), Path("./Lesson.Exp"), true},
+      // Folders spelled twice (the stand-in lists only as the disk spells them).
+      {Path("Sub/A.EXP"), Path("sub/a.exp"), true},
+      {Path("Sub/A.EXP"), Path("SUB/A.EXP"), true},
+      {Path("Two.exp"), Path("two.exp"), false},
+      {Path("Two.exp"), Path("TWO.EXP"), false},
+      {Path("LESSON.EXP"), Path("lesson.ex"), false},
+      {Path("LESSON.EXP"), Path("Sub/lesson.exp"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(io::SameFile(c.a, c.b), c.one) << c.a << " " << c.b;
+  EXPECT_EQ(io::OutputIsAnInput(Path("lesson.exp"), {Path("LESSON.EXP")}), Path("LESSON.EXP"));
+  EXPECT_TRUE(io::OutputsAreOneFile(Path("courseware.lnk"), Path("page.lnk")));
+  EXPECT_TRUE(io::OutputsAreOneFile(Path("X.NXP"), Path("x.nxp")));
+  EXPECT_FALSE(io::OutputsAreOneFile(Path("Two.exp"), Path("two.exp")));
+  io::LookUpFilesForTests(nullptr);
+  // On this disk, which tells case, they are two.
+  EXPECT_FALSE(io::SameFile(Path("LESSON.EXP"), Path("lesson.exp")));
+  EXPECT_FALSE(io::OutputsAreOneFile(Path("courseware.lnk"), Path("page.lnk")));
 }
 
 // A name whose links run past what one lookup follows (the system gives up

@@ -250,10 +250,8 @@ TEST(EnvironmentAsGivenChild, PointsTheToolkit) {
     if (entry.starts_with("XDG_RUNTIME_DIR=") || entry.starts_with("TMPDIR=")) child.insert(entry);
   }
   for (const std::string& entry : child) out << "child: " << entry << "\n";
-  {
-    const io::EnvironmentAsGivenForChildren as_given;
-    out << "opener: " << VariableOr("XDG_RUNTIME_DIR", "(none)") << " " << VariableOr("TMPDIR", "(none)") << "\n";
-  }
+  // A program started so finds it on the PATH, or is not started.
+  if (io::StartWithEnvironmentAsGiven("torvane-no-such-opener", {})) out << "started what is not there\n";
   out << "after: " << VariableOr("XDG_RUNTIME_DIR", "(none)") << " " << VariableOr("TMPDIR", "(none)") << "\n";
   // The folders tried are those the process was given, not the toolkit's.
   if (withheld) out << io::TempFolderFailure() << "\n";
@@ -280,13 +278,13 @@ TEST(EnvironmentAsGiven, TheProgramsPointTheToolkitAndNotTheirChildren) {
   ASSERT_NE(at, std::string::npos) << given;
   const std::string folder = given.substr(at, base.size() + std::string("/torvane-123456").size());
   EXPECT_EQ(given, "given\ntoolkit: " + folder + " " + base + "\nchild: TMPDIR=" + base + "\nchild: XDG_RUNTIME_DIR=" +
-                       "\nopener:  " + base + "\nafter: " + folder + " " + base + "\n");
+                       "\nafter: " + folder + " " + base + "\n");
   // None to be had: the toolkit's TMPDIR holds no folder, a child's is the
   // one that came, and the private folder is still sought there.
   const std::string missing = base + "/missing";
   EXPECT_EQ(run(missing, missing),
-            "withheld\ntoolkit:  /dev/null\nchild: TMPDIR=" + missing + "\nchild: XDG_RUNTIME_DIR=\nopener:  " +
-                missing + "\nafter:  /dev/null\n不能在“" + missing + "”中建立临时文件夹：" +
+            "withheld\ntoolkit:  /dev/null\nchild: TMPDIR=" + missing + "\nchild: XDG_RUNTIME_DIR=" +
+                "\nafter:  /dev/null\n不能在“" + missing + "”中建立临时文件夹：" +
                 text::FileErrorWords(ENOENT) + "\n");
 }
 

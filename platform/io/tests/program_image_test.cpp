@@ -187,6 +187,17 @@ TEST(ProgramCutShort, OnlyACopyThatLostItsEnd) {
   zeros_after.resize(bound.size() + 100000, 0);
   std::vector<uint8_t> overwritten = bound;
   Put(overwritten, overwritten.size() - 4, 12, 4);
+  // Blocks past any number a bind writes: each one is walked.
+  std::vector<uint8_t> many = *self;
+  for (int block = 0; block < 5000; ++block) {
+    const size_t at = many.size();
+    many.resize(at + 5, 'p');
+    Put(many, at, 1, 4);
+  }
+  many.resize(many.size() + 4);
+  Put(many, many.size() - 4, self->size(), 4);
+  std::vector<uint8_t> many_overwritten = many;
+  Put(many_overwritten, many_overwritten.size() - 4, 12, 4);
   ExpectOfEachFile({{"as built", *self, false},
                     {"bound whole", bound, false},
                     {"zeros after its payload", zeros_after, false},
@@ -198,7 +209,9 @@ TEST(ProgramCutShort, OnlyACopyThatLostItsEnd) {
                     {"cut between its blocks", first(bound, self->size() + 3004), true},
                     {"cut in its first block's count", first(bound, self->size() + 2), true},
                     {"cut in its program", first(bound, self->size() / 2), true},
-                    {"cut in its header", first(bound, 20), true}},
+                    {"cut in its header", first(bound, 20), true},
+                    {"5000 blocks, its offset overwritten", many_overwritten, false},
+                    {"5000 blocks, cut in its last", first(many, many.size() - 6), true}},
                    ProgramCutShort);
 }
 

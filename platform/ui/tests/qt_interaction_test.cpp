@@ -1,6 +1,7 @@
 #include "platform/ui/qt_interaction.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -12,13 +13,17 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
 #include "platform/ui/toolkit_translations.h"
+#include "platform/io/private_folders.h"
 #include "platform/io/tests/temp_folder.h"
 
 namespace {
@@ -114,6 +119,59 @@ TEST(UiQtInteraction, AddressesReachTheDesktopOnlyAsAddresses) {
   EXPECT_EQ(page.toLocalFile().toStdString(), (folder / "page.htm").string());
   EXPECT_TRUE(ui::DesktopUrl((folder / "missing.htm").string()).isEmpty());
   std::filesystem::remove_all(folder);
+}
+
+// Run as a separate process by UiQtInteraction.TheOpenerGetsTheEnvironmentAsItCame:
+// a program that pointed the toolkit at its private folder (no runtime
+// folder came) opens a document, and says whether it did and what its own
+// environment holds after.
+TEST(UiQtInteractionChild, OpensADocument) {
+  const char* report = std::getenv("TORVANE_OPENER_REPORT");
+  if (!report) GTEST_SKIP() << "only run as the child of UiQtInteraction.TheOpenerGetsTheEnvironmentAsItCame";
+  io::UsePrivateFolderAsRuntimeFolder();
+  ui::QtInteraction ui;
+  const bool opened = ui.ShellOpen(std::getenv("TORVANE_OPENER_DOCUMENT"));
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::ofstream(report) << (opened ? "opened" : "not opened") << "\n"
+                        << "own runtime folder: " << (runtime ? runtime : "(none)") << "\n";
+}
+
+// The desktop's opener is handed the environment as the program was given
+// it (not the runtime folder it pointed the toolkit at, which goes when it
+// ends), and the document's address; the program's own environment stays
+// as it set it.
+TEST(UiQtInteraction, TheOpenerGetsTheEnvironmentAsItCame) {
+  io::testing::TempFolder folder;
+  const std::string dump = (folder.path / "opener_env").string();
+  const std::string opener = folder.Write("bin/xdg-open",
+                                          "#!/bin/sh\n"
+                                          "{ env; echo \"argument: $*\"; } >\"$TORVANE_OPENER_DUMP.part\"\n"
+                                          "mv \"$TORVANE_OPENER_DUMP.part\" \"$TORVANE_OPENER_DUMP\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string document = folder.Write("page.htm", "<p>");
+  const char* path = std::getenv("PATH");
+  const std::string report = (folder.path / "report").string();
+  const int status = io::testing::RunThisProgramAs(
+      "UiQtInteractionChild.*", {{"TORVANE_OPENER_REPORT", report},
+                                 {"TORVANE_OPENER_DOCUMENT", document},
+                                 {"TORVANE_OPENER_DUMP", dump},
+                                 {"PATH", (folder.path / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")},
+                                 {"XDG_RUNTIME_DIR", ""},
+                                 {"TMPDIR", folder.path.string()}});
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream said(report);
+  const std::string words(std::istreambuf_iterator<char>(said), {});
+  EXPECT_TRUE(words.starts_with("opened\nown runtime folder: " + folder.path.string() + "/torvane-")) << words;
+  // The opener runs on its own: its words are waited for (a minute at most).
+  for (int i = 0; i < 6000 && !std::filesystem::exists(dump); ++i) usleep(10'000);
+  std::ifstream in(dump);
+  std::set<std::string> env;
+  for (std::string line; std::getline(in, line);) env.insert(line);
+  EXPECT_TRUE(env.contains("XDG_RUNTIME_DIR=")) << "the runtime folder as it came, empty";
+  EXPECT_TRUE(env.contains("TMPDIR=" + folder.path.string()));
+  EXPECT_TRUE(env.contains("argument: file://" + document));
+  EXPECT_EQ(std::count_if(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("XDG_RUNTIME_DIR="); }),
+            1);
 }
 
 TEST(UiToolkitTranslations, FileDialogTextsTurnChineseWhereTheSystemHasThem) {

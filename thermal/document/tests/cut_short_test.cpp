@@ -121,8 +121,8 @@ TEST(CutShort, ADocumentWrittenOverWhileItIsReadIsSaidToHaveChanged) {
     const Opened o = Open(path);
     EXPECT_TRUE(o.opened.cannot_open);
     EXPECT_EQ(o.opened.refusal,
-              tool_messages::CannotRead(path, "它在读取时变了（在原处被改写了，长度仍是 " + std::to_string(text.size()) +
-                                                  " 字节）"));
+              tool_messages::CannotRead(path, "它在读取时变了，在原处被改写了，长度仍是 " + std::to_string(text.size()) +
+                                                  " 字节"));
   }
   folder.Write(name, text);
   EXPECT_TRUE(Open(path).opened.Complete());
