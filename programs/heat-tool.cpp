@@ -394,13 +394,11 @@ int Bind(const std::vector<std::string>& args) {
               << "\n";
     return 1;
   }
-  // A lesson cut short is said so, naming it, as its opening says it:
-  // whose last line has no line end here, whose lines run out once it is read.
+  // A lesson that ends early in a reading of it is cut short: said so,
+  // naming it, as its opening says it, answering true.
   const std::string_view text(reinterpret_cast<const char*>(doc.bytes.data()), doc.bytes.size());
-  if (Refused(thermal::CutShortRefusal(args[1], doc.size, text, {}))) return 1;
-  // Lines that run out in a reading of it are the same: said, answering true.
   const auto cut_short = [&](const thermal::ReadResult& read) {
-    return read.ended_at_line && Refused(thermal::CutShortRefusal(args[1], doc.size, text, read));
+    return Refused(thermal::CutShortRefusal(args[1], doc.size, text, read));
   };
   const io::FileReader player(player_path);
   if (!player.IsOpen()) {

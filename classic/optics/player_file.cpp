@@ -240,16 +240,17 @@ LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
     }
   }
   if (bytes.path.empty()) return report;
-  // Where the file ends, the line the loader still wanted there, or its
-  // last line, cut within, whatever the loader made of it: taken, its value
-  // may be another ("160" cut to "16"), and refused, it was no line.
+  // Where the file ends, the line the loader still wanted there. A last
+  // line without a line end is whole (the format asks none of it), so a
+  // text read whole is taken; refused at that very line for what it holds
+  // ("-" of "-1"), it was cut within it.
   const auto cut = [&](uint64_t line) {
     return tool_messages::CannotRead(bytes.path, text::CutShortWords(bytes.file_size, line));
   };
-  const size_t within = text::LineEndedWithin(bytes.text);
   if (report.ended_early) {
     report.message = cut(static_cast<uint64_t>(report.line) + 1);
-  } else if (within) {
+  } else if (const size_t within = text::LineEndedWithin(bytes.text);
+             report.conversion_error && within != 0 && static_cast<size_t>(report.line) + 1 == within) {
     report = RefuseText(t, cut(within));
     report.line = static_cast<int>(within) - 1;
     report.ended_early = true;

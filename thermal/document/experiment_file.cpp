@@ -111,7 +111,7 @@ ExperimentFile Read(const std::string& path, bool program) {
 
 std::string CutShortRefusal(const std::string& path, uint64_t size, std::string_view text, const ReadResult& read) {
   if (read.ended_at_line) return tool_messages::CannotRead(path, text::CutShortWords(size, read.ended_at_line));
-  const size_t line = text::LineEndedWithin(text);
+  const size_t line = read.refused_at_last_line ? text::LineEndedWithin(text) : 0;
   return line ? tool_messages::CannotRead(path, text::CutShortWords(size, line)) : "";
 }
 
