@@ -76,7 +76,7 @@ TEST(CutShort, AShippedExampleCutShortAnywhereIsSaidToEndThere) {
     EXPECT_TRUE(Load(folder.Write(name, text), *whole_tables).complete);
     ASSERT_TRUE(text.ends_with("\r\n"));
     const size_t last_line = text.rfind("\r\n", text.size() - 3) + 2;
-    for (size_t n = 0; n < text.size(); ++n) {
+    for (size_t n = 1; n < text.size(); ++n) {
       SCOPED_TRACE(n);
       const std::string cut = folder.path / "cut.txt";
       std::filesystem::remove(cut);  // a file truncated and written again is flushed as it closes
@@ -151,6 +151,35 @@ TEST(CutShort, APlayerCutWithinItsProgramIsSaidCut) {
     EXPECT_TRUE(r.ended_early);
     EXPECT_EQ(r.message, tool_messages::CannotRead(player, text::CutShortWords(n)));
   }
+}
+
+// Bytes a zero byte ends with more after it are no text cut short but no
+// text at all (a mechanics lesson, a picture, noise bound to the player),
+// and an empty file never held one: each said for what it is, the zero
+// byte's place in the file named.
+TEST(CutShort, WhatIsNoTextIsNotSaidCut) {
+  io::testing::TempFolder folder;
+  const std::optional<std::vector<uint8_t>> program = io::ReadFile("/proc/self/exe");
+  ASSERT_TRUE(program.has_value());
+  std::string noise = "lamp\r\n12";
+  noise += std::string(1, '\0') + "\x01\x02\r\n";
+  const std::vector<uint8_t> bound =
+      BindText(*program, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(noise.data()), noise.size()));
+  const std::string player = folder.Write("player", std::string(bound.begin(), bound.end()));
+  const std::string bare = folder.Write("noise.txt", noise);
+  const std::string empty = folder.Write("empty.txt", "");
+  auto tables = std::make_unique<ObjectTables>();
+  std::vector<std::string> lines;
+  const uint64_t zero_in_player = bound.size() - noise.size() + 9;
+  EXPECT_EQ(LoadExperimentBytes(*tables, ReadAppendedText(player), lines).message,
+            tool_messages::CannotRead(player, "它不是实验文本：第 " + std::to_string(zero_in_player) +
+                                                  " 字节是零字节，其后还有内容"));
+  EXPECT_EQ(Load(bare, *tables).message, tool_messages::CannotRead(bare, "它不是实验文本：第 9 字节是零字节，其后还有内容"));
+  EXPECT_EQ(Load(empty, *tables).message, tool_messages::CannotRead(empty, "文件是空的"));
+  // Zero bytes alone after it, as a copy under way may leave them, are
+  // still a text cut short.
+  const std::string zeros = folder.Write("zeros.txt", noise.substr(0, 6) + std::string(40, '\0'));
+  EXPECT_TRUE(Load(zeros, *tables).ended_early);
 }
 
 // A text written over while it is read (in place, its length and write
