@@ -68,7 +68,7 @@ TEST(CutShort, AShippedExampleCutShortAnywhereIsSaidToEndThere) {
     ASSERT_TRUE(text.ends_with("\r\n"));
     const size_t last_line = text.rfind("\r\n", text.size() - 3) + 2;
     // Every byte of the first lines and the last, every 5th between.
-    for (size_t n = 0; n < text.size(); n += n < 300 || n + 20 > text.size() ? 1 : 5) {
+    for (size_t n = 1; n < text.size(); n += n < 300 || n + 20 > text.size() ? 1 : 5) {
       SCOPED_TRACE(n);
       const std::string cut = (folder.path / "cut.scp").string();
       std::filesystem::remove(cut);  // a file truncated and written again is flushed as it closes
@@ -87,6 +87,13 @@ TEST(CutShort, AShippedExampleCutShortAnywhereIsSaidToEndThere) {
       EXPECT_EQ(o.vessels, 0u);
     }
   }
+}
+
+// An empty file never held a lesson: said to be empty, not cut.
+TEST(CutShort, AnEmptyFileIsNoFileCutShort) {
+  io::testing::TempFolder folder;
+  const std::string empty = folder.Write("empty.scp", "");
+  EXPECT_EQ(Open(empty).opened.read.error, tool_messages::CannotRead(empty, "文件是空的"));
 }
 
 // A bound player cut short (a copy that stopped part-way), given to be
