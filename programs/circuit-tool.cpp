@@ -114,7 +114,7 @@ std::string_view TextOf(const std::vector<uint8_t>& bytes) {
 // a payload that could not be unpacked into the private folders is not
 // refused here but left to the caller, with the cause there.
 bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, std::string* unwritten = nullptr) {
-  if (!tool_args::NotAnotherLabsPlayer(path, io::kCircuitLab)) return false;
+  if (!tool_args::LabsLessonOrPlayer(path, io::kCircuitLab)) return false;
   const io::FileReader file(path);
   const std::optional<std::vector<uint8_t>> start = file.Read(0, std::min<uint64_t>(file.Size(), 4));
   // A read the process's ending stopped tells nothing of the file: said as
@@ -363,7 +363,7 @@ int Bind(const std::vector<std::string>& args) {
   std::vector<std::string> inputs(args.begin() + 3, args.end());
   inputs.push_back(args[1]);
   inputs.push_back(player_path);
-  if (!tool_args::NotAnotherLabsPlayer(args[1], io::kCircuitLab) || !tool_args::OutputIsNoInput(args[2], inputs))
+  if (!tool_args::LessonToBind(args[1], io::kCircuitLab) || !tool_args::OutputIsNoInput(args[2], inputs))
     return 1;
   const std::optional<std::vector<uint8_t>> bytes = ReadText(io::FileReader(args[1]), args[1]);
   if (!bytes) return 1;

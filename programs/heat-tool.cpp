@@ -92,7 +92,7 @@ bool Report(const thermal::OpenedExperiment& opened, bool& loaded) {
 bool Open(const std::string& path, TManager& manager, thermal::VariableNames& names, bool& loaded,
           const std::string* output = nullptr) {
   loaded = false;
-  if (!tool_args::NotAnotherLabsPlayer(path, io::kHeatLab)) return false;
+  if (!tool_args::LabsLessonOrPlayer(path, io::kHeatLab)) return false;
   const thermal::ExperimentFile file = thermal::ReadExperimentFile(path);
   std::string root = io::FolderOf(path);
   if (root.empty()) root = ".";
@@ -384,7 +384,7 @@ int Bind(const std::vector<std::string>& args) {
   for (const thermal::BoundPicture& p : pictures) inputs.insert(inputs.end(), p.files.begin(), p.files.end());
   // The pictures beside the lesson, which it may take.
   for (std::string& beside : thermal::PictureSource(root).Files()) inputs.push_back(std::move(beside));
-  if (!tool_args::NotAnotherLabsPlayer(args[1], io::kHeatLab) || !tool_args::OutputIsNoInput(args[2], inputs))
+  if (!tool_args::LessonToBind(args[1], io::kHeatLab) || !tool_args::OutputIsNoInput(args[2], inputs))
     return 1;
   const io::LimitedFile doc = io::ReadFileAtMost(args[1], thermal::kMaxDocumentBytes);
   if (doc.status != io::LimitedRead::kRead) {
@@ -394,13 +394,11 @@ int Bind(const std::vector<std::string>& args) {
               << "\n";
     return 1;
   }
-  // A lesson cut short is said so, naming it, as its opening says it:
-  // whose last line has no line end here, whose lines run out once it is read.
+  // A lesson that ends early in a reading of it is cut short: said so,
+  // naming it, as its opening says it, answering true.
   const std::string_view text(reinterpret_cast<const char*>(doc.bytes.data()), doc.bytes.size());
-  if (Refused(thermal::CutShortRefusal(args[1], doc.size, text, {}))) return 1;
-  // Lines that run out in a reading of it are the same: said, answering true.
   const auto cut_short = [&](const thermal::ReadResult& read) {
-    return read.ended_at_line && Refused(thermal::CutShortRefusal(args[1], doc.size, text, read));
+    return Refused(thermal::CutShortRefusal(args[1], doc.size, text, read));
   };
   const io::FileReader player(player_path);
   if (!player.IsOpen()) {

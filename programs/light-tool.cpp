@@ -57,7 +57,7 @@ std::string Int(long long v) { return std::to_string(v); }
 // Loads FILE as the window does when it is first shown; false (the reason
 // on stderr) when loading stopped or a limit was broken.
 bool Show(const std::string& path, light::LightPlayer& player) {
-  if (!tool_args::NotAnotherLabsPlayer(path, io::kLightLab)) return false;
+  if (!tool_args::LabsLessonOrPlayer(path, io::kLightLab)) return false;
   const light::ExperimentBytes bytes = light::ReadExperimentFile(path);
   if (bytes.status == light::ExperimentBytes::Status::Unreadable) {
     player.FormShow(bytes);
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
     // would refuse is refused here with the player's own message, before
     // a class opens the player and meets it.
     const std::string player_path = io::JoinPath(io::ProgramFolder(), "TorvaneLightPlayer");
-    if (!tool_args::NotAnotherLabsPlayer(args[1], io::kLightLab) ||
+    if (!tool_args::LessonToBind(args[1], io::kLightLab) ||
         !tool_args::OutputIsNoInput(args[2], {args[1], player_path}))
       return 1;
     const light::ExperimentBytes text = light::ReadBareText(args[1]);

@@ -63,7 +63,7 @@ bool Told(const std::string& path, const optics::ReadResult& result,
 // Opens FILE into the scene; false (with the messages on stderr) when the
 // file is refused or its reading stopped early.
 bool Open(const std::string& path, optics::OpticsScene& scene) {
-  if (!tool_args::NotAnotherLabsPlayer(path, io::kOpticsLab)) return false;
+  if (!tool_args::LabsLessonOrPlayer(path, io::kOpticsLab)) return false;
   return Told(path, optics::OpenDocumentPath(scene, path, false), AsFailedOpen);
 }
 
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   }
   if (command == "bind" && args.size() == 3) {
     const std::string player_path = io::JoinPath(io::ProgramFolder(), "Lumora");
-    if (!tool_args::NotAnotherLabsPlayer(args[1], io::kOpticsLab) ||
+    if (!tool_args::LabsLessonOrPlayer(args[1], io::kOpticsLab) ||
         !tool_args::OutputIsNoInput(args[2], {args[1], player_path}))
       return 1;
     const std::optional<std::vector<uint8_t>> player = io::ReadFile(player_path);

@@ -4,6 +4,8 @@
 // commands that write one, the second the file written. An option standing
 // there is a slip of the hand: taken as a name, `resave a.exp --help` wrote a
 // file called "--help".
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -112,15 +114,64 @@ bool LabsTemplate(const Program& player, const std::string& path, std::string_vi
   return !refusal;
 }
 
-// Whether `path` may be opened by the tool of `lab`: not when it is another
-// lab's bound player, as its mark says, which is then said on standard
-// error. Read as this lab's file, its payload would be called damaged
-// ("实验数据位置 168636426 在文件之外") or its program unreadable. A file
-// with no mark (a bare text, a program of no lab) is left to the reader.
-inline bool NotAnotherLabsPlayer(const std::string& path, std::string_view lab) {
-  const std::optional<std::string> found = io::PlayerLab(io::FileReader(path));
-  if (!found || *found == lab) return true;
-  std::cerr << tool_messages::AnotherLabsPlayer(path, *found, std::string(lab)) << "\n";
+// A player of the lab whose tool was given it (`lab`) with nothing bound to
+// it, in the words the player says of itself: there is no lesson in it, and
+// nothing of it is cut.
+inline std::string NothingBound(const std::string& path, const std::string& lab) {
+  return tool_messages::Quoted(path) + "是" + lab + "，这个播放程序没有绑定实验，不能打开。";
+}
+
+// A program that is no lab's player (a program of the system, a compiled
+// object) given where a lesson or a player belongs: what it holds is no
+// lesson, and nothing of it is cut.
+inline std::string ProgramIsNoLesson(const std::string& path) {
+  return tool_messages::Quoted(path) + "是一个程序，不是播放器，也不是实验文件，不能打开。";
+}
+
+// Whether `path` may be opened by the tool of `lab` as a lesson or as its
+// lab's bound player; when not, says why on standard error. Not another
+// lab's bound player, as its mark says: read as this lab's file, its
+// payload would be called damaged ("实验数据位置 168636426 在文件之外") or
+// its program unreadable. Not this lab's player with nothing bound, nor a
+// program of no lab (a system's program, a ".o": an ELF file whose header
+// tables lie within it and that carries no lab's mark): read for the lesson
+// after its image, either was called a file cut short. A file with no mark
+// whose tables do not lie within it (a bare text, a player cut short) is
+// left to the reader.
+inline bool LabsLessonOrPlayer(const std::string& path, std::string_view lab) {
+  const io::FileReader file(path);
+  const std::optional<std::string> found = io::PlayerLab(file);
+  if (found && *found != lab) {
+    std::cerr << tool_messages::AnotherLabsPlayer(path, *found, std::string(lab)) << "\n";
+    return false;
+  }
+  if (found && io::NothingAppended(file)) {
+    std::cerr << NothingBound(path, *found) << "\n";
+    return false;
+  }
+  const std::optional<uint64_t> image = found ? std::nullopt : io::ElfImageSize(file);
+  if (image && *image <= file.Size()) {
+    std::cerr << ProgramIsNoLesson(path) << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Whether `path` may be bound by the tool of `lab` as a lesson: not when it
+// is a program (its first bytes an ELF header), which is then said on
+// standard error for what it is: this lab's player, bound or not, another
+// lab's, or any other program. Read as a lesson text, a player was refused
+// for its size or a line too long.
+inline bool LessonToBind(const std::string& path, std::string_view lab) {
+  const io::FileReader file(path);
+  const std::optional<std::vector<uint8_t>> head = file.IsOpen() ? file.Read(0, std::min<uint64_t>(file.Size(), 4))
+                                                                 : std::nullopt;
+  if (!head || head->size() < 4 || std::memcmp(head->data(), "\x7f" "ELF", 4) != 0) return true;
+  const std::optional<std::string> found = io::PlayerLab(file);
+  std::cerr << (!found          ? ProgramIsNoLesson(path)
+                : *found == lab ? tool_messages::PlayerIsNoLesson(path, *found)
+                                : tool_messages::AnotherLabsPlayer(path, *found, std::string(lab)))
+            << "\n";
   return false;
 }
 

@@ -147,7 +147,7 @@ bool IsProgram(const std::string& path) {
 // Reads FILE into the session's player; false (the messages on stderr) when
 // the file is refused. Nothing larger than an experiment is read at all.
 bool Open(const std::string& path, Session& s) {
-  if (!tool_args::NotAnotherLabsPlayer(path, io::kVoltLab)) return false;
+  if (!tool_args::LabsLessonOrPlayer(path, io::kVoltLab)) return false;
   s.bound = IsProgram(path);
   VoltPlayer::Start start = VoltPlayer::Start::kProgramUnreadable;
   ProgramPayload program;
@@ -538,7 +538,7 @@ int Bind(const std::vector<std::string>& args) {
   const std::string program = io::JoinPath(io::ProgramFolder(), "TorvaneVoltPlayer");
   std::vector<std::string> inputs = {files.text, files.fuse, files.bell, program};
   for (const auto& [slot, file] : files.slots) inputs.push_back(file);
-  if (!tool_args::NotAnotherLabsPlayer(files.text, io::kVoltLab) || !tool_args::OutputIsNoInput(args[2], inputs))
+  if (!tool_args::LessonToBind(files.text, io::kVoltLab) || !tool_args::OutputIsNoInput(args[2], inputs))
     return 1;
   // Read as the player reads what it unpacks: its messages, and what the
   // scene needs decides which picture blocks follow. Bind keeps none of the

@@ -196,6 +196,19 @@ int ClassicFormatOf(const std::string& first_line) {
 
 namespace {
 
+// Whether `line`, as stored (code page 936 bytes or UTF-8), is the start of
+// a heading and fewer bytes: what a cut leaves of the heading of a block or
+// a section the text would have gone on with ("注释文" of "注释文本").
+bool StartOfAHeading(std::string_view line) {
+  if (line.empty()) return false;
+  for (const char* heading :
+       {kBlackBoxHeading, kComponentsHeading, kVariablesHeading, kTextsHeading, kCurvesHeading}) {
+    for (const std::string& stored : {std::string(heading), text::ToCp936(heading)})
+      if (line.size() < stored.size() && stored.starts_with(line)) return true;
+  }
+  return false;
+}
+
 ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
   out = ExperimentText{};
   ReadOutcome outcome;
@@ -248,6 +261,7 @@ ReadOutcome ReadLines(const text::LineCursor& lines, ExperimentText& out) {
     Sections(in, read);
     out = std::move(read);
     outcome.ok = true;
+    outcome.heading_cut = in.Left() == 1 && StartOfAHeading(in.PeekRaw());
   } catch (const LineReader::Ended&) {
     outcome.messages.clear();
     outcome.messages.push_back(text::EndOfTextMessage(lines.Count() + 1));
@@ -303,7 +317,7 @@ bool TextFileEndsEarly(std::string_view bytes, const ReadOutcome& read) {
   // A lone CR ends the last line only of a text whose lines all end so.
   const bool unended = (bytes.back() != '\n' && bytes.back() != '\r') ||
                        (bytes.back() == '\r' && bytes.find("\r\n") != std::string_view::npos);
-  return unended && (read.ok || read.last_line_refused || StartOfAHeader(bytes));
+  return unended && (read.last_line_refused || read.heading_cut || StartOfAHeader(bytes));
 }
 
 std::string TextFileEndsEarlyMessage(const std::string& path, uint64_t size) {

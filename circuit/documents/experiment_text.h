@@ -170,6 +170,10 @@ struct ReadOutcome {
   // Refused for what its last line holds: in a file whose last line has no
   // line end, what a cut left of it ("-" of "-1").
   bool last_line_refused = false;
+  // Read, with one line left untaken that is the start of a heading: in a
+  // file whose last line has no line end, what a cut left of the heading of
+  // a block or a section that followed.
+  bool heading_cut = false;
 };
 
 // The title line of a classic circuit experiment, or 0.
@@ -192,12 +196,13 @@ std::string TextPastBoundMessage(const std::string& path, uint64_t size);
 
 // Whether the bytes of a text file, read whole, end before the text does:
 // the reading ran out of lines (`read.ends_early`), or the last line has no
-// line end, which every writer ends each line with, and the text was read
-// all the same or refused for what its last line holds (cut within it), or
+// line end and the text was refused for what that line holds (cut within
+// it: "-" of "-1"), or left untaken as the start of a heading, or
 // is the start of a header, ours or a classic one (cut within its title or
-// version). A
-// text bound in a player ends where its block does, and is not judged by
-// its last line. An empty file is no experiment, not a cut one.
+// version). A last line without a line end is
+// otherwise whole: the format asks none of it, and a script or an editor
+// leaves it so. A text bound in a player ends where its block does. An
+// empty file is no experiment, not a cut one.
 bool TextFileEndsEarly(std::string_view bytes, const ReadOutcome& read);
 // What the tool says of such a file (`path`, `size` bytes): its name and
 // that it is cut, in the words every lab's tool says it.

@@ -52,6 +52,8 @@ class LineReader {
     if (AtEnd()) throw Ended{};
     return lines_.Next();
   }
+  // The next line as stored, not taken; empty at the end.
+  std::string_view PeekRaw() const { return lines_.PeekRaw(); }
 
   void Text(std::string& out) { out = Next(); }
   // A number line that holds no number its place keeps is refused naming

@@ -240,16 +240,29 @@ LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
     }
   }
   if (bytes.path.empty()) return report;
-  // Where the file ends, the line the loader still wanted there, or its
-  // last line, cut within, whatever the loader made of it: taken, its value
-  // may be another ("160" cut to "16"), and refused, it was no line.
+  // Where the file ends, the line the loader still wanted there. A last
+  // line without a line end is whole (the format asks none of it), so a
+  // text read whole is taken; refused at that very line for what it holds
+  // ("-" of "-1"), it was cut within it.
   const auto cut = [&](uint64_t line) {
     return tool_messages::CannotRead(bytes.path, text::CutShortWords(bytes.file_size, line));
   };
-  const size_t within = text::LineEndedWithin(bytes.text);
-  if (report.ended_early) {
+  // Lines that ran out are no cut where the file never had any (empty),
+  // nor where a zero byte ended the text and more follows it: a copy stops
+  // at its end, and those bytes are no lesson's (a program's, a picture's).
+  const size_t zero = bytes.text.find('\0');
+  const bool more_after_zero =
+      zero != std::string::npos && bytes.text.find_first_not_of('\0', zero) != std::string::npos;
+  if (report.ended_early && bytes.file_size == 0) {
+    report = RefuseText(t, tool_messages::CannotRead(bytes.path, "文件是空的"));
+  } else if (report.ended_early && more_after_zero) {
+    const uint64_t at = bytes.file_size - bytes.text.size() + zero + 1;
+    report = RefuseText(t, tool_messages::CannotRead(bytes.path, "它不是实验文本：第 " + std::to_string(at) +
+                                                                     " 字节是零字节，其后还有内容"));
+  } else if (report.ended_early) {
     report.message = cut(static_cast<uint64_t>(report.line) + 1);
-  } else if (within) {
+  } else if (const size_t within = text::LineEndedWithin(bytes.text);
+             report.conversion_error && within != 0 && static_cast<size_t>(report.line) + 1 == within) {
     report = RefuseText(t, cut(within));
     report.line = static_cast<int>(within) - 1;
     report.ended_early = true;

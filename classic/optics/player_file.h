@@ -62,8 +62,9 @@ ExperimentBytes ReadBareText(const std::string& path);
 // Loads the bytes into the tables as the player does, the lines into
 // `lines`; an unreadable or overlong text is refused with its message. A
 // text read from a file that ends early (its lines run out before the
-// tables do, or its last line has no line end, as every text the editor
-// wrote has) is refused as a file cut short, naming it and where it ends.
+// tables do, or its last line, left without a line end, holds what is no
+// number where one is due) is refused as a file cut short, naming it and
+// where it ends. A last line without a line end is otherwise whole.
 LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
                                std::vector<std::string>& lines);
 // The player program cut to its own image, filled to the text's start and

@@ -37,9 +37,10 @@ std::string ShownText(std::string_view text, std::size_t most);
 std::string EndOfTextMessage(std::size_t line);
 // The line (1-based) a document's text (up to a zero byte, which ends it)
 // ends within, when it ends within one: its last line has no line end, or
-// it ends with a CR where its lines end with CR LF. Every program that wrote
-// one ended each line, so such a text is a copy cut short. 0 when it ends
-// with its last line's end (an empty text included).
+// it ends with a CR where its lines end with CR LF. The formats let a last
+// line go without its end, so this alone is no cut; a reader refused at
+// that very line for what it holds ("-" of "-1") was cut within it. 0 when
+// it ends with its last line's end (an empty text included).
 std::size_t LineEndedWithin(std::string_view text);
 
 }  // namespace text

@@ -273,7 +273,7 @@ TEST(ReadersInWords, EveryToolShortOfOpenFilesSaysSoOrReads) {
 
 // A file cut short (a copy that stopped part-way) is said so by each lab's
 // tool in torvane-tool's words, naming it and where it ends: a lesson, a
-// document or a text cut in its first bytes, its middle and its last line,
+// document or a text cut in its first bytes, its middle and its end,
 // and a bound Lumora cut in the document it carries. Exit 1, never a file
 // of another product nor a wrong count.
 TEST(ReadersInWords, EveryLabsToolSaysAFileCutShortNamingIt) {
@@ -297,7 +297,9 @@ TEST(ReadersInWords, EveryLabsToolSaysAFileCutShortNamingIt) {
     const std::optional<std::vector<uint8_t>> bytes = io::ReadFile(Source() + t.lesson);
     ASSERT_TRUE(bytes);
     const std::string whole(bytes->begin(), bytes->end());
-    for (const size_t n : {size_t{3}, whole.size() / 2, whole.size() - 1}) {
+    // A text's last line ("0") gone, not its line end alone: a last line
+    // needs none.
+    for (const size_t n : {size_t{3}, whole.size() / 2, whole.size() - (t.lines ? 3 : 1)}) {
       SCOPED_TRACE(n);
       const std::string path = folder.Write("cut" + std::to_string(n) + fs::path(t.lesson).extension().string(),
                                             whole.substr(0, n));

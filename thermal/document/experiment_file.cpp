@@ -110,8 +110,10 @@ ExperimentFile Read(const std::string& path, bool program) {
 }  // namespace
 
 std::string CutShortRefusal(const std::string& path, uint64_t size, std::string_view text, const ReadResult& read) {
+  // An empty file never held a lesson: nothing of it is cut.
+  if (size == 0 && read.ended_at_line) return tool_messages::CannotRead(path, "文件是空的");
   if (read.ended_at_line) return tool_messages::CannotRead(path, text::CutShortWords(size, read.ended_at_line));
-  const size_t line = text::LineEndedWithin(text);
+  const size_t line = read.refused_at_last_line ? text::LineEndedWithin(text) : 0;
   return line ? tool_messages::CannotRead(path, text::CutShortWords(size, line)) : "";
 }
 

@@ -50,9 +50,12 @@ struct ExperimentFile {
 // `text` the document) that ends early, whose reading gave `read`: that the
 // file is cut short, naming it, where it ends and the line the reader still
 // wanted there. It ends early when its lines ran out before the reader was
-// done (or a count of records runs past them), or when its last line has
-// no line end, as every line the editor wrote has: "0.0812" cut to "0.08"
-// reads as a number. "" for a document that does not.
+// done (or a count of records runs past them), or when its last line has no
+// line end and the reading was refused at it for what it holds ("10,5" of
+// "10,505-40,505"). A last line without a line end is otherwise whole: the
+// format lets it go without, as a script or an editor leaves it. An empty
+// file is said to be one, never a file cut short. "" for a document that
+// does not end early.
 std::string CutShortRefusal(const std::string& path, uint64_t size, std::string_view text, const ReadResult& read);
 
 // Whether the first bytes are those of a program (ELF).

@@ -135,6 +135,8 @@ class Cursor {
   }
   // The last line read (1-based); 0 before the first.
   size_t Line() const { return lines_.Taken(); }
+  // Whether every line is read.
+  bool AtEnd() const { return lines_.AtEnd(); }
   // Where the reading stands, to read ahead and come back.
   struct Mark {
     text::LineCursor lines;
@@ -780,6 +782,7 @@ ReadResult ReadOnce(TManager& manager, std::string text, const PictureSource& pi
     names.Truncate(names_before);
     result.error = e.what();
     result.ended_at_line = e.ended_at_line;
+    result.refused_at_last_line = e.ended_at_line == 0 && in.AtEnd();
   }
   return result;
 }

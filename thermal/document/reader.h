@@ -96,6 +96,10 @@ struct ReadResult {
   // The error is that the text ended before this line (1-based): its lines
   // ran out, or a count of records runs past them. 0 for any other.
   size_t ended_at_line = 0;
+  // The error was met at the document's last line, every line read: in a
+  // file whose last line has no line end, what a cut left of that line
+  // ("10,5" of "10,505-40,505").
+  bool refused_at_last_line = false;
   bool Complete() const { return messages.empty() && error.empty(); }
 };
 

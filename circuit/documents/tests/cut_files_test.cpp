@@ -52,22 +52,32 @@ TEST(CutCircuitFiles, EveryExampleCutAnywhereIsSaidCutAndWholeReadsAsBefore) {
     const ReadOutcome whole = ReadExperimentText(bytes, read);
     ASSERT_TRUE(whole.ok);
     EXPECT_FALSE(TextFileEndsEarly(bytes, whole));
+    const std::string as_read = WriteExperimentText(read);
     // A text may stop after any of its sections (the layout lets it leave
-    // the later ones out): each example has three such places.
-    const std::set<size_t> ends = SectionEnds(bytes);
-    EXPECT_EQ(ends.size(), 3u);
-    std::vector<size_t> taken, section_ends_refused;
+    // the later ones out): each example has three such places, and the
+    // section's last line ("0") needs no line end there, nor its CR the LF
+    // after it. Nor does the text's last line: cut there, nothing is
+    // missing, and it reads as the whole file.
+    std::set<size_t> ends;
+    for (const size_t end : SectionEnds(bytes)) ends.insert({end, end - 1, end - 2});
+    EXPECT_EQ(ends.size(), 9u);
+    ASSERT_TRUE(bytes.ends_with("\r\n0\r\n"));
+    const std::set<size_t> last_line_whole = {bytes.size() - 2, bytes.size() - 1};
+    std::vector<size_t> taken, whole_refused;
     for (size_t n = 1; n < bytes.size(); ++n) {
       const std::string_view cut = std::string_view(bytes).substr(0, n);
       const ReadOutcome outcome = ReadExperimentText(cut, read);
       if (ends.contains(n)) {
-        if (!outcome.ok || TextFileEndsEarly(cut, outcome)) section_ends_refused.push_back(n);
+        if (!outcome.ok || TextFileEndsEarly(cut, outcome)) whole_refused.push_back(n);
+      } else if (last_line_whole.contains(n)) {
+        if (!outcome.ok || TextFileEndsEarly(cut, outcome) || WriteExperimentText(read) != as_read)
+          whole_refused.push_back(n);
       } else if (!TextFileEndsEarly(cut, outcome)) {
         taken.push_back(n);
       }
     }
     EXPECT_EQ(taken, std::vector<size_t>{}) << "cut after these many bytes and not said cut";
-    EXPECT_EQ(section_ends_refused, std::vector<size_t>{});
+    EXPECT_EQ(whole_refused, std::vector<size_t>{}) << "nothing missing, and not read whole";
   }
   // The note's heading cut after three of its four characters: the lesson
   // was drawn without its note.
@@ -83,7 +93,9 @@ TEST(CutCircuitFiles, EveryExampleCutAnywhereIsSaidCutAndWholeReadsAsBefore) {
 // outruns the text, a line missing where one was due) ends early; a count
 // that outruns the text while a later heading follows it is the count's
 // fault, and a damaged line before the last is damage whatever the last
-// line lacks. No file at all, or one that is no experiment, is not a cut one.
+// line lacks. A last line without its line end (or its CR without its LF)
+// is whole: a script or an editor leaves it so. No file at all, or one
+// that is no experiment, is not a cut one.
 TEST(CutCircuitFiles, OnlyATextThatEndsBeforeItsContentsIsCut) {
   testing::TextBuilder b;
   b.Component("电池1", 1, {"0.5", "-1.5"}).Component("电阻1", 8, {"10"}).Wire("电池1", 1, "电阻1", 1);
@@ -108,8 +120,8 @@ TEST(CutCircuitFiles, OnlyATextThatEndsBeforeItsContentsIsCut) {
       {"cut at a line's end within the records", first(wire + 5), true},
       {"cut at a line's end within the reserved lines", first(good.size() - 7), true},
       {"cut after a heading", first(good.size() - 1), true},
-      {"its last line without its line end", whole.substr(0, whole.size() - 2), true},
-      {"its last line's CR without its LF", whole.substr(0, whole.size() - 1), true},
+      {"its last line without its line end", whole.substr(0, whole.size() - 2), false},
+      {"its last line's CR without its LF", whole.substr(0, whole.size() - 1), false},
       {"a number line cut to what is no number", first(b.RecordStart(0) + 9) + "-", true},
       {"our title alone", text::ToCp936("Torvane--电学\r\n"), true},
       {"our title cut", text::ToCp936("Torvane--电"), true},
@@ -127,8 +139,10 @@ TEST(CutCircuitFiles, OnlyATextThatEndsBeforeItsContentsIsCut) {
     EXPECT_EQ(TextFileEndsEarly(c.bytes, outcome), c.cut);
     if (c.cut) {
       EXPECT_TRUE(!outcome.ok || c.bytes.back() != '\n');
-    } else if (c.bytes != whole) {
+    } else if (!whole.starts_with(c.bytes) || c.bytes.size() + 2 < whole.size()) {
       EXPECT_FALSE(outcome.ok);
+    } else {
+      EXPECT_TRUE(outcome.ok);
     }
   }
   // Said in the words every lab's tool says a cut file in.

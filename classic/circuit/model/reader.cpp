@@ -768,8 +768,8 @@ bool StartOfAHeader(Lines& in, const std::optional<std::string_view>& header) {
   return false;
 }
 
-// `whole_file`: the text is all of a file, whose last line every writer
-// ends; one that ends without a line end was cut within it.
+// `whole_file`: the text is all of a file, whose last line, left without a
+// line end and refused for what it holds, was cut within it.
 ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMaker& maker,
                 const ComponentPicturePixels& components, bool whole_file) {
   ReadResult result;
@@ -799,12 +799,13 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
   in.Skip();
   ExperimentReader reader(scene, in, maker, components);
   std::string stop;
+  // A last line without a line end is whole, as the format lets a script
+  // or an editor leave it; refused for what it holds, it was cut within.
   const auto cut_within_last_line = [&] { return whole_file && in.AtEnd() && !in.EndsItsLastLine(); };
   try {
     reader.Read(format);
-    // Cut within a marker it looked for, or within its last line.
-    if (in.OnlyAnUnendedLineLeft() || cut_within_last_line())
-      throw ReadError{text::EndOfTextMessage(size_t(in.Number())), true};
+    // Cut within a marker it looked for.
+    if (in.OnlyAnUnendedLineLeft()) throw ReadError{text::EndOfTextMessage(size_t(in.Number())), true};
     result.complete = true;
   } catch (const ReadError& e) {
     stop = e.message;

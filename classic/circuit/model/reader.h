@@ -61,7 +61,8 @@ struct ReadResult {
   bool header_ok = false;  // the first line named a known version
   bool complete = false;   // every section was read
   // The text ended before what it holds did: where a line was due, within
-  // its header or a marker, or (a whole file) within its last line. A file
+  // its header or a marker, or (a whole file) within its last line, left
+  // without a line end and refused for what it holds. A file
   // so refused is said cut short, named, by the tools.
   bool ends_early = false;
   // What the player shows: the header refusal, or the reason the reading
@@ -101,8 +102,8 @@ struct TextInFile {
   const io::FileReader& file;
   uint64_t offset = 0, length = 0;
   std::function<void(std::span<const uint8_t> piece)> copy;
-  // All of a file given as a text (not a payload's block): its last line
-  // must end, as every writer ends it.
+  // All of a file given as a text (not a payload's block): its last line,
+  // left without a line end and refused for what it holds, was cut within.
   bool whole_file = false;
 };
 // Reads such a text into the scene as ReadExperimentFile reads a file; one

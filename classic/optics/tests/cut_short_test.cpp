@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
+#include <variant>
 #include <string>
 #include <vector>
 
@@ -37,26 +40,54 @@ LoadReport Load(const std::string& path, ObjectTables& tables) {
   return LoadExperimentBytes(tables, ReadExperimentFile(path), lines);
 }
 
-// Every shipped example cut short anywhere (in a line, between a CR and
-// its LF, at a line's end) is refused as a file that ends early, named,
-// with where it ends and the line still wanted there: the line its lines
-// ran out before, or the last one, cut within. None loads, not even cut
-// within its last line, whose value would be another ("160" cut to "16").
-// Whole, each loads.
+// What the tables hold, record by record, to tell two loads apart.
+std::string Dump(const ObjectTables& t) {
+  std::string out;
+  for (const int32_t kind : kTableOrder) {
+    for (int i = 0; i < TableCount(t, kind); ++i) {
+      out += std::to_string(kind) + ":";
+      for (const StoredValue& v : RecordValues(t, kind, i)) {
+        if (const auto* s = std::get_if<std::string>(&v)) out += *s;
+        else if (const auto* n = std::get_if<int32_t>(&v)) out += std::to_string(*n);
+        else out += std::to_string(std::get<float>(v));
+        out += ",";
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+// Every shipped example cut short anywhere its lines run out (in a line,
+// between a CR and its LF, at a line's end) is refused as a file that ends
+// early, named, with where it ends and the line still wanted there. Its
+// last line needs no line end, nor its CR the LF after it: cut there,
+// nothing is missing and it loads as the whole file does. Cut within its
+// last line, it is a shorter last line ("160" cut to "16"), which nothing
+// tells from a whole one.
 TEST(CutShort, AShippedExampleCutShortAnywhereIsSaidToEndThere) {
   io::testing::TempFolder folder;
   const auto examples = ShippedExamples();
   ASSERT_GE(examples.size(), 6u);
   auto tables = std::make_unique<ObjectTables>();
+  auto whole_tables = std::make_unique<ObjectTables>();
   for (const auto& [name, text] : examples) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(Load(folder.Write(name, text), *tables).complete);
-    for (size_t n = 0; n < text.size(); ++n) {
+    EXPECT_TRUE(Load(folder.Write(name, text), *whole_tables).complete);
+    ASSERT_TRUE(text.ends_with("\r\n"));
+    const size_t last_line = text.rfind("\r\n", text.size() - 3) + 2;
+    for (size_t n = 1; n < text.size(); ++n) {
       SCOPED_TRACE(n);
       const std::string cut = folder.path / "cut.txt";
       std::filesystem::remove(cut);  // a file truncated and written again is flushed as it closes
       folder.Write("cut.txt", text.substr(0, n));
       const LoadReport r = Load(cut, *tables);
+      if (n + 2 >= text.size()) {
+        EXPECT_TRUE(r.complete) << r.message;
+        EXPECT_EQ(Dump(*tables), Dump(*whole_tables));
+        continue;
+      }
+      if (n > last_line) continue;
       ASSERT_FALSE(r.complete);
       EXPECT_TRUE(r.ended_early);
       EXPECT_EQ(r.message, tool_messages::CannotRead(cut, text::CutShortWords(n, static_cast<uint64_t>(r.line) + 1)));
@@ -65,21 +96,33 @@ TEST(CutShort, AShippedExampleCutShortAnywhereIsSaidToEndThere) {
   }
 }
 
-// Cut within its last line, a text is cut where that line is: "160" cut to
-// "16" names line 3 of three.
-TEST(CutShort, ATextCutWithinItsLastLineNamesThatLine) {
+// A last line left without its line end loads whole, ended by CR LF, LF
+// or CR alike; refused there for what it holds ("-" where a number is
+// due), it was cut within it, and that line is named.
+TEST(CutShort, ALastLineWithoutItsEndIsWholeUnlessRefusedThere) {
   io::testing::TempFolder folder;
   const auto examples = ShippedExamples();
   ASSERT_FALSE(examples.empty());
   const std::string& text = examples[0].second;
   const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  auto whole = std::make_unique<ObjectTables>();
+  ASSERT_TRUE(Load(folder.Write("whole.txt", text), *whole).complete);
   auto tables = std::make_unique<ObjectTables>();
-  for (const size_t off : {size_t{1}, size_t{2}, size_t{3}}) {
-    SCOPED_TRACE(off);
-    const std::string cut = folder.Write("cut" + std::to_string(off) + ".txt", text.substr(0, text.size() - off));
-    EXPECT_EQ(Load(cut, *tables).message,
-              tool_messages::CannotRead(cut, text::CutShortWords(text.size() - off, lines)));
+  std::string lf = text, cr = text;
+  std::erase(lf, '\r');
+  std::erase(cr, '\n');
+  for (const std::string& unended : {text.substr(0, text.size() - 2), lf.substr(0, lf.size() - 1),
+                                     cr.substr(0, cr.size() - 1)}) {
+    const LoadReport r = Load(folder.Write("unended.txt", unended), *tables);
+    EXPECT_TRUE(r.complete) << r.message;
+    EXPECT_EQ(Dump(*tables), Dump(*whole));
   }
+  const size_t last_line = text.rfind("\r\n", text.size() - 3) + 2;
+  const std::string minus = text.substr(0, last_line) + "-";
+  const std::string cut = folder.Write("cut.txt", minus);
+  EXPECT_EQ(Load(cut, *tables).message, tool_messages::CannotRead(cut, text::CutShortWords(minus.size(), lines)));
+  // Ended, the same line is no number, not a cut.
+  EXPECT_EQ(Load(folder.Write("ended.txt", minus + "\r\n"), *tables).message.find("文件不完整"), std::string::npos);
 }
 
 // A player cut within its own program (a copy that stopped long before
@@ -108,6 +151,35 @@ TEST(CutShort, APlayerCutWithinItsProgramIsSaidCut) {
     EXPECT_TRUE(r.ended_early);
     EXPECT_EQ(r.message, tool_messages::CannotRead(player, text::CutShortWords(n)));
   }
+}
+
+// Bytes a zero byte ends with more after it are no text cut short but no
+// text at all (a mechanics lesson, a picture, noise bound to the player),
+// and an empty file never held one: each said for what it is, the zero
+// byte's place in the file named.
+TEST(CutShort, WhatIsNoTextIsNotSaidCut) {
+  io::testing::TempFolder folder;
+  const std::optional<std::vector<uint8_t>> program = io::ReadFile("/proc/self/exe");
+  ASSERT_TRUE(program.has_value());
+  std::string noise = "lamp\r\n12";
+  noise += std::string(1, '\0') + "\x01\x02\r\n";
+  const std::vector<uint8_t> bound =
+      BindText(*program, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(noise.data()), noise.size()));
+  const std::string player = folder.Write("player", std::string(bound.begin(), bound.end()));
+  const std::string bare = folder.Write("noise.txt", noise);
+  const std::string empty = folder.Write("empty.txt", "");
+  auto tables = std::make_unique<ObjectTables>();
+  std::vector<std::string> lines;
+  const uint64_t zero_in_player = bound.size() - noise.size() + 9;
+  EXPECT_EQ(LoadExperimentBytes(*tables, ReadAppendedText(player), lines).message,
+            tool_messages::CannotRead(player, "它不是实验文本：第 " + std::to_string(zero_in_player) +
+                                                  " 字节是零字节，其后还有内容"));
+  EXPECT_EQ(Load(bare, *tables).message, tool_messages::CannotRead(bare, "它不是实验文本：第 9 字节是零字节，其后还有内容"));
+  EXPECT_EQ(Load(empty, *tables).message, tool_messages::CannotRead(empty, "文件是空的"));
+  // Zero bytes alone after it, as a copy under way may leave them, are
+  // still a text cut short.
+  const std::string zeros = folder.Write("zeros.txt", noise.substr(0, 6) + std::string(40, '\0'));
+  EXPECT_TRUE(Load(zeros, *tables).ended_early);
 }
 
 // A text written over while it is read (in place, its length and write

@@ -257,7 +257,8 @@ TEST_F(LightTool, BindRefusesATextThePlayerCouldNotLoad) {
   const std::pair<std::string, std::string> cases[] = {
       // Cut short, named, where it ends and the line still wanted there.
       {"hello world", "bad1.txt”（文件不完整，它在第 11 字节处（第 4 行）就结束了"},
-      {"", "bad2.txt”（文件不完整，它在第 0 字节处（第 4 行）就结束了"},
+      // An empty file never held a text: nothing of it is cut.
+      {"", "bad2.txt”（文件是空的）"},
       {"0\n0\n0\nthree\n", "'three' 不是有效的整数值（第 4 行）"},
       {cut, "bad4.txt”（文件不完整，它在第 " + std::to_string(cut.size()) + " 字节处"},
       {std::string(kMaxTextBytes + 1, '0'), std::string(kMsgTextTooLong) + "（文件“bad5.txt”有 100000 字节）"},

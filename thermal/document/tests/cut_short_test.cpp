@@ -48,12 +48,14 @@ Opened Open(const std::string& path) {
   return out;
 }
 
-// Every shipped example cut short anywhere (in a line, between a CR and its
-// LF, at a line's end, in a count whose records are gone) is refused as a
-// file that ends early, named, with where it ends and the line still wanted
-// there, nothing of it shown: not as a count that is wrong ("记录数 500 不对")
-// nor read whole with its last line cut ("0.0812" read as "0.08"). Whole,
-// each opens.
+// Every shipped example cut short anywhere its lines run out (in a line,
+// between a CR and its LF, at a line's end, in a count whose records are
+// gone) is refused as a file that ends early, named, with where it ends and
+// the line still wanted there, nothing of it shown: not as a count that is
+// wrong ("记录数 500 不对"). Its last line needs no line end, nor its CR the
+// LF after it: cut there, nothing is missing and it opens as the whole file
+// does. Cut within its last line, it is a shorter last line, which nothing
+// tells from a whole one.
 TEST(CutShort, AShippedExampleCutShortAnywhereIsSaidToEndThere) {
   io::testing::TempFolder folder;
   const auto examples = ShippedExamples();
@@ -61,14 +63,23 @@ TEST(CutShort, AShippedExampleCutShortAnywhereIsSaidToEndThere) {
   const std::string end = "就结束了，实验的内容还没有完，可能没有复制完）。";
   for (const auto& [name, text] : examples) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(Open(folder.Write(name, text)).opened.Complete());
+    const Opened whole = Open(folder.Write(name, text));
+    EXPECT_TRUE(whole.opened.Complete());
+    ASSERT_TRUE(text.ends_with("\r\n"));
+    const size_t last_line = text.rfind("\r\n", text.size() - 3) + 2;
     // Every byte of the first lines and the last, every 5th between.
-    for (size_t n = 0; n < text.size(); n += n < 300 || n + 20 > text.size() ? 1 : 5) {
+    for (size_t n = 1; n < text.size(); n += n < 300 || n + 20 > text.size() ? 1 : 5) {
       SCOPED_TRACE(n);
       const std::string cut = (folder.path / "cut.scp").string();
       std::filesystem::remove(cut);  // a file truncated and written again is flushed as it closes
       folder.Write("cut.scp", text.substr(0, n));
       const Opened o = Open(cut);
+      if (n + 2 >= text.size()) {
+        EXPECT_TRUE(o.opened.Complete()) << o.opened.read.error;
+        EXPECT_EQ(o.vessels, whole.vessels);
+        continue;
+      }
+      if (n > last_line) continue;
       const std::string& said = o.opened.read.error;
       const std::string start = "无法打开文件“" + cut + "”（文件不完整，它在第 " + std::to_string(n) + " 字节处（第 ";
       ASSERT_TRUE(said.starts_with(start) && said.ends_with(end)) << said;
@@ -76,6 +87,13 @@ TEST(CutShort, AShippedExampleCutShortAnywhereIsSaidToEndThere) {
       EXPECT_EQ(o.vessels, 0u);
     }
   }
+}
+
+// An empty file never held a lesson: said to be empty, not cut.
+TEST(CutShort, AnEmptyFileIsNoFileCutShort) {
+  io::testing::TempFolder folder;
+  const std::string empty = folder.Write("empty.scp", "");
+  EXPECT_EQ(Open(empty).opened.read.error, tool_messages::CannotRead(empty, "文件是空的"));
 }
 
 // A bound player cut short (a copy that stopped part-way), given to be

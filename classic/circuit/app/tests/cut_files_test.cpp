@@ -48,21 +48,30 @@ TEST(CutVoltFiles, EveryExampleCutAnywhereIsSaidCutAndWholeReadsAsBefore) {
     const ReadResult whole = ReadFile(example.string());
     ASSERT_TRUE(whole.header_ok && whole.complete);
     EXPECT_FALSE(whole.ends_early);
-    // One copy, shorter and shorter.
+    // One copy, shorter and shorter. Its last line ("0") needs no line
+    // end, nor its CR the LF after it: cut there, nothing is missing.
+    ASSERT_TRUE(bytes.ends_with("\r\n0\r\n"));
     const std::string path = folder.Write("cut.txt", bytes);
-    std::vector<size_t> taken;
+    std::vector<size_t> taken, whole_refused;
     for (size_t n = bytes.size() - 1; n > 0; --n) {
       fs::resize_file(path, n);
       const ReadResult r = ReadFile(path);
-      if (!r.ends_early || r.complete) taken.push_back(n);
+      if (n + 2 >= bytes.size()) {
+        if (r.ends_early || !r.complete) whole_refused.push_back(n);
+      } else if (!r.ends_early || r.complete) {
+        taken.push_back(n);
+      }
     }
     EXPECT_EQ(taken, std::vector<size_t>{}) << "cut after these many bytes and not said cut";
+    EXPECT_EQ(whole_refused, std::vector<size_t>{}) << "nothing missing, and not read whole";
   }
 }
 
 // What is not cut stays as it was: a damaged line before the last, a
-// header of no known version, a text whose lines end in a lone CR; and
-// bytes held in memory (a player's block) are not judged by their last line.
+// header of no known version, a text whose lines end in a lone CR, one
+// whose last line has no line end (or its CR no LF), as a script or an
+// editor leaves it; and bytes held in memory (a player's block) are not
+// judged by their last line.
 TEST(CutVoltFiles, OnlyATextThatEndsBeforeItsContentsIsCut) {
   const io::testing::TempFolder folder;
   const std::string relay = io::testing::ReadSourceFile("examples/classic_circuit/relay.txt");
@@ -81,8 +90,9 @@ TEST(CutVoltFiles, OnlyATextThatEndsBeforeItsContentsIsCut) {
       {"its lines ending in a lone CR", cr_only, false},
       {"a damaged line, the last without its end", damaged, false},
       {"no known version", "hello world", false},
-      {"its last line without its end", relay.substr(0, relay.size() - 2), true},
-      {"its last line's CR without its LF", relay.substr(0, relay.size() - 1), true},
+      {"its last line without its end", relay.substr(0, relay.size() - 2), false},
+      {"its last line's CR without its LF", relay.substr(0, relay.size() - 1), false},
+      {"its last line gone", relay.substr(0, relay.size() - 3), true},
       {"a header cut", relay.substr(0, 9), true},
   };
   for (const Case& c : cases) {
@@ -91,6 +101,8 @@ TEST(CutVoltFiles, OnlyATextThatEndsBeforeItsContentsIsCut) {
     EXPECT_EQ(r.ends_early, c.cut);
     if (c.cut) {
       EXPECT_FALSE(r.complete);
+    } else if (relay.starts_with(c.bytes) || c.bytes == cr_only) {
+      EXPECT_TRUE(r.complete);
     }
   }
   VoltScene scene;
@@ -108,7 +120,7 @@ TEST(CutVoltFiles, TheToolNamesACutOrOversizedTextAndWritesNothing) {
   const io::testing::TempFolder folder;
   const std::string relay = io::testing::ReadSourceFile("examples/classic_circuit/relay.txt");
   const std::string out = (folder.path / "out").string();
-  for (const size_t n : {size_t{1}, size_t{7}, size_t{900}, relay.size() - 2}) {
+  for (const size_t n : {size_t{1}, size_t{7}, size_t{900}, relay.size() - 3}) {
     const std::string path = folder.Write("剪短的.txt", relay.substr(0, n));
     for (const std::string& command : {"info '" + path + "'", "solve '" + path + "' --steps 3",
                                        "render '" + path + "' '" + out + ".png'", "bind '" + path + "' '" + out + "'"}) {

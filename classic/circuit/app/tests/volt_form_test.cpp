@@ -1011,7 +1011,7 @@ TEST_F(VoltProgram, ToolRefusesWhatNoExperimentCouldBe) {
       {grown("huge_player", bound, huge_size),
        "打开时出错：“huge_player”末尾的实验数据有 " + std::to_string(huge_size - 4) + " 字节，至多 " +
            std::to_string(kMaxPayloadBytes) + " 字节"},
-      {Bin("TorvaneVoltPlayer"), kMsgNothingBound},
+      {Bin("TorvaneVoltPlayer"), "“" + Bin("TorvaneVoltPlayer") + "”是TorvaneVoltPlayer，这个播放程序没有绑定实验，不能打开。"},
   };
   for (const Case& c : cases) {
     const Outcome refused = Execute(Tool("info '" + c.path + "' 2>&1"));
