@@ -83,14 +83,16 @@ ExperimentFile Read(const std::string& path, bool program) {
   // give where its program ends, as those of every bound one do, its
   // payload cut with its offset.
   const auto cut_program = [&]() -> std::optional<std::string> {
-    if (!io::WholeProgram(file)) return text::CutShortWords(size);
     const std::optional<uint64_t> image = io::ElfImageSize(file);
+    // The player's own file, which runs, is cut only where its image ends
+    // past the file.
+    if (program ? image && size < *image : !io::WholeProgram(file)) return text::CutShortWords(size);
     if (io::PlayerLab(file) == io::kHeatLab && image && *image < size && offset != *image)
       return text::CutPlayerWords(io::kHeatLab, size);
     return std::nullopt;
   };
-  if (const std::optional<std::string> words = cut_program()) return cut(*words);
   if (offset > size - 4) {
+    if (const std::optional<std::string> words = cut_program()) return cut(*words);
     out.status = Status::kBadOffset;
     out.reason = text::CFormat("%s末尾记的实验数据位置 %llu 在文件之外（文件 %llu 字节）", QuotedName(path).c_str(),
                                static_cast<unsigned long long>(offset), static_cast<unsigned long long>(size));
@@ -101,6 +103,7 @@ ExperimentFile Read(const std::string& path, bool program) {
     out.reason = PayloadPastBound(path, size - 4 - offset);
     return out;
   }
+  if (const std::optional<std::string> words = cut_program()) return cut(*words);
   // The payload with the offset after it read as 0: where the payload now
   // begins. Read at once, not grown by four bytes after: a payload of tens
   // of megabytes was copied again for them.
