@@ -114,14 +114,14 @@ bool LabsTemplate(const Program& player, const std::string& path, std::string_vi
 }
 
 // Whether `path` may be opened by the tool of `lab`: not when it is another
-// lab's bound player, as its mark says, or a player cut short in its
-// program, which is then said on standard error. Read as this lab's file, its payload would be called damaged
+// lab's bound player, as its mark says, which is then said on standard
+// error. Read as this lab's file, its payload would be called damaged
 // ("实验数据位置 168636426 在文件之外") or its program unreadable. A file
 // with no mark (a bare text, a program of no lab) is left to the reader.
-// A copy of a player that stopped within the program itself, within its
-// first bytes too, is said cut, naming it, whichever lab's: its few bytes
-// would be read as a lesson of another version, or too short for the
-// place of a payload, without a word of the copy.
+// Nor when it is a copy of a player that stopped within the program itself,
+// within its first bytes too, whichever lab's: said cut, naming it, where
+// its few bytes would be read as a lesson of another version, or as too
+// short to say where a payload begins.
 inline bool NotAnotherLabsPlayer(const std::string& path, std::string_view lab) {
   const io::FileReader file(path);
   const std::optional<uint64_t> image = io::ElfImageSize(file);

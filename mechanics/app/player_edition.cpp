@@ -235,8 +235,8 @@ void TForm1::PlayerActivate() {
   // is left to play: the player ends, as every lab's player does after a
   // refusal.
   if (CompiledPlayerCutShort(executable)) {
-    sys::ShowRefusal(
-        text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(file_name)), text::CutShortWords(executable.Size())));
+    sys::ShowRefusal(text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(file_name)),
+                                          text::CutShortWords(executable.Size())));
     ui::Application::CloseRefusing(*this);
     return;
   }

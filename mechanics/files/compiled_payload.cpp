@@ -147,7 +147,8 @@ bool CompiledPlayerCutShort(const io::FileReader& exe) {
   const std::optional<uint64_t> image = io::ElfImageSize(exe);
   if (!image || size <= *image) return io::ProgramCutShort(exe);
   // Whole, its last four bytes giving where the program ends.
-  const std::optional<std::vector<uint8_t>> last_four = size - *image >= 4 ? exe.Read(size - 4, 4) : std::nullopt;
+  const std::optional<std::vector<uint8_t>> last_four =
+      size - *image >= 4 ? exe.Read(size - 4, 4) : std::nullopt;
   if (last_four && io::Reader(*last_four).ReadInt32() == static_cast<int64_t>(*image)) return false;
   // The tail from its start: each length as the compile wrote it, until
   // one runs past the file's end (cut) or the tail is walked through with
@@ -194,8 +195,8 @@ std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> 
   return ReadCoursewarePayload(bytes, length, error);
 }
 
-std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> bytes, size_t length, std::string* error,
-                                                 bool* ends_early) {
+std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> bytes, size_t length,
+                                                 std::string* error, bool* ends_early) {
   try {
     if (length > bytes.size()) throw EndsEarlyError("experiment length out of range");
     io::Reader r(bytes.subspan(length));
@@ -205,7 +206,8 @@ std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> bytes,
     return tail;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
-    if (ends_early) *ends_early = dynamic_cast<const io::ReadError*>(&e) || dynamic_cast<const EndsEarlyError*>(&e);
+    if (ends_early)
+      *ends_early = dynamic_cast<const io::ReadError*>(&e) || dynamic_cast<const EndsEarlyError*>(&e);
     return std::nullopt;
   }
 }

@@ -86,7 +86,8 @@ struct CoursewareTail {
 };
 // `ends_early` is set when it fails for the bytes ending before the tail
 // does.
-std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> courseware, size_t experiment_length,
-                                                 std::string* error = nullptr, bool* ends_early = nullptr);
+std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> courseware,
+                                                 size_t experiment_length, std::string* error = nullptr,
+                                                 bool* ends_early = nullptr);
 
 }  // namespace mech

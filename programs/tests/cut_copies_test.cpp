@@ -43,7 +43,8 @@ uint64_t ImageOf(const std::string& path) { return io::ElfImageSize(io::FileRead
 // The first `size` bytes of `whole`, written as a program at `path`.
 std::string CutCopy(const std::vector<uint8_t>& whole, uint64_t size, const std::string& path) {
   EXPECT_LT(size, whole.size());
-  EXPECT_TRUE(io::WriteExecutable(path, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(size))));
+  EXPECT_TRUE(
+      io::WriteExecutable(path, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(size))));
   return path;
 }
 
@@ -56,9 +57,10 @@ std::string CutBox(const std::string& path, const std::string& why) {
 // A program in the check mode, the time given only as an upper bound: a
 // refusing player ends after its box; a viewer once its courseware is read.
 CommandOutcome Checked(const std::string& command) {
-  return RunCommand("timeout 250 env TORVANE_QUIT_AFTER_MS=200000 TORVANE_QUIT_AFTER_OBJECTS_MS=1 "
-                    "TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
-                    command + " 2>/dev/null");
+  return RunCommand(
+      "timeout 250 env TORVANE_QUIT_AFTER_MS=200000 TORVANE_QUIT_AFTER_OBJECTS_MS=1 "
+      "TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
+      command + " 2>/dev/null");
 }
 
 // Says the box `box` on its own line, and ended with `status`.
@@ -81,7 +83,8 @@ TEST(CutCopies, TheHeatPlayerSaysItselfCutNamingItself) {
     uint64_t size;
     std::string why;
   } cuts[] = {
-      {image + (whole.size() - image) / 2, text::CutPlayerWords(io::kHeatLab, image + (whole.size() - image) / 2)},
+      {image + (whole.size() - image) / 2,
+       text::CutPlayerWords(io::kHeatLab, image + (whole.size() - image) / 2)},
       {whole.size() - 1, text::CutPlayerWords(io::kHeatLab, whole.size() - 1)},
       {whole.size() - 1000, text::CutShortWords(whole.size() - 1000)},
       {image - 1, text::CutShortWords(image - 1)},
@@ -99,23 +102,24 @@ TEST(CutCopies, TheHeatPlayerSaysItselfCutNamingItself) {
 TEST(CutCopies, TheCompiledMechanicsPlayerSaysItselfCutAndEnds) {
   io::testing::TempFolder folder;
   const std::string compiled = (folder.path / "free_fall").string();
-  ASSERT_EQ(RunCommand(ShellWord(Bin() + "/torvane-tool") + " compile " + ShellWord(Bin() + "/examples/free_fall.exp") +
-                       " " + ShellWord(compiled) + " > /dev/null 2>&1")
+  ASSERT_EQ(RunCommand(ShellWord(Bin() + "/torvane-tool") + " compile " +
+                       ShellWord(Bin() + "/examples/free_fall.exp") + " " + ShellWord(compiled) +
+                       " > /dev/null 2>&1")
                 .status,
             0);
   const std::vector<uint8_t> whole = Bytes(compiled);
   const uint64_t image = ImageOf(compiled);
   ASSERT_GT(whole.size(), image + 100);
-  for (const uint64_t size : {whole.size() - 1, whole.size() - 10, whole.size() - 40, image + (whole.size() - image) / 2,
-                              image + 3, image - 1}) {
+  for (const uint64_t size : {whole.size() - 1, whole.size() - 10, whole.size() - 40,
+                              image + (whole.size() - image) / 2, image + 3, image - 1}) {
     SCOPED_TRACE(size);
     const std::string copy = CutCopy(whole, size, (folder.path / "自由落体").string());
     ExpectBoxAndStatus(Checked(ShellWord(copy)), CutBox(copy, text::CutShortWords(size)), 1);
   }
   // Whole, it plays, and says no box.
-  const CommandOutcome played =
-      RunCommand("timeout 250 env TORVANE_QUIT_AFTER_MS=500 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
-                 ShellWord(compiled) + " 2>/dev/null");
+  const CommandOutcome played = RunCommand(
+      "timeout 250 env TORVANE_QUIT_AFTER_MS=500 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
+      ShellWord(compiled) + " 2>/dev/null");
   EXPECT_EQ(played.output.find("box: "), std::string::npos) << played.output;
   EXPECT_NE(played.output.find("scene: 1\n"), std::string::npos) << played.output;
   EXPECT_TRUE(WIFEXITED(played.status) && WEXITSTATUS(played.status) == 0) << played.output;
@@ -128,14 +132,16 @@ TEST(CutCopies, TheWebViewerSaysACutCoursewareCut) {
   io::testing::TempFolder folder;
   const std::string courseware = (folder.path / "free_fall.nxp").string();
   ASSERT_EQ(RunCommand(ShellWord(Bin() + "/torvane-tool") + " courseware " +
-                       ShellWord(Bin() + "/examples/free_fall.exp") + " " + ShellWord(courseware) + " > /dev/null 2>&1")
+                       ShellWord(Bin() + "/examples/free_fall.exp") + " " + ShellWord(courseware) +
+                       " > /dev/null 2>&1")
                 .status,
             0);
   const std::vector<uint8_t> whole = Bytes(courseware);
   for (const uint64_t size : {whole.size() / 2, whole.size() - 10, whole.size() - 1, uint64_t{7}}) {
     SCOPED_TRACE(size);
     const std::string copy = (folder.path / "课件.nxp").string();
-    ASSERT_TRUE(io::WriteFileAtomic(copy, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(size))));
+    ASSERT_TRUE(
+        io::WriteFileAtomic(copy, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(size))));
     const CommandOutcome run = Checked(ShellWord(Bin() + "/TorvaneWeb") + " " + ShellWord(copy));
     EXPECT_NE(run.output.find("box: 提示 | " + text::CannotOpenFile(copy, text::CutShortWords(size)) + "\n"),
               std::string::npos)
@@ -151,12 +157,14 @@ TEST(CutCopies, LumoraRefusingWhatItCarriesEnds) {
   io::testing::TempFolder folder;
   const std::string bare = (folder.path / "Lumora").string();
   ASSERT_TRUE(io::WriteExecutable(bare, Bytes(Bin() + "/Lumora")));
-  ExpectBoxAndStatus(Checked(ShellWord(bare)), sys::BoxLine("提示", "生成EXE有错误（文件末尾没有文档的标记 VQSEXE）"), 1);
+  ExpectBoxAndStatus(Checked(ShellWord(bare)),
+                     sys::BoxLine("提示", "生成EXE有错误（文件末尾没有文档的标记 VQSEXE）"), 1);
   const std::string bound = Bin() + "/examples/optics/periscope";
   const std::vector<uint8_t> whole = Bytes(bound);
   const std::string copy = CutCopy(whole, whole.size() - 20, (folder.path / "潜望镜").string());
   const CommandOutcome cut = Checked(ShellWord(copy));
-  EXPECT_NE(cut.output.find("“潜望镜”：" + text::CutPlayerWords(io::kOpticsLab, whole.size() - 20)), std::string::npos)
+  EXPECT_NE(cut.output.find("“潜望镜”：" + text::CutPlayerWords(io::kOpticsLab, whole.size() - 20)),
+            std::string::npos)
       << cut.output;
   EXPECT_TRUE(WIFEXITED(cut.status) && WEXITSTATUS(cut.status) == 1) << cut.output;
 }
@@ -181,7 +189,8 @@ TEST(CutCopies, ToolsSayAPlayerCutWithinItsFirstBytesCut) {
     for (const uint64_t size : {1, 2, 3, 4, 7, 8, 52, 63, 64, 119, 4096}) {
       SCOPED_TRACE(std::string(t.tool) + " " + std::to_string(size));
       const std::string copy = CutCopy(whole, size, (folder.path / "实验").string());
-      const CommandOutcome run = RunCommand(ShellWord(Bin() + "/" + t.tool) + " info " + ShellWord(copy) + " 2>&1");
+      const CommandOutcome run =
+          RunCommand(ShellWord(Bin() + "/" + t.tool) + " info " + ShellWord(copy) + " 2>&1");
       // (light-tool's info then lists the empty tables it was left with.)
       EXPECT_TRUE(run.output.starts_with(tool_messages::CannotRead(copy, text::CutShortWords(size)) + "\n"))
           << run.output;

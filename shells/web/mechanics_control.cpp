@@ -404,7 +404,8 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     // A courseware cut short is no other version: no newer control opens
     // it, a whole copy does.
     if (read.ends_early && !past_bound)
-      message = status_words = text::CannotOpenFile(text::WellFormedUtf8(courseware_shown), text::CutShortWords(size));
+      message = status_words =
+          text::CannotOpenFile(text::WellFormedUtf8(courseware_shown), text::CutShortWords(size));
     Label5.SetCaption(CoursewareStatus(courseware_shown, status_words));
     sys::Ui().MessageBox(message, "提示", sys::Buttons::Ok);
     return;

@@ -137,7 +137,8 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
       break;
     case Status::kCannotOpen:
       out.cannot_open = true;
-      out.refusal = file.own_program && !file.cut_short ? WithReason(kMsgCannotOpenProgram, file.reason) : file.reason;
+      out.refusal =
+          file.own_program && !file.cut_short ? WithReason(kMsgCannotOpenProgram, file.reason) : file.reason;
       return out;
     case Status::kTooLarge:
     case Status::kBadOffset:

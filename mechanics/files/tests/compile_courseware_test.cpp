@@ -1,18 +1,17 @@
 // The player tail of a compiled experiment, the sound block and the web
 // courseware with its page, against their documented layouts.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -22,16 +21,16 @@
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
 #include "mechanics/files/sound_block.h"
-#include "mechanics/files/web_courseware.h"
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/tests/scratch_folder.h"
+#include "mechanics/files/web_courseware.h"
 #include "mechanics/model/model.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/temp_folder.h"
-#include "platform/io/testing/unprivileged.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/text/file_bytes.h"
@@ -151,8 +150,8 @@ struct CompiledRichLesson {
 };
 CompiledRichLesson CompileRichLesson(const char* folder_name, bool full_screen) {
   const std::string folder = testing::NewFolder(folder_name);
-  CompiledRichLesson out{io::JoinPath(folder, "builder.dat"), io::JoinPath(folder, "p.exe"),
-                         io::JoinPath(folder, "p.nxp"), {}};
+  CompiledRichLesson out{
+      io::JoinPath(folder, "builder.dat"), io::JoinPath(folder, "p.exe"), io::JoinPath(folder, "p.nxp"), {}};
   EXPECT_TRUE(io::WriteFileAtomic(out.player, io::testing::StandInProgram("PLAYER")));
   EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "bell.wav"), std::string_view("RIFF")));
   auto model = NewModel();
@@ -162,8 +161,8 @@ CompiledRichLesson CompileRichLesson(const char* folder_name, bool full_screen) 
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
   const std::string experiment_file = io::JoinPath(folder, "p.exp");
-  EXPECT_TRUE(CompileExperiment(*model, media, CompileOptions::ToolBar(true, false, false, true, false, true), 0,
-                                out.player, out.exe, experiment_file));
+  EXPECT_TRUE(CompileExperiment(*model, media, CompileOptions::ToolBar(true, false, false, true, false, true),
+                                0, out.player, out.exe, experiment_file));
   CoursewareSettings settings;
   settings.full_screen = full_screen;
   EXPECT_TRUE(ExportCourseware(*model, media, settings, out.nxp, experiment_file));

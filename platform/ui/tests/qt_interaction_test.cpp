@@ -203,7 +203,8 @@ TEST(UiQtInteraction, TheCheckModeSaysEachBoxAndAnswersItsDefault) {
     const char *title, *text, *line;
     int answer;
   } cases[] = {
-      {sys::Buttons::Ok, "提示", "不能打开文件“a”：文件不完整。", "box: 提示 | 不能打开文件“a”：文件不完整。", sys::kOk},
+      {sys::Buttons::Ok, "提示", "不能打开文件“a”：文件不完整。", "box: 提示 | 不能打开文件“a”：文件不完整。",
+       sys::kOk},
       {sys::Buttons::OkCancel, "错误", "第一行\r\n第二行", "box: 错误 | 第一行\\n第二行", sys::kOk},
       {sys::Buttons::YesNo, "Torvane", "保存吗？", "box: Torvane | 保存吗？", sys::kYes},
       {sys::Buttons::YesNoCancel, "", "x", "box: UiTests | x", sys::kYes},
