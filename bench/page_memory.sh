@@ -234,6 +234,8 @@ while kill -0 $timer 2> /dev/null; do
   sleep 0.2
 done
 wait $timer
+# The check mode says each box on a line of its own and answers it at once.
+boxes=$((boxes + $(awk '/^box: / {n++} END {print n + 0}' "$out.report" 2> /dev/null)))
 echo "$rss $boxes" > "$out.end"
 DRIVE
 chmod +x "$work/drive.sh"

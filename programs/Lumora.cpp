@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   try {
     auto form = std::make_unique<optics::TLumoraNetworkFrm>();
     app.SetMainForm(form.get());
+    // What it carries was refused, its box said why: nothing to play.
+    if (form->refused) return 1;
     // The property dialog and its text editor, made once after the window.
     optics::LumoraPropertyDialogs dialogs(*form, *form->scene);
     dialogs.on_applied = [&form] { form->ShowDrawing(); };

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   // killed programs go first.
   ui::QuitOnSignals quit_on_signals;
   app.SetTitle("Torvane");
+  // A player that refused what it carries ends with status 1.
+  int status = 0;
   try {
     // The player ignores its command line: everything comes from its tail.
     auto form = std::make_unique<mech::TForm1>(mech::Edition::Player, "");
@@ -37,9 +39,9 @@ int main(int argc, char** argv) {
           form->SpeedButton1.Visible(), form->ControlBar1.Visible(),
           form->GetWindowState() == ui::WindowState::Maximized);
     });
-    app.Run();
+    status = app.Run();
   } catch (const std::exception& e) {
     app.ShowException(e.what());
   }
-  return 0;
+  return status;
 }

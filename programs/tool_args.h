@@ -18,6 +18,7 @@
 #include "platform/io/files.h"
 #include "platform/io/program_image.h"
 #include "platform/io/atomic_saves.h"
+#include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
 #include "platform/io/tool_messages.h"
 #include "platform/text/usage_options.h"
@@ -137,9 +138,17 @@ inline std::string ProgramIsNoLesson(const std::string& path) {
 // tables lie within it and that carries no lab's mark): read for the lesson
 // after its image, either was called a file cut short. A file with no mark
 // whose tables do not lie within it (a bare text, a player cut short) is
-// left to the reader.
+// left to the reader. Nor a copy of a player that stopped within the program
+// itself, within its first bytes too, whichever lab's: said cut, naming it,
+// where its few bytes would be read as a lesson of another version, or as
+// too short to say where a payload begins.
 inline bool LabsLessonOrPlayer(const std::string& path, std::string_view lab) {
   const io::FileReader file(path);
+  const std::optional<uint64_t> elf_image = io::ElfImageSize(file);
+  if (io::ProgramCutShort(file) && (!elf_image || file.Size() < *elf_image)) {
+    std::cerr << tool_messages::CannotRead(path, text::CutShortWords(file.Size())) << "\n";
+    return false;
+  }
   const std::optional<std::string> found = io::PlayerLab(file);
   if (found && *found != lab) {
     std::cerr << tool_messages::AnotherLabsPlayer(path, *found, std::string(lab)) << "\n";
@@ -149,8 +158,7 @@ inline bool LabsLessonOrPlayer(const std::string& path, std::string_view lab) {
     std::cerr << NothingBound(path, *found) << "\n";
     return false;
   }
-  const std::optional<uint64_t> image = found ? std::nullopt : io::ElfImageSize(file);
-  if (image && *image <= file.Size()) {
+  if (!found && elf_image && *elf_image <= file.Size()) {
     std::cerr << ProgramIsNoLesson(path) << "\n";
     return false;
   }

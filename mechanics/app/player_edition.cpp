@@ -11,7 +11,9 @@
 #include "platform/io/player_folder.h"
 #include "platform/io/scratch_file.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/refusal_box.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/glyph_button.h"
 
@@ -227,6 +229,15 @@ void TForm1::PlayerActivate() {
   if (!executable.IsOpen()) {
     sys::Ui().MessageBox(kPlayerCannotOpenSelf, "提示", sys::Buttons::OkCancel);
     Close();
+    return;
+  }
+  // A copy that lost the player's end is said so, naming it, and nothing
+  // is left to play: the player ends, as every lab's player does after a
+  // refusal.
+  if (CompiledPlayerCutShort(executable)) {
+    sys::ShowRefusal(text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(file_name)),
+                                          text::CutShortWords(executable.Size())));
+    ui::Application::CloseRefusing(*this);
     return;
   }
   // A template without a tail, a damaged, hostile or oversized tail, or a

@@ -7,6 +7,7 @@
 #include "mechanics/model/model.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/program_image.h"
 #include "platform/text/cp936.h"
 
 namespace mech {
@@ -16,19 +17,21 @@ constexpr int32_t kMaxSoundNameBytes = 511;
 
 std::vector<SoundFile> ReadSounds(io::Reader& r) {
   const int32_t count = r.ReadInt32();
-  // Each entry takes at least 9 bytes (length, NUL, size).
-  if (count < 0 || count > kMaxSoundNames || static_cast<uint64_t>(count) * 9 > r.Remaining())
-    throw FormatError("sound count out of range");
+  // Each entry takes at least 9 bytes (length, NUL, size); what runs past
+  // the bytes there are is a tail cut short.
+  if (count < 0 || count > kMaxSoundNames) throw FormatError("sound count out of range");
+  if (static_cast<uint64_t>(count) * 9 > r.Remaining()) throw EndsEarlyError("sound count past the end");
   std::vector<SoundFile> sounds;
   for (int i = 0; i < count; ++i) {
     const int32_t length = r.ReadInt32();
     // Names were read into a buffer of 512 bytes with their terminator.
-    if (length < 0 || length > kMaxSoundNameBytes || static_cast<uint64_t>(length) + 1 > r.Remaining())
-      throw FormatError("sound name length out of range");
+    if (length < 0 || length > kMaxSoundNameBytes) throw FormatError("sound name length out of range");
+    if (static_cast<uint64_t>(length) + 1 > r.Remaining()) throw EndsEarlyError("sound name past the end");
     const std::vector<uint8_t> name = r.ReadBytes(static_cast<size_t>(length));
     r.Skip(1);
     const int32_t size = r.ReadInt32();
-    if (size < 0 || static_cast<uint64_t>(size) > r.Remaining()) throw FormatError("sound size out of range");
+    if (size < 0) throw FormatError("sound size out of range");
+    if (static_cast<uint64_t>(size) > r.Remaining()) throw EndsEarlyError("sound past the end");
     SoundFile sound;
     sound.name = text::FromCp936(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
     sound.data = r.ReadBytes(static_cast<size_t>(size));
@@ -139,6 +142,48 @@ std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& exe, st
   }
 }
 
+bool CompiledPlayerCutShort(const io::FileReader& exe) {
+  const uint64_t size = exe.Size();
+  const std::optional<uint64_t> image = io::ElfImageSize(exe);
+  if (!image || size <= *image) return io::ProgramCutShort(exe);
+  // Whole, its last four bytes giving where the program ends.
+  const std::optional<std::vector<uint8_t>> last_four =
+      size - *image >= 4 ? exe.Read(size - 4, 4) : std::nullopt;
+  if (last_four && io::Reader(*last_four).ReadInt32() == static_cast<int64_t>(*image)) return false;
+  // The tail from its start: each length as the compile wrote it, until
+  // one runs past the file's end (cut) or the tail is walked through with
+  // room left for its last four bytes (damaged otherwise).
+  uint64_t at = *image;
+  bool cut = false;
+  const auto skip = [&](uint64_t n) {
+    cut = cut || n > size - at;
+    if (!cut) at += n;
+    return !cut;
+  };
+  const auto length = [&]() -> std::optional<int32_t> {
+    if (size - at < 4) {
+      cut = true;
+      return std::nullopt;
+    }
+    const std::optional<std::vector<uint8_t>> word = exe.Read(at, 4);
+    if (!word) return std::nullopt;
+    at += 4;
+    return io::Reader(*word).ReadInt32();
+  };
+  const std::optional<int32_t> experiment = length();
+  if (!experiment || *experiment < 0 || !skip(static_cast<uint64_t>(*experiment))) return cut;
+  const std::optional<int32_t> sounds = length();
+  if (!sounds || *sounds < 0 || *sounds > kMaxSoundNames) return cut;
+  for (int32_t i = 0; i < *sounds; ++i) {
+    const std::optional<int32_t> name = length();
+    if (!name || *name < 0 || !skip(static_cast<uint64_t>(*name) + 1)) return cut;
+    const std::optional<int32_t> sound = length();
+    if (!sound || *sound < 0 || !skip(static_cast<uint64_t>(*sound))) return cut;
+  }
+  // The options, the timer mode and where the program ends.
+  return !skip(8 * 4 + 4 + 4) || cut;
+}
+
 std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> bytes, std::string* error) {
   size_t length = 0;
   try {
@@ -150,9 +195,10 @@ std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> 
   return ReadCoursewarePayload(bytes, length, error);
 }
 
-std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> bytes, size_t length, std::string* error) {
+std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> bytes, size_t length,
+                                                 std::string* error, bool* ends_early) {
   try {
-    if (length > bytes.size()) throw FormatError("experiment length out of range");
+    if (length > bytes.size()) throw EndsEarlyError("experiment length out of range");
     io::Reader r(bytes.subspan(length));
     CoursewareTail tail;
     tail.sounds = ReadSounds(r);
@@ -160,6 +206,8 @@ std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> bytes,
     return tail;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
+    if (ends_early)
+      *ends_early = dynamic_cast<const io::ReadError*>(&e) || dynamic_cast<const EndsEarlyError*>(&e);
     return std::nullopt;
   }
 }

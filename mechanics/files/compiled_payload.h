@@ -62,6 +62,13 @@ std::optional<CompiledPayload> ReadCompiledPayload(std::span<const uint8_t> exec
 // The experiment is read into storage of its own, the sounds and options
 // after it apart.
 std::optional<CompiledPayload> ReadCompiledPayload(const io::FileReader& executable, std::string* error = nullptr);
+// A compiled player whose end a copy took with it: cut within the program
+// itself, or with a tail whose lengths, read from its start as the compile
+// wrote them, run past the file's end. False for a whole player, bound or
+// not, for one whose tail is damaged otherwise, and for a file that is no
+// program. Reads the program's header and a few bytes for each length.
+bool CompiledPlayerCutShort(const io::FileReader& executable);
+
 // A courseware file: the experiment (its end found by reading it), the sound
 // block and the panel flag.
 std::optional<CoursewarePayload> ReadCoursewarePayload(std::span<const uint8_t> courseware,
@@ -77,7 +84,10 @@ struct CoursewareTail {
   std::vector<SoundFile> sounds;
   int32_t full_screen = 0;
 };
-std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> courseware, size_t experiment_length,
-                                                 std::string* error = nullptr);
+// `ends_early` is set when it fails for the bytes ending before the tail
+// does.
+std::optional<CoursewareTail> ReadCoursewareTail(std::span<const uint8_t> courseware,
+                                                 size_t experiment_length, std::string* error = nullptr,
+                                                 bool* ends_early = nullptr);
 
 }  // namespace mech

@@ -26,12 +26,20 @@ bool IsWebCoursewareTag(std::span<const uint8_t> bytes) {
   return false;
 }
 
+bool StartOfWebCoursewareTag(std::span<const uint8_t> bytes) {
+  if (bytes.empty() || bytes.size() >= kHeaderBytes) return false;
+  for (const char* tag : kTags)
+    if (std::memcmp(bytes.data(), tag, bytes.size()) == 0) return true;
+  return false;
+}
+
 WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* previous,
                                 std::unique_ptr<Model>& model, ExperimentMedia& media, const io::SharedBytes* held,
                                 const std::function<void(uint64_t)>& before_sounds) {
   WebCourseware result;
   if (!IsWebCoursewareTag(bytes)) {
     result.status = WebCoursewareStatus::kUnknownTag;
+    result.ends_early = StartOfWebCoursewareTag(bytes);
     return result;
   }
   const bool older = TagIs(bytes, "ploxin2.50") || TagIs(bytes, "ploxin3.00") || TagIs(bytes, "ploxin3.20") ||
@@ -63,7 +71,9 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
       if (length > kMaxExperimentFileBytes) return past_bound(length);
       if (before_sounds && length <= bytes.size()) before_sounds(bytes.size() - length);
       std::string error;
-      std::optional<CoursewareTail> tail = ReadCoursewareTail(bytes, length, &error);
+      bool tail_ends_early = false;
+      std::optional<CoursewareTail> tail = ReadCoursewareTail(bytes, length, &error, &tail_ends_early);
+      if (!tail && tail_ends_early) throw EndsEarlyError(error);
       if (!tail) throw FormatError(error);
       result.sounds = std::move(tail->sounds);
       result.panel_flag = tail->full_screen;
@@ -78,6 +88,8 @@ WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* pre
   } catch (const std::exception& e) {  // io::ReadError, FormatError
     result.status = WebCoursewareStatus::kInvalid;
     result.detail = e.what();
+    // The reader ran out of bytes, or a length it read goes on past them.
+    result.ends_early = dynamic_cast<const io::ReadError*>(&e) || dynamic_cast<const EndsEarlyError*>(&e);
     return result;
   }
   AdoptReadExperiment(model, media, std::move(fresh), *fresh_media);

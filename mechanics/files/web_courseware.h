@@ -32,12 +32,19 @@ struct WebCourseware {
   std::string reason;
   int32_t panel_flag = 0;       // 1: the tool panel gets no height
   std::vector<SoundFile> sounds;  // plain names only
+  // Not opened for its bytes end before what they hold does (a copy cut
+  // short, a download that ended early), its tag cut too: not a courseware
+  // of another version nor a damaged one.
+  bool ends_early = false;
   bool Ok() const { return status == WebCoursewareStatus::kOpened; }
 };
 
 // The seven tags: "       5.0", "       5s0", "tovra.y5.0", "ploxin2.50",
 // "ploxin3.00", "ploxin3.20", "ploxin3.50".
 bool IsWebCoursewareTag(std::span<const uint8_t> bytes);
+// Fewer bytes than a tag, all of them the start of one: a courseware cut
+// before its tag ended (not an empty file).
+bool StartOfWebCoursewareTag(std::span<const uint8_t> bytes);
 
 // On success `model` and `media` are replaced; the new model starts as a
 // reset of `previous` (may be null). With `held`, the bytes `bytes` lie in,

@@ -152,6 +152,7 @@ void TLumoraNetworkFrm::OpenPageClick() {
     sys::ShowRefusal(Because(kMsgOpenFailed, result.cut_short ? "“" + text::WellFormedUtf8(io::NameOf(own)) + "”：" +
                                                                      result.unreadable_reason
                                                                : result.unreadable_reason));
+    refused = true;
     return;
   }
   if (result.opened) {
@@ -160,6 +161,7 @@ void TLumoraNetworkFrm::OpenPageClick() {
   }
   // What the reader says is why it refused the document or stopped in it.
   for (const std::string& m : result.messages) sys::ShowRefusal(m);
+  refused = !result.opened;
   if (result.opened) {
     scene->RedrawScene();
     ShowDrawing();

@@ -39,6 +39,10 @@ class TLumoraNetworkFrm : public ui::Form {
   ui::MainMenu MainMenu;  // made but, as designed, not the window's menu
 
   std::unique_ptr<OpticsScene> scene;
+  // The document appended to the program was not opened (none bound, cut
+  // short, damaged): its box said why, and the player ends as every lab's
+  // player does after a refusal, rather than showing an empty scene.
+  bool refused = false;
 
   void FormCreate();
   void LayoutDrawingArea();

@@ -1,5 +1,7 @@
 #include "platform/sys/interaction.h"
 
+#include "platform/sys/check_mode.h"
+
 namespace sys {
 
 int ScriptedInteraction::MessageBox(const std::string& text, const std::string& title, Buttons buttons,
@@ -11,11 +13,7 @@ int ScriptedInteraction::MessageBox(const std::string& text, const std::string& 
     answers.pop_front();
     return a;
   }
-  switch (buttons) {
-    case Buttons::YesNo:
-    case Buttons::YesNoCancel: return kYes;
-    default: return kOk;
-  }
+  return DefaultAnswer(buttons);
 }
 
 std::string ScriptedInteraction::OpenFileDialog(const FileDialogRequest& request) {

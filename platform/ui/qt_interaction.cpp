@@ -13,11 +13,14 @@
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "platform/io/private_folders.h"
 #include "platform/io/runnable.h"
+#include "platform/sys/check_mode.h"
 #include "platform/text/ascii.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_dialog.h"
@@ -169,9 +172,17 @@ QtInteraction::~QtInteraction() {
 
 int QtInteraction::MessageBox(const std::string& text, const std::string& title, sys::Buttons buttons,
                               sys::Icon icon) {
-  QMessageBox box;
   std::string caption = title;
   if (caption.empty() && Application::Instance()) caption = Application::Instance()->Title();
+  // The check mode says each box as it is put up, and answers it at once as
+  // its default button would be: a check run needs no screen to read the
+  // box, and a program goes on, or ends after a refusal, without one.
+  if (std::getenv("TORVANE_REPORT_WINDOW")) {
+    std::printf("%s\n", sys::BoxLine(caption, text).c_str());
+    std::fflush(stdout);
+    return sys::DefaultAnswer(buttons);
+  }
+  QMessageBox box;
   box.setWindowTitle(Q(caption));
   // A message may quote a document (a formula, an address): shown as
   // written, never read as markup whose picture tags the toolkit would load

@@ -20,6 +20,7 @@
 #include "platform/io/shared_bytes.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/glyph_button.h"
 #include "shells/web/page.h"
@@ -341,6 +342,7 @@ void TQuillmarkVxActiveFormX::TakeCourseware(SharedCourseware file) {
 
 void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, const std::string& downloaded_why) {
   SpeedButton1.SetEnabled(true);
+  const uint64_t size = bytes ? bytes->size() : 0;
   // What came over the network that is no courseware at all (an error page
   // served as 200, a folder's listing, a text) says what was sought and
   // that it is not courseware; handed over by itself, that there is
@@ -398,7 +400,13 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
       message = mech::PastBoundWords(read.reason) + opened;
     else if (!read.reason.empty())
       message += "\n" + read.reason;
-    Label5.SetCaption(CoursewareStatus(courseware_shown, words + opened));
+    std::string status_words = words + opened;
+    // A courseware cut short is no other version: no newer control opens
+    // it, a whole copy does.
+    if (read.ends_early && !past_bound)
+      message = status_words =
+          text::CannotOpenFile(text::WellFormedUtf8(courseware_shown), text::CutShortWords(size));
+    Label5.SetCaption(CoursewareStatus(courseware_shown, status_words));
     sys::Ui().MessageBox(message, "提示", sys::Buttons::Ok);
     return;
   }

@@ -292,7 +292,8 @@ constexpr uint64_t kHeadBytes = optics::kDocumentHeaderSize;
 constexpr uint64_t kTailBytes = 10;
 
 const char* ClassIdOfEnds(std::span<const uint8_t> head, std::span<const uint8_t> tail) {
-  if (mech::IsWebCoursewareTag(head)) return kMechanicsClassId;
+  // A courseware cut within its tag is one still: its reader says it cut.
+  if (mech::IsWebCoursewareTag(head) || mech::StartOfWebCoursewareTag(head)) return kMechanicsClassId;
   if (optics::HasMarker(tail) || optics::StartsWithDocumentHeader(head)) return kOpticsClassId;
   return nullptr;
 }
@@ -322,9 +323,10 @@ const char* CoursewareClassId(std::span<const uint8_t> file) {
 
 const char* CoursewareFileClassId(const std::string& path) {
   const io::FileReader file(path);
-  if (!file.IsOpen() || file.Size() < kTailBytes) return nullptr;
+  if (!file.IsOpen()) return nullptr;
   const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min(file.Size(), kHeadBytes));
-  const std::optional<std::vector<uint8_t>> tail = file.Read(file.Size() - kTailBytes, kTailBytes);
+  const std::optional<std::vector<uint8_t>> tail =
+      file.Read(file.Size() - std::min(file.Size(), kTailBytes), std::min(file.Size(), kTailBytes));
   return head && tail ? ClassIdOfEnds(*head, *tail) : nullptr;
 }
 

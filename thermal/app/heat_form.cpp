@@ -226,7 +226,9 @@ void TForm1::FormShow() {
   if (shown_) return;
   shown_ = true;
   // The player as built: nothing to play, and nothing wrong with the files.
-  if (const io::FileReader program(io::OwnExecutable()); program.IsOpen() && io::NothingAppended(program)) {
+  // A copy that lost the end of the program itself is cut, not bare.
+  if (const io::FileReader program(io::OwnExecutable());
+      program.IsOpen() && io::NothingAppended(program) && !io::ProgramCutShort(program)) {
     sys::ShowRefusal(kMsgNothingBound);
     ui::Application::CloseRefusing(*this);
     return;
@@ -234,7 +236,7 @@ void TForm1::FormShow() {
   // The payload alone is read, and only once its size is known to be sane.
   const ExperimentFile file = ReadPlayerPayload(io::OwnExecutable());
   if (file.status == ExperimentFile::Status::kCannotOpen) {
-    sys::ShowRefusal(WithReason(kMsgCannotOpenProgram, file.reason));
+    sys::ShowRefusal(file.cut_short ? file.reason : WithReason(kMsgCannotOpenProgram, file.reason));
     ui::Application::CloseRefusing(*this);
     return;
   }

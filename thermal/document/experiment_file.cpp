@@ -42,6 +42,15 @@ ExperimentFile Read(const std::string& path, bool program) {
     out.reason = program ? out.reason + "（" + why + "）" : tool_messages::CannotRead(path, why);
     return out;
   };
+  // A program cut short (a copy that stopped part-way) is said so, naming
+  // it. The player says it of itself as a window says it of any file, by
+  // the name it was started by, and not as a file system that failed it.
+  const auto cut = [&](const std::string& why) {
+    if (!program) return unread(why);
+    out.cut_short = true;
+    out.reason = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(path)), why);
+    return out;
+  };
   if (!file.IsOpen()) return unread(file.UnreadableReason());
   const uint64_t size = file.Size();
   const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(size, 4));
@@ -70,20 +79,20 @@ ExperimentFile Read(const std::string& path, bool program) {
   }
   const uint64_t offset = uint64_t{(*tail)[0]} | uint64_t{(*tail)[1]} << 8 | uint64_t{(*tail)[2]} << 16 |
                           uint64_t{(*tail)[3]} << 24;
-  // A file given to be read that is a program cut short (a copy that
-  // stopped part-way): cut in its program, or a heat player whole whose
-  // last four bytes do not give where its program ends, as those of every
-  // bound one do, its payload cut with its offset.
+  // Cut in its program, or a heat player whole whose last four bytes do not
+  // give where its program ends, as those of every bound one do, its
+  // payload cut with its offset.
   const auto cut_program = [&]() -> std::optional<std::string> {
-    if (program) return std::nullopt;
-    if (!io::WholeProgram(file)) return text::CutShortWords(size);
     const std::optional<uint64_t> image = io::ElfImageSize(file);
+    // The player's own file, which runs, is cut only where its image ends
+    // past the file.
+    if (program ? image && size < *image : !io::WholeProgram(file)) return text::CutShortWords(size);
     if (io::PlayerLab(file) == io::kHeatLab && image && *image < size && offset != *image)
       return text::CutPlayerWords(io::kHeatLab, size);
     return std::nullopt;
   };
   if (offset > size - 4) {
-    if (const std::optional<std::string> cut = cut_program()) return unread(*cut);
+    if (const std::optional<std::string> words = cut_program()) return cut(*words);
     out.status = Status::kBadOffset;
     out.reason = text::CFormat("%s末尾记的实验数据位置 %llu 在文件之外（文件 %llu 字节）", QuotedName(path).c_str(),
                                static_cast<unsigned long long>(offset), static_cast<unsigned long long>(size));
@@ -94,7 +103,7 @@ ExperimentFile Read(const std::string& path, bool program) {
     out.reason = PayloadPastBound(path, size - 4 - offset);
     return out;
   }
-  if (const std::optional<std::string> cut = cut_program()) return unread(*cut);
+  if (const std::optional<std::string> words = cut_program()) return cut(*words);
   // The payload with the offset after it read as 0: where the payload now
   // begins. Read at once, not grown by four bytes after: a payload of tens
   // of megabytes was copied again for them.
@@ -130,7 +139,8 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
       break;
     case Status::kCannotOpen:
       out.cannot_open = true;
-      out.refusal = file.own_program ? WithReason(kMsgCannotOpenProgram, file.reason) : file.reason;
+      out.refusal =
+          file.own_program && !file.cut_short ? WithReason(kMsgCannotOpenProgram, file.reason) : file.reason;
       return out;
     case Status::kTooLarge:
     case Status::kBadOffset:

@@ -36,6 +36,8 @@ struct ExperimentFile {
   // Read as a player's own program: one that cannot be opened is the
   // player's to blame, any other file is named as a file.
   bool own_program = false;
+  // A player's own program cut short, `reason` saying so whole, naming it.
+  bool cut_short = false;
   // The document; for a bound player its payload alone, followed by an
   // offset of 0, so that it unpacks as a player with no program bytes.
   std::vector<uint8_t> bytes;

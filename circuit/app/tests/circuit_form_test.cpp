@@ -35,7 +35,9 @@
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/clock.h"
 #include "platform/io/testing/lab_lessons.h"
+#include "platform/sys/check_mode.h"
 #include "platform/sys/interaction.h"
+#include "platform/sys/refusal_box.h"
 #include "platform/sys/testing/refusal.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -226,12 +228,13 @@ TEST_F(CircuitWindow, APlayerWithNothingBoundSaysSoAndCloses) {
   EXPECT_TRUE(sys::testing::ShownAsRefusal(scripted_.messages[0], kMsgNothingBound));
 }
 
-// The built player starts maximised with an empty board when nothing is
-// bound to it, says so, and ends with status 1: it played nothing.
-TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
+// The built player with nothing bound to it says so and ends by itself,
+// with status 1: it played nothing. The check mode says the box and
+// answers it, so the player ends as soon as it has said it.
+TEST(CircuitProgram, ThePlayerSaysNothingIsBoundAndCloses) {
   const char* bin = std::getenv("TORVANE_BIN");
   ASSERT_NE(bin, nullptr);
-  const std::string cmd = "TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" +
+  const std::string cmd = "TORVANE_QUIT_AFTER_MS=200000 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" +
                           std::string(bin) + "/TorvaneCircuitPlayer'";
   FILE* out = popen(cmd.c_str(), "r");
   ASSERT_NE(out, nullptr);
@@ -240,10 +243,13 @@ TEST(CircuitProgram, ThePlayerStartsMaximisedAndCloses) {
   while (fgets(buf, sizeof buf, out)) text += buf;
   const int status = pclose(out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  EXPECT_NE(text.find(std::string("caption: ") + kPlayerCaption + "---TorvaneCircuitPlayer\n"), std::string::npos)
-      << text;
-  EXPECT_NE(text.find("maximized: 1"), std::string::npos) << text;
-  EXPECT_EQ(text.find("picture:"), std::string::npos) << text;
+  EXPECT_EQ(text, sys::BoxLine(sys::kRefusalTitle, kMsgNothingBound) + "\n");
+}
+
+// The player's window starts maximised, whatever it then plays.
+TEST_F(CircuitWindow, ThePlayerStartsMaximised) {
+  TForm1 form;
+  EXPECT_EQ(form.GetWindowState(), ui::WindowState::Maximized);
 }
 
 // A copy of the player with an experiment bound to it opens that experiment

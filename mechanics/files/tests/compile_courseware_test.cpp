@@ -1,18 +1,17 @@
 // The player tail of a compiled experiment, the sound block and the web
 // courseware with its page, against their documented layouts.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -25,12 +24,13 @@
 #include "mechanics/files/tests/fixture_bytes.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/tests/scratch_folder.h"
+#include "mechanics/files/web_courseware.h"
 #include "mechanics/model/model.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
+#include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/temp_folder.h"
-#include "platform/io/testing/unprivileged.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
 #include "platform/io/atomic_saves.h"
@@ -142,25 +142,38 @@ TEST(Compile, ThePlayerIsWrittenAsEveryToolWritesItsPlayers) {
   umask(old_mask);
 }
 
-// What the player and the web control read back is what was written.
-TEST(Compile, PayloadsReadBackAsWritten) {
-  const std::string folder = testing::NewFolder("compile_");
-  const std::string player = io::JoinPath(folder, "builder.dat");
-  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("PLAYER")));
-  ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "bell.wav"), std::string_view("RIFF")));
+// The rich lesson (two sounds, one of them a file beside it) compiled into
+// a stand-in player in a new folder, and exported as a courseware.
+struct CompiledRichLesson {
+  std::string player, exe, nxp;
+  std::vector<uint8_t> experiment;
+};
+CompiledRichLesson CompileRichLesson(const char* folder_name, bool full_screen) {
+  const std::string folder = testing::NewFolder(folder_name);
+  CompiledRichLesson out{
+      io::JoinPath(folder, "builder.dat"), io::JoinPath(folder, "p.exe"), io::JoinPath(folder, "p.nxp"), {}};
+  EXPECT_TRUE(io::WriteFileAtomic(out.player, io::testing::StandInProgram("PLAYER")));
+  EXPECT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, "bell.wav"), std::string_view("RIFF")));
   auto model = NewModel();
   ExperimentMedia media;
   testing::BuildRichExperiment(*model, media);
-  const std::vector<uint8_t> experiment = WriteExperiment(*model, media);
+  out.experiment = WriteExperiment(*model, media);
   sys::ScriptedInteraction ui;
   sys::ScopedUi scoped(&ui);
-  const std::string exe = io::JoinPath(folder, "p.exe"), nxp = io::JoinPath(folder, "p.nxp");
   const std::string experiment_file = io::JoinPath(folder, "p.exp");
-  ASSERT_TRUE(CompileExperiment(*model, media, CompileOptions::ToolBar(true, false, false, true, false, true),
-                                0, player, exe, experiment_file));
-  CoursewareSettings full;
-  full.full_screen = true;
-  ASSERT_TRUE(ExportCourseware(*model, media, full, nxp, experiment_file));
+  EXPECT_TRUE(CompileExperiment(*model, media, CompileOptions::ToolBar(true, false, false, true, false, true),
+                                0, out.player, out.exe, experiment_file));
+  CoursewareSettings settings;
+  settings.full_screen = full_screen;
+  EXPECT_TRUE(ExportCourseware(*model, media, settings, out.nxp, experiment_file));
+  return out;
+}
+
+// What the player and the web control read back is what was written.
+TEST(Compile, PayloadsReadBackAsWritten) {
+  const CompiledRichLesson lesson = CompileRichLesson("compile_", true);
+  const std::string &exe = lesson.exe, &nxp = lesson.nxp;
+  const std::vector<uint8_t>& experiment = lesson.experiment;
 
   std::string error;
   const auto compiled = ReadCompiledPayload(*io::ReadFile(exe), &error);
@@ -184,6 +197,60 @@ TEST(Compile, PayloadsReadBackAsWritten) {
   EXPECT_EQ(courseware->experiment, experiment);
   EXPECT_EQ(courseware->sounds.size(), 2u);
   EXPECT_EQ(courseware->full_screen, 1);
+}
+
+// A compiled player or a courseware that a copy cut anywhere (in its
+// sounds and options, its lesson, its program or its tag) is told cut, as
+// a copy cut short, not a lesson of another version or a damaged one; a
+// whole one never, nor one whose tail was damaged in place.
+TEST(Compile, ACopyCutAnywhereIsToldCutAndAWholeOneNever) {
+  const CompiledRichLesson lesson = CompileRichLesson("compile_cut_", false);
+  const std::vector<uint8_t> compiled = io::ReadFile(lesson.exe).value_or(std::vector<uint8_t>{});
+  const std::vector<uint8_t> courseware = io::ReadFile(lesson.nxp).value_or(std::vector<uint8_t>{});
+  ASSERT_FALSE(compiled.empty() || courseware.empty());
+  const std::string copy = lesson.exe + ".copy";
+  const auto cut_player = [&](std::span<const uint8_t> bytes) {
+    std::ofstream(copy, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return CompiledPlayerCutShort(io::FileReader(copy));
+  };
+  EXPECT_FALSE(cut_player(compiled));
+  const std::vector<uint8_t> bare = io::ReadFile(lesson.player).value_or(std::vector<uint8_t>{});
+  EXPECT_FALSE(cut_player(bare));
+  // Cut at every byte of the tail's last part (its sounds, options and
+  // offset) and of the template's, and all through the rest; cut where
+  // the template ends, it is the template.
+  for (size_t size = 1; size < compiled.size(); ++size) {
+    if (size == bare.size()) continue;
+    if (size > bare.size() + 64 && size + 200 < compiled.size() && size % 61 != 0) continue;
+    EXPECT_TRUE(cut_player(std::span(compiled).first(size))) << size << " of " << compiled.size();
+  }
+  // Damaged in place, or grown: whatever it is, not a copy cut short.
+  std::vector<uint8_t> offset_lost = compiled;
+  offset_lost[offset_lost.size() - 4] ^= 0x5A;
+  EXPECT_FALSE(cut_player(offset_lost));
+  std::vector<uint8_t> grown = compiled;
+  grown.push_back(0);
+  EXPECT_FALSE(cut_player(grown));
+
+  std::unique_ptr<Model> read;
+  ExperimentMedia read_media;
+  ASSERT_TRUE(ReadWebCourseware(courseware, nullptr, read, read_media).Ok());
+  for (size_t size = 1; size < courseware.size(); ++size) {
+    const WebCourseware r = ReadWebCourseware(std::span(courseware).first(size), nullptr, read, read_media);
+    EXPECT_FALSE(r.Ok()) << size;
+    EXPECT_TRUE(r.ends_early) << size << " of " << courseware.size() << ": " << r.detail;
+  }
+  // A sound count no courseware has is damage, not a cut: it stands before
+  // the two sounds (a name of 8 bytes, its NUL, a size and 0 or 4 bytes
+  // each) and the panel flag.
+  std::vector<uint8_t> damaged = courseware;
+  const size_t count_at = damaged.size() - (4 + 2 * (4 + 8 + 1 + 4) + 4 + 4);
+  ASSERT_EQ(damaged[count_at], 2);
+  damaged[count_at + 3] = 0x7F;
+  const WebCourseware r = ReadWebCourseware(damaged, nullptr, read, read_media);
+  EXPECT_FALSE(r.Ok());
+  EXPECT_FALSE(r.ends_early) << r.detail;
 }
 
 TEST(Compile, PayloadsThatDoNotHoldTogetherAreRefused) {

@@ -241,6 +241,43 @@ TEST(UiQtInteraction, MessageBoxShowsTheOriginalButtonsAndAnswersWithTheirCodes)
   EXPECT_EQ(answerer.seen_buttons, expected);
 }
 
+// In the check mode every box is said on standard output as it is put up,
+// one line each, its own title or the program's, and answered at once as
+// its default button would be: no box waits for a screen nobody looks at.
+TEST(UiQtInteraction, TheCheckModeSaysEachBoxAndAnswersItsDefault) {
+  ui::QtInteraction ui;
+  bool shown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = true;
+      box->buttons().front()->click();
+    }
+  });
+  watch.start(10);
+  ASSERT_EQ(setenv("TORVANE_REPORT_WINDOW", "1", 1), 0);
+  const struct {
+    sys::Buttons buttons;
+    const char *title, *text, *line;
+    int answer;
+  } cases[] = {
+      {sys::Buttons::Ok, "提示", "不能打开文件“a”：文件不完整。", "box: 提示 | 不能打开文件“a”：文件不完整。",
+       sys::kOk},
+      {sys::Buttons::OkCancel, "错误", "第一行\r\n第二行", "box: 错误 | 第一行\\n第二行", sys::kOk},
+      {sys::Buttons::YesNo, "Torvane", "保存吗？", "box: Torvane | 保存吗？", sys::kYes},
+      {sys::Buttons::YesNoCancel, "", "x", "box: UiTests | x", sys::kYes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing::internal::CaptureStdout();
+    const int answer = ui.MessageBox(c.text, c.title, c.buttons, sys::Icon::Warning);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.line) + "\n");
+    EXPECT_EQ(answer, c.answer);
+  }
+  unsetenv("TORVANE_REPORT_WINDOW");
+  EXPECT_FALSE(shown);
+}
+
 // A box with a short text is still as wide as its title needs beside the
 // title bar's icon and buttons (about 100 pixels), so the bar shows it whole.
 TEST(UiQtInteraction, AShortMessageKeepsRoomForItsTitle) {

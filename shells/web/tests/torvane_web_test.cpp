@@ -1,6 +1,7 @@
 // TorvaneWeb's mechanics controls as a page uses them: downloads from a
 // loopback HTTP server, pages opened from disk, failures said, drawings, and
 // several controls on one page each playing on its own.
+#include "platform/text/file_errors.h"
 #include "shells/web/tests/web_test_support.h"
 
 namespace web_tests {
@@ -732,7 +733,8 @@ TEST(TorvaneWeb, CoursewareOfTwoPhonePhotosDownloadsAndOpens) {
       {"huge.nxp", "文件太大,不能打开（" + server.Url("huge.nxp") + "：课件超过 " + std::to_string(bound) +
                        " 字节，比力学课件能有的还大）", 1},
       {"short.nxp", "网络连接失败（" + server.Url("short.nxp") + "：服务器送来的比它说的少，连接就断了）", 1},
-      {"cut.nxp", "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + server.Url("cut.nxp") + "）", 0},
+      // A courseware whose bytes end after its tag is cut, not another version.
+      {"cut.nxp", text::CannotOpenFile(server.Url("cut.nxp"), text::CutShortWords(10)), 0},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);

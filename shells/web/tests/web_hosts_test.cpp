@@ -1,6 +1,7 @@
 // Both viewers as programs and as the desktop hands them files: addresses
 // escaped or not, coursewares handed over by themselves, names a page or a
 // redirect leads to, refusals over HTTP, and ending by themselves.
+#include "platform/text/file_errors.h"
 #include "shells/web/tests/web_test_support.h"
 
 namespace web_tests {
@@ -615,7 +616,7 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
   // A courseware damaged on the way, its reply whole as far as the network
   // can tell (cut where no length was announced, a length half the body,
   // chunk sizes that lie), names the address it came from, in its box and on
-  // its status line.
+  // its status line; one whose bytes stop part-way is said cut.
   ExportBall(f.folder, "lab", 1);
   std::ifstream nxp(f.folder.path / "lab.nxp", std::ios::binary);
   const std::string lab(std::istreambuf_iterator<char>(nxp), {});
@@ -632,7 +633,10 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
     c.SetFileName(server.Url(name));
     ASSERT_TRUE(PumpUntil([&] { return !f.scripted.messages.empty(); }));
     const std::string& said = f.scripted.messages[0].text;
-    EXPECT_NE(said.find("（" + server.Url(name)), std::string::npos) << said;
+    EXPECT_NE(said.find(server.Url(name)), std::string::npos) << said;
+    if (std::string_view(name) != "chunks.nxp") {
+      EXPECT_EQ(said, text::CannotOpenFile(server.Url(name), text::CutShortWords(half.size())));
+    }
     EXPECT_EQ(c.Label5.Caption(), name + ("：" + said.substr(0, said.find('\n'))));
     EXPECT_EQ(c.model->edit.scene_ready, 0);
   }
