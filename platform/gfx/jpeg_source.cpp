@@ -120,8 +120,10 @@ void ReadFrom(j_decompress_ptr cinfo, FileSource* source, std::span<const uint8_
   // FF of one whose code is missing (a file lacking the last byte of its
   // end marker), or of a data byte FF whose stuffed zero was cut off. The
   // end marker handed in their place begins with the FF they stand for, so
-  // that the coded data ends where its last byte is.
-  while (!bytes.empty() && bytes.back() == 0xFF) bytes = bytes.first(bytes.size() - 1);
+  // that the coded data ends where its last byte is. (Of a long run, fill
+  // a hostile file may end in by the hundred million, the rest is left to
+  // be passed over as fill before the end marker, as it would be anyway.)
+  for (int k = 0; k < 64 && !bytes.empty() && bytes.back() == 0xFF; ++k) bytes = bytes.first(bytes.size() - 1);
   source->bytes = bytes;
   source->end = bytes.size();
   source->pub.init_source = Begin;

@@ -72,13 +72,14 @@ struct FileSource {
 // then read whole. An encoder leaves out the zero bytes its data ends with
 // (of the flush of its register, and any just before), which the decoder
 // takes as the zeros it feeds itself past the data, so a whole file may
-// take more (libjpeg's encoder, pictures of every kind: in 1 of 16 busy
-// pictures a third, and flat ones up to eight); a file missing a byte of
-// its data takes a byte more than its whole file did, or, the rest decoded
-// from zeros, as many more as that takes. Past this count a file is taken
-// to be cut; one whose rest decodes from no more zeros than this, though
-// its data is not all there, cannot be told from a whole file by its
-// bytes, and neither can a whole one that takes more than this.
+// take more (of libjpeg's arithmetic photos, sequential, with restarts and
+// progressive, about 1 in 25 a third; flat pictures up to eight); a file
+// missing a byte of its data takes a byte more than its whole file did,
+// or, the rest decoded from zeros, as many more as that takes. Past this
+// count a file is taken to be cut. One whose rest decodes from no more
+// zeros than this (about 1 in 6 of those photos that lost only their last
+// data byte), though its data is not all there, cannot be told from a
+// whole file by its bytes, and neither can a whole one that takes more.
 inline constexpr uint64_t kZerosOfAWholeScan = 2;
 
 // The most zero bytes handed in place of data; then the end marker, and
