@@ -261,10 +261,6 @@ boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
     KeepBands(cinfo, b, mcu);
     cinfo->Al = 0;
   }
-  // Arithmetic decoding reads a few bytes ahead too, and past its data
-  // decodes zeros with no mark (an encoder leaves trailing zero bytes out):
-  // the end met before the scan's last row of MCUs began is what tells it.
-  if (b->arithmetic && RanOut(cinfo) && b->mcus_left > cinfo->MCUs_per_row) b->data_cut = true;
   const boolean done = b->decode_mcu(cinfo, mcu);
   // Huffman decoding marks an MCU whose codes needed bits the data did not
   // hold; the end marker it met then is the one handed in place of more.
@@ -302,7 +298,15 @@ boolean CountedMcu(j_decompress_ptr cinfo, JBLOCKROW* mcu) {
   }
   const JpegFailure refused = b->tally.CountEffort(effort);
   if (refused != JpegFailure::kNone) b->refuse(reinterpret_cast<j_common_ptr>(cinfo), refused);
-  if (b->mcus_left && --b->mcus_left == 0) EndScanData(cinfo);
+  if (b->mcus_left && --b->mcus_left == 0) {
+    // Arithmetic decoding reads ahead too, and past its data decodes zeros
+    // with no mark, as it decodes the zero bytes an encoder leaves out at
+    // the end: the zeros it took past the file's end tell a cut (where it
+    // met its end is no sign: a flat picture's last rows take next to no
+    // data, all of it zeros an encoder leaves out).
+    if (b->arithmetic && ZerosHanded(cinfo) > kZerosOfAWholeScan) b->data_cut = true;
+    EndScanData(cinfo);
+  }
   return done;
 }
 

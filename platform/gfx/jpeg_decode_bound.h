@@ -77,11 +77,13 @@ struct DecodeBound {
 void WatchDecoding(j_decompress_ptr cinfo, DecodeBound* bound);
 
 // Whether the file `bound` watched the decoding of was cut before its
-// picture was all in: an MCU's data, or a segment, ran past its end, or it
-// ended before every component had a scan. The decoder meeting the end is
-// no sign of that by itself: it reads on to the end marker after the last
-// MCU, and Huffman decoding fills its bits several bytes ahead, so a file
-// lacking only its end marker meets the end too, its picture whole. A file
+// picture was all in: an MCU's data, or a segment, ran past its end (an
+// arithmetic scan's decoding took more zeros past it than a whole file's
+// takes, kZerosOfAWholeScan), or it ended before every component had a
+// scan. The decoder meeting the end is no sign of that by itself: it reads
+// on to the end marker after the last MCU, and Huffman decoding fills its
+// bits several bytes ahead, arithmetic decoding two, so a file lacking only
+// its end marker meets the end too, its picture whole. A file
 // cut between a progressive file's scans cannot be told from one whose
 // scans all came: its picture is drawn whole, if coarser.
 bool CutShort(j_decompress_ptr cinfo, const DecodeBound& bound);

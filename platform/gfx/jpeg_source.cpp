@@ -51,16 +51,27 @@ void Done(j_decompress_ptr) {}
 // again, as libjpeg's own memory source does.
 const JOCTET kEndMarker[2] = {0xFF, JPEG_EOI};
 
+// A zero byte handed in place of an arithmetic scan's data.
+const JOCTET kZero[1] = {0};
+
 boolean NextPiece(j_decompress_ptr cinfo) {
   FileSource* s = SourceOf(cinfo);
   const size_t from = s->end;
+  if (s->hand_zeros && !s->at_end && from >= s->bytes.size() && s->zeros < kMostZerosHanded) {
+    ++s->zeros;
+    s->ran_out = true;
+    s->pub.next_input_byte = kZero;
+    s->pub.bytes_in_buffer = sizeof kZero;
+    return TRUE;
+  }
   if (s->at_end || from >= s->bytes.size()) {
     WARNMS(cinfo, JWRN_JPEG_EOF);
     // An end marker met as a marker is taken whole, and nothing more is
     // asked for after it. (A segment passed over, a comment, is skipped to
     // the end, and the end marker then met as one: what it held is no part
     // of the picture.)
-    if (s->ran_out) s->ended_in_segment = true;
+    if (s->marker_handed) s->ended_in_segment = true;
+    s->marker_handed = true;
     s->at_end = true;
     s->ran_out = true;
     s->pub.next_input_byte = kEndMarker;
@@ -88,7 +99,9 @@ void Skip(j_decompress_ptr cinfo, long count) {
     return;
   }
   const size_t size = s->bytes.size();
-  const size_t at = s->at_end ? size : s->end - s->pub.bytes_in_buffer;
+  // (A zero handed in place of data lies past the bytes too.)
+  const bool past = s->at_end || s->pub.next_input_byte == kZero || s->pub.next_input_byte == kZero + 1;
+  const size_t at = past ? size : s->end - s->pub.bytes_in_buffer;
   const size_t to = size - at > n ? at + n : size;
   size_t end = size;
   if (s->in_pieces && to < size)
@@ -103,6 +116,14 @@ void Skip(j_decompress_ptr cinfo, long count) {
 
 void ReadFrom(j_decompress_ptr cinfo, FileSource* source, std::span<const uint8_t> bytes) {
   *source = {};
+  // FF bytes the file ends with hold no data: fill before a marker, or the
+  // FF of one whose code is missing (a file lacking the last byte of its
+  // end marker), or of a data byte FF whose stuffed zero was cut off. The
+  // end marker handed in their place begins with the FF they stand for, so
+  // that the coded data ends where its last byte is. (Of a long run, fill
+  // a hostile file may end in by the hundred million, the rest is left to
+  // be passed over as fill before the end marker, as it would be anyway.)
+  for (int k = 0; k < 64 && !bytes.empty() && bytes.back() == 0xFF; ++k) bytes = bytes.first(bytes.size() - 1);
   source->bytes = bytes;
   source->end = bytes.size();
   source->pub.init_source = Begin;
@@ -120,6 +141,8 @@ void BeginScanData(j_decompress_ptr cinfo) {
   // libjpeg-turbo takes its fast path only for sequential Huffman data with
   // no restart interval.
   s->in_pieces = !cinfo->arith_code && !cinfo->progressive_mode && cinfo->restart_interval == 0;
+  s->hand_zeros = cinfo->arith_code;
+  s->zeros = 0;
   if (!s->in_pieces || s->at_end) return;
   // Nothing in hand: the first MCU is decoded on the slow path, which takes
   // the first piece, and a run of fill bytes it may begin with, itself.
@@ -127,7 +150,13 @@ void BeginScanData(j_decompress_ptr cinfo) {
   s->pub.bytes_in_buffer = 0;
 }
 
-void EndScanData(j_decompress_ptr cinfo) { SourceOf(cinfo)->in_pieces = false; }
+void EndScanData(j_decompress_ptr cinfo) {
+  FileSource* s = SourceOf(cinfo);
+  s->in_pieces = false;
+  s->hand_zeros = false;
+}
+
+uint64_t ZerosHanded(j_decompress_ptr cinfo) { return SourceOf(cinfo)->zeros; }
 
 bool RanOut(j_decompress_ptr cinfo) { return SourceOf(cinfo)->ran_out; }
 

@@ -49,6 +49,7 @@ struct FileSource {
   bool in_pieces = false;  // while the fast path may be taken
   bool at_end = false;     // the bytes all taken: an end marker in hand
   bool ran_out = false;    // the decoder asked for more once they were
+  bool marker_handed = false;  // and was handed the end marker
   // It asked again, having taken the end marker as a segment's bytes: the
   // file ends inside a segment it reads (tables, a scan's header).
   bool ended_in_segment = false;
@@ -57,7 +58,33 @@ struct FileSource {
   size_t searched_from = 0;
   size_t run = 0;
   uint64_t handed = 0;  // the times libjpeg asked for more
+  // While an arithmetic scan's MCUs are decoded, past the bytes a zero byte
+  // is handed at each ask, up to kMostZerosHanded, in place of the end
+  // marker: the zeros the decoder would feed itself once it met a marker
+  // (so the picture is the same), now counted (ZerosHanded).
+  bool hand_zeros = false;
+  uint64_t zeros = 0;
 };
+
+// The zero bytes an arithmetic scan's decoding takes past a whole file's
+// data (one lacking only its end marker) by the end of its last MCU: the
+// decoder reads two bytes ahead of the decisions it makes, and its data is
+// then read whole. An encoder leaves out the zero bytes its data ends with
+// (of the flush of its register, and any just before), which the decoder
+// takes as the zeros it feeds itself past the data, so a whole file may
+// take more (of libjpeg's arithmetic photos, sequential, with restarts and
+// progressive, about 1 in 25 a third; flat pictures up to eight); a file
+// missing a byte of its data takes a byte more than its whole file did,
+// or, the rest decoded from zeros, as many more as that takes. Past this
+// count a file is taken to be cut. One whose rest decodes from no more
+// zeros than this (about 1 in 6 of those photos that lost only their last
+// data byte), though its data is not all there, cannot be told from a
+// whole file by its bytes, and neither can a whole one that takes more.
+inline constexpr uint64_t kZerosOfAWholeScan = 2;
+
+// The most zero bytes handed in place of data; then the end marker, and
+// the decoder feeds itself zeros (the same), uncounted.
+inline constexpr uint64_t kMostZerosHanded = 64;
 
 // `cinfo` reads `bytes` through `source`, whole.
 void ReadFrom(j_decompress_ptr cinfo, FileSource* source, std::span<const uint8_t> bytes);
@@ -77,6 +104,10 @@ bool RanOut(j_decompress_ptr cinfo);
 
 // Whether the file ended inside a segment (FileSource::ended_in_segment).
 bool EndedInSegment(j_decompress_ptr cinfo);
+
+// The zero bytes handed past the file's end in place of an arithmetic
+// scan's data (FileSource::hand_zeros), since its data began.
+uint64_t ZerosHanded(j_decompress_ptr cinfo);
 
 // The bytes of the file libjpeg has not taken yet (those in its hands
 // included; at the end, the end marker it is handed in place of more).

@@ -390,13 +390,7 @@ void TForm1::N25Click() {
 void TForm1::SpeedButton10Click() { ShowDialog(*Form10); }
 
 void TForm1::N30Click() {
-  const PictureSource pictures(picture_root_);
-  const std::string error = manager->ConnectSelectedPistons(
-      rod_counter, [&pictures](const std::string& name) -> std::optional<gfx::Bitmap> {
-        const std::optional<DeferredPicture> picture = pictures.Stock(name);
-        if (!picture) return std::nullopt;
-        return picture->Get();
-      });
+  const std::string error = manager->ConnectSelectedPistons(rod_counter, RodCommandPictures(PictureSource(picture_root_)));
   Repaint();
   if (error.empty()) return;
   if (ui::Application* app = ui::Application::Instance()) {

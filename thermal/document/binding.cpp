@@ -19,6 +19,7 @@
 #include "platform/io/tool_messages.h"
 #include "thermal/document/builtin_pictures.h"
 #include "thermal/document/pictures.h"
+#include "thermal/document/reader.h"
 #include "thermal/manager/manager.h"
 
 namespace thermal {
@@ -131,6 +132,12 @@ bool RodsAsked(const TManager& manager) {
   return partitions >= 2;
 }
 
+// Whether the entry is one of the rod command's pictures.
+bool IsRodPicture(const DirectoryEntry& e) {
+  return e.kind == "quota" &&
+         std::find(std::begin(kRodPictures), std::end(kRodPictures), e.name) != std::end(kRodPictures);
+}
+
 // The first entry none of whose files (as EntryFiles names them) was asked
 // for by a reading of the document into `manager`; a rod picture is asked
 // for by the player's rod command in any scene of two partitions.
@@ -139,11 +146,26 @@ std::optional<size_t> UnusedEntry(const std::vector<DirectoryEntry>& entries, co
   const bool rods = RodsAsked(manager);
   for (size_t k = 0; k < entries.size(); ++k) {
     const DirectoryEntry& e = entries[k];
-    const bool rod = e.kind == "quota" && rods &&
-                     std::find(std::begin(kRodPictures), std::end(kRodPictures), e.name) != std::end(kRodPictures);
+    const bool rod = rods && IsRodPicture(e);
     if (!rod && std::ranges::none_of(EntryFiles(e), [&](const std::string& f) { return asked.contains(f); })) return k;
   }
   return std::nullopt;
+}
+
+// What the player's rod command would say of the rod pictures among
+// `entries`, in the scene read into `manager`, taken from `pictures`: a
+// reading of the lesson asks for one only in a rod of its own, so each is
+// weighed and decoded as the command will take it. Complete when the
+// command takes them all.
+ReadResult RodPicturesRefused(const std::vector<DirectoryEntry>& entries, const TManager& manager,
+                              const PictureSource& pictures) {
+  if (!RodsAsked(manager)) return {};
+  for (const DirectoryEntry& e : entries) {
+    if (!IsRodPicture(e)) continue;
+    RodCommandPicture taken = TakeRodCommandPicture(pictures, e.name);
+    if (!taken.read.Complete()) return std::move(taken.read);
+  }
+  return {};
 }
 
 }  // namespace
@@ -251,10 +273,10 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
     TManager manager;
     VariableNames names;
     std::set<std::string> asked;
-    ReadResult weighed = LoadFromFile(
-        manager, unpacked.document,
-        PictureSource(folder, !unpacked.carries_pictures).Weighing().NotingAsked(asked).NamingGiven(given),
-        names);
+    const PictureSource weighing =
+        PictureSource(folder, !unpacked.carries_pictures).Weighing().NotingAsked(asked).NamingGiven(given);
+    ReadResult weighed = LoadFromFile(manager, unpacked.document, weighing, names);
+    if (weighed.Complete()) weighed = RodPicturesRefused(entries, manager, weighing);
     // Whatever stops the reading stops it before a file is copied: a
     // picture missing is a message, not an error, and bind copied 48 MB of
     // the pictures it was given before it said so.
@@ -278,7 +300,9 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
   }
   TManager manager;
   VariableNames names;
+  const bool carries = unpacked.carries_pictures;
   out.check = ReadUnpacked(std::move(unpacked), folder, manager, names, &given);
+  if (out.check.Complete()) out.check.read = RodPicturesRefused(entries, manager, PictureSource(folder, !carries).NamingGiven(given));
   if (!out.check.Complete()) return done();
   // Opened before they are removed: the payload holds what was read.
   const std::string list = DirectoryListText(entries);
@@ -346,11 +370,19 @@ LessonPictures PicturesTheLessonTakes(std::span<const uint8_t> document, const s
   VariableNames names;
   // What the lesson asks for, as the payload's files.
   std::set<std::string> needed;
+  const PictureSource pictures = PictureSource(root).GivenInPlace(in_place);
   out.read = LoadFromText(manager, std::string_view(reinterpret_cast<const char*>(document.data()), document.size()),
-                          PictureSource(root).GivenInPlace(in_place).NotingAsked(needed), names);
+                          pictures.NotingAsked(needed), names);
   if (!out.read.Complete()) return out;
-  if (RodsAsked(manager))
-    for (const char* rod : kRodPictures) needed.insert("resource/" + std::string(rod) + ".bmp");
+  if (RodsAsked(manager)) {
+    std::vector<DirectoryEntry> rods;
+    for (const char* rod : kRodPictures) {
+      // One a rod of the lesson's took was taken with the scene's pictures.
+      if (needed.insert("resource/" + std::string(rod) + ".bmp").second) rods.push_back({"quota", rod});
+    }
+    out.read = RodPicturesRefused(rods, manager, pictures);
+    if (!out.read.Complete()) return out;
+  }
   const auto beside = [&](const std::string& relative) { return io::FileExists(io::JoinPath(root, relative)); };
   if (given.empty() && std::ranges::none_of(needed, beside)) return out;
   // Each picture the lesson asks for by the entry that carries it: a glass

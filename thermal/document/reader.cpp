@@ -47,8 +47,10 @@ struct StopReading {
   ReadMessage message;
 };
 
-// Which object of the document, and where it stands.
+// Which object of the document, and where it stands (no line: an object
+// of the player's, not the document's).
 std::string Where(const std::string& object, size_t line) {
+  if (line == 0) return "（" + object + "）";
   return text::CFormat("（%s，第 %zu 行）", object.c_str(), line);
 }
 
@@ -184,6 +186,12 @@ struct PictureSize {
   static std::string Words(uint64_t pixels) { return text::PixelPartWords(pixels, uint64_t(kMaxScenePixels)); }
 };
 
+// That the pictures pass the bound, the largest (`name`, of `size`) named.
+std::string TooLargeWords(const PictureName& name, const PictureSize& size) {
+  return "实验的图片太大：合计超过 " + text::PixelBoundWords(uint64_t(kMaxScenePixels)) + "，最大的一张" +
+         (name.file.empty() ? "" : QuotedName(name.file)) + size.said;
+}
+
 // What the document's pictures have taken so far. A picture that would pass
 // the bound is refused before it is drawn; the refusal names the largest
 // picture read, the one that passed the bound when none before was larger:
@@ -226,10 +234,7 @@ class PictureBudget {
   [[noreturn]] void TooLarge(Cursor& in, const PictureName& name, const PictureSize& size) const {
     const bool earlier = largest_size_.pixels > size.pixels;
     const PictureName& n = earlier ? largest_ : name;
-    const PictureSize& s = earlier ? largest_size_ : size;
-    in.FailFor(n.object, n.line,
-               "实验的图片太大：合计超过 " + text::PixelBoundWords(uint64_t(kMaxScenePixels)) + "，最大的一张" +
-                   (n.file.empty() ? "" : QuotedName(n.file)) + s.said);
+    in.FailFor(n.object, n.line, TooLargeWords(n, earlier ? largest_size_ : size));
   }
 
   int64_t left_ = kMaxScenePixels;
@@ -824,6 +829,33 @@ ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const Pi
     }
   }
   return result;
+}
+
+RodCommandPicture TakeRodCommandPicture(const PictureSource& pictures, const std::string& name) {
+  RodCommandPicture out;
+  const PictureName what{kRodCommandObject, pictures.FileLabel(PictureSource::Kind::kStock, name), 0};
+  std::optional<DeferredPicture> picture;
+  try {
+    picture = pictures.Stock(name, kMaxScenePixels);
+  } catch (const PictureTooLarge& claim) {
+    out.read.error = TooLargeWords(what, PictureSize::Claimed(claim.pixels)) + Where(what.object + "的图片", 0);
+    return out;
+  }
+  if (!picture) {
+    out.read.messages.push_back(PictureMissing(pictures, PictureSource::Kind::kStock, name, what.object, 0).message);
+    return out;
+  }
+  out.picture = Pixels(pictures, *picture);
+  return out;
+}
+
+StockPictures RodCommandPictures(PictureSource pictures) {
+  return [pictures = std::move(pictures)](const std::string& name, std::string& why) -> std::optional<gfx::Bitmap> {
+    RodCommandPicture taken = TakeRodCommandPicture(pictures, name);
+    if (taken.read.Complete()) return std::move(taken.picture);
+    why = taken.read.error.empty() ? taken.read.messages.front().Shown() : taken.read.error;
+    return std::nullopt;
+  };
 }
 
 ReadResult LoadFromFile(TManager& manager, const std::string& path, const PictureSource& pictures,

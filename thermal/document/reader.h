@@ -103,6 +103,24 @@ struct ReadResult {
   bool Complete() const { return messages.empty() && error.empty(); }
 };
 
+// The picture the player's rod command (TManager::ConnectSelectedPistons)
+// joins two pistons with, one of kRodPictures, taken from `pictures` as a
+// reading takes a rod's: its headers weighed against the bound of a
+// scene's pictures before it is decoded (the command holds it alone), a
+// file that is no picture refused, never passed over for the built-in one.
+// When it cannot be had, `read` says why in the words a reading says it
+// in, naming the command where a reading names the line. Bind weighs so
+// every rod picture it carries for the command.
+inline constexpr char kRodCommandObject[] = "“连接选中活塞”的连接杆";
+struct RodCommandPicture {
+  gfx::Bitmap picture;  // empty while the source only weighs
+  ReadResult read;
+};
+RodCommandPicture TakeRodCommandPicture(const PictureSource& pictures, const std::string& name);
+// The rod command's pictures so taken from `pictures`, a refusal said as
+// the box shows it.
+StockPictures RodCommandPictures(PictureSource pictures);
+
 // Reads the document into the manager (emptied first). Variable names go
 // into `names` as they are made.
 ReadResult LoadFromText(TManager& manager, std::string_view cp936_text, const PictureSource& pictures,

@@ -333,8 +333,9 @@ std::string TManager::ConnectSelectedPistons(int& rod_counter, const StockPictur
   // Pistons further apart than any rod can be drawn lie off any scene.
   if (gap > kMaxRodLength) return "";
   const std::string picture_name = kRodPictures[upright ? 1 : 0];
-  std::optional<gfx::Bitmap> picture = pictures ? pictures(picture_name) : std::nullopt;
-  if (!picture) return "Cannot open file \"resource\\" + picture_name + ".bmp\"";
+  std::string why;
+  std::optional<gfx::Bitmap> picture = pictures ? pictures(picture_name, why) : std::nullopt;
+  if (!picture) return why.empty() ? "无法打开图片“resource\\" + picture_name + ".bmp”" : why;
   SizeRodPicture(*picture, upright, text::TruncToInt(gap));
   if (&v1 == &v2) {
     if (upright) {

@@ -28,8 +28,8 @@ namespace thermal {
 inline constexpr const char* kRodPictures[] = {"Pole_hori", "Pole_vert"};
 
 // Where the rod command gets its pictures (kRodPictures): nothing when a
-// picture cannot be loaded.
-using StockPictures = std::function<std::optional<gfx::Bitmap>(const std::string& name)>;
+// picture cannot be loaded, `why` then saying why, in the lab's words.
+using StockPictures = std::function<std::optional<gfx::Bitmap>(const std::string& name, std::string& why)>;
 
 inline constexpr char kMsgTooManyVessels[] = "器件数目超过了限制，操作失败";
 inline constexpr char kMsgTooManyCurves[] = "曲线数目超过限制";

@@ -14,6 +14,7 @@
 #include "mechanics/model/model.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
+#include "platform/gfx/tests/jpeg_fixture.h"
 
 namespace mech::crafted {
 
@@ -80,16 +81,39 @@ struct PicturesLeftOut {
 // below, and said so where a picture left out is said. Beside it the same
 // lesson with the photo whole, and with the photo lacking only its end
 // marker, which holds the whole picture: drawn as the whole, and said by
-// nothing.
+// nothing. Given `arithmetic`, the photo is arithmetic-coded (sequential,
+// with restarts or progressive, as `arithmetic_scans` and `restarts` say)
+// and cut by its last `cut_bytes`, its data ending inside its last row of
+// blocks: past its data such a decoder decodes zeros with no mark, and it
+// was drawn wrong without a word.
 struct BackgroundCutShort {
   std::vector<uint8_t> file, whole_file, unmarked_file;
   std::string said = "底图只画出了一部分：这个 JPEG 图片不完整，数据在图片画完之前就结束了，其余部分是灰色的。";
-  BackgroundCutShort() {
-    // Speckled, so that its coded data, not its tables, is most of the file.
-    gfx::Bitmap photo(64, 48);
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 64; ++x) photo.SetPixel(x, y, gfx::Color((x * 2654435761u + y * 40503u) & 0xFFFFFF));
-    const std::vector<uint8_t> whole = gfx::EncodeJpeg(photo);
+  BackgroundCutShort() : BackgroundCutShort(gfx::EncodeJpeg(Speckled()), 0) {}
+  BackgroundCutShort(gfx::JpegScans arithmetic_scans, int restarts, size_t cut_bytes)
+      : BackgroundCutShort(gfx::EncodeTestJpeg({320, 240, arithmetic_scans, false, false, 80, restarts, true},
+                                               [](int y, uint8_t* row) {
+                                                 const gfx::Bitmap photo = Speckled(320, 1, y);
+                                                 for (int x = 0; x < 320; ++x) {
+                                                   const gfx::Color c = photo.Pixel(x, 0);
+                                                   row[3 * x] = uint8_t(c), row[3 * x + 1] = uint8_t(c >> 8);
+                                                   row[3 * x + 2] = uint8_t(c >> 16);
+                                                 }
+                                               }),
+                           cut_bytes) {}
+
+ private:
+  // Speckled, so that its coded data, not its tables, is most of the file:
+  // its rows from `top` on.
+  static gfx::Bitmap Speckled(int width = 64, int height = 48, int top = 0) {
+    gfx::Bitmap photo(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        photo.SetPixel(x, y, gfx::Color((x * 2654435761u + unsigned(y + top) * 40503u) & 0xFFFFFF));
+    return photo;
+  }
+  // Cut by its last `cut_bytes`, or to three quarters of it when 0.
+  BackgroundCutShort(const std::vector<uint8_t>& whole, size_t cut_bytes) {
     const auto lesson = [](std::vector<uint8_t> background) {
       auto m = NewModel();
       ExperimentMedia media;
@@ -97,7 +121,8 @@ struct BackgroundCutShort {
       media.background_mode = 1;
       return WriteExperiment(*m, media);
     };
-    file = lesson(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4)));
+    const size_t kept = cut_bytes ? whole.size() - cut_bytes : whole.size() * 3 / 4;
+    file = lesson(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(kept)));
     whole_file = lesson(whole);
     unmarked_file = lesson(std::vector<uint8_t>(whole.begin(), whole.end() - 2));
   }

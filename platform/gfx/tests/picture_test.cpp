@@ -251,6 +251,12 @@ std::vector<std::pair<size_t, size_t>> ScanData(const std::vector<uint8_t>& j) {
   return scans;
 }
 
+// `kept` bytes of a file whose last scan's data `scans` ends with, when they
+// end inside that data; 0 otherwise.
+size_t Within(size_t kept, const std::vector<std::pair<size_t, size_t>>& scans) {
+  return kept > scans.back().first && kept < scans.back().second ? kept : 0;
+}
+
 // A JPEG whose data ends before its picture is all decoded (a file cut
 // short) is drawn as far as it goes, the rest grey, as every decoder draws
 // it, and the decode says it was cut: in a scan's data, in a segment
@@ -270,9 +276,14 @@ TEST(Jpeg, APictureCutShortIsSaidToBeCutAndOneLackingOnlyItsEndMarkerIsNot) {
       {"a scan a component", {64, 48, JpegScans::kPerComponent}},
       {"arithmetic", {64, 48, JpegScans::kBaseline, false, false, 80, 0, true}},
       {"arithmetic, progressive", {64, 48, JpegScans::kProgressive, false, false, 80, 0, true}},
+      // Backgrounds whose last kilobyte lies in their last scan's data.
+      {"a larger baseline", {320, 240}},
+      {"a larger arithmetic", {320, 240, JpegScans::kBaseline, false, false, 80, 0, true}},
+      {"a larger arithmetic, with restarts", {320, 240, JpegScans::kBaseline, false, false, 80, 5, true}},
+      {"a larger arithmetic, progressive", {320, 240, JpegScans::kProgressive, false, false, 80, 0, true}},
   };
   using Scans = std::vector<std::pair<size_t, size_t>>;
-  enum class Same { kWhole, kFirstRows, kNot };
+  enum class Same { kWhole, kFirstRows, kNot, kAny };
   enum class Said { kWhole, kCut, kCutWhereAComponentHasNoScan, kCutOrRefused };
   const struct {
     const char* name;
@@ -293,6 +304,17 @@ TEST(Jpeg, APictureCutShortIsSaidToBeCutAndOneLackingOnlyItsEndMarkerIsNot) {
       {"cut inside a segment before its second scan",
        [](size_t, const Scans& s) { return s.size() > 1 ? s[0].second + 5 : 0; }, Said::kCutOrRefused,
        Same::kNot},
+      // Its last bytes, its data ending inside its last row of blocks:
+      // arithmetic decoding past its data decodes zeros with no mark, as it
+      // decodes the zero bytes an encoder leaves out at the end, and what it
+      // took of them tells a cut. (It drew them wrong without a word.)
+      {"cut by its last 3 bytes", [](size_t n, const Scans& s) { return Within(n - 3, s); }, Said::kCut, Same::kAny},
+      {"cut by its last 10 bytes", [](size_t n, const Scans& s) { return Within(n - 10, s); }, Said::kCut,
+       Same::kAny},
+      {"cut by its last 256 bytes", [](size_t n, const Scans& s) { return Within(n - 256, s); }, Said::kCut,
+       Same::kAny},
+      {"cut by its last 1000 bytes", [](size_t n, const Scans& s) { return Within(n - 1000, s); }, Said::kCut,
+       Same::kAny},
       // A progressive file's later scans only refine its picture: one cut
       // before them is drawn whole, if coarser.
       {"cut before its second scan", [](size_t, const Scans& s) { return s.size() > 1 ? s[0].second : 0; },
@@ -321,7 +343,9 @@ TEST(Jpeg, APictureCutShortIsSaidToBeCutAndOneLackingOnlyItsEndMarkerIsNot) {
                                 ? kind.shape.scans == JpegScans::kPerComponent
                                 : end.said != Said::kWhole;
       EXPECT_EQ(read.cut_short, said_cut);
-      EXPECT_EQ(read.bitmap->SamePixelsAs(*full.bitmap), end.pixels == Same::kWhole);
+      if (end.pixels != Same::kAny) {
+        EXPECT_EQ(read.bitmap->SamePixelsAs(*full.bitmap), end.pixels == Same::kWhole);
+      }
       // A file of one scan has its first rows whole.
       if (end.pixels == Same::kFirstRows && kind.shape.scans == JpegScans::kBaseline) {
         EXPECT_EQ(read.bitmap->Pixel(1, 1), full.bitmap->Pixel(1, 1));

@@ -157,6 +157,77 @@ TEST(HeatBindPictures, RenderAndBindTakeTheSamePicturesAndRefuseTheSame) {
   }
 }
 
+// A lesson of two partitions: its bound player's rod command may ask for
+// either rod picture, so bind carries both, the one no rod of the lesson
+// uses too. Every picture it carries is weighed and decoded as the one who
+// takes it will: a picture render takes, bind refuses in render's words;
+// the upright rod, which only the command takes, in the same words, naming
+// the command. Bind carried a bad upright rod picture without a word (57 MB
+// of a picture past the bound), and the command would have said an English
+// "Cannot open file".
+TEST(HeatBindPictures, EveryPictureALessonOfTwoPartitionsCarriesIsWeighedAndDecoded) {
+  const struct {
+    const char* picture;  // beside the lesson
+    int width, height;
+    const char* label;
+  } names[] = {
+      {"resource/Cylinder/cylinder.bmp", 500, 207, "Cylinder:cylinder.bmp"},
+      {"resource/piston_vert.bmp", 10, 175, "quota:piston_vert.bmp"},
+      {"resource/arrow_left.bmp", 48, 24, "quota:arrow_left.bmp"},
+      {"resource/arrow_right.bmp", 48, 24, "quota:arrow_right.bmp"},
+      {"resource/Pole_hori.bmp", 60, 7, "quota:Pole_hori.bmp"},
+      {"resource/Pole_vert.bmp", 7, 60, "quota:Pole_vert.bmp"},
+  };
+  const struct {
+    const char* what;
+    Made made;
+    const char* said;
+  } bad[] = {
+      {"past the bound", Made::kPastTheBound, "的文件头写着 1680 万像素"},
+      {"a PNG named .bmp", Made::kPng, "不是有效的 BMP 图片"},
+      {"cut short", Made::kCut, "不是有效的 BMP 图片"},
+      {"empty", Made::kEmpty, "是空文件，不是有效的 BMP 图片"},
+  };
+  for (const auto& n : names) {
+    for (const auto& b : bad) {
+      SCOPED_TRACE(std::string(n.picture) + ", " + b.what);
+      const io::testing::TempFolder folder;
+      fs::copy_file(Example("coupled_cylinders"), folder.path / "lesson.scp");
+      for (const auto& other : names) Make(&other == &n ? b.made : Made::kFine, folder.path / other.picture,
+                                           other.width, other.height);
+      const CommandOutcome rendered = HeatTool(folder.path, "render lesson.scp bare.png");
+      const CommandOutcome bound = HeatTool(folder.path, "bind lesson.scp Bound");
+      EXPECT_EQ(bound.status, 1 << 8) << bound.output;
+      EXPECT_NE(bound.output.find("“" + std::string(n.label) + "”" + b.said), std::string::npos) << bound.output;
+      EXPECT_FALSE(fs::exists(folder.path / "Bound"));
+      if (std::string(n.label) != "quota:Pole_vert.bmp") {
+        EXPECT_EQ(bound.output, rendered.output);
+        EXPECT_EQ(rendered.status, 1 << 8);
+        continue;
+      }
+      EXPECT_EQ(rendered.status, 0) << rendered.output;
+      EXPECT_NE(bound.output.find("（“连接选中活塞”的连接杆"), std::string::npos) << bound.output;
+      // Given to bind in its place, it is refused alike (named by the file
+      // given where bind names a given picture so).
+      fs::create_directories(folder.path / "given");
+      fs::rename(folder.path / n.picture, folder.path / "given/Pole_vert.bmp");
+      const CommandOutcome given =
+          HeatTool(folder.path, "bind lesson.scp Bound " + ShellWord("quota:" + (folder.path / "given/Pole_vert.bmp").string()));
+      EXPECT_EQ(given.status, 1 << 8) << given.output;
+      EXPECT_NE(given.output.find(b.made == Made::kPastTheBound ? std::string("“quota:Pole_vert.bmp”")
+                                                                 : (folder.path / "given/Pole_vert.bmp").string()),
+                std::string::npos)
+          << given.output;
+      EXPECT_FALSE(fs::exists(folder.path / "Bound"));
+    }
+  }
+  // All of them fine, it binds.
+  const io::testing::TempFolder folder;
+  fs::copy_file(Example("coupled_cylinders"), folder.path / "lesson.scp");
+  for (const auto& n : names) Make(Made::kFine, folder.path / n.picture, n.width, n.height);
+  EXPECT_EQ(HeatTool(folder.path, "bind lesson.scp Bound").status, 0);
+}
+
 // Two cylinders of the player's own picture drawn in two shapes (facing
 // each other) and a piston picture of the lesson's own: a player carrying
 // pictures carries every one, and one file cannot stand for both shapes.

@@ -36,13 +36,7 @@ void Properties(thermal::TManager& manager, bool right, int x, int y) {
 }
 
 void Connect(thermal::TManager& manager, int& rods) {
-  const thermal::PictureSource pictures("");
-  (void)manager.ConnectSelectedPistons(
-      rods, [&pictures](const std::string& name) -> std::optional<gfx::Bitmap> {
-        const std::optional<thermal::DeferredPicture> picture = pictures.Stock(name);
-        if (!picture) return std::nullopt;
-        return picture->Get();
-      });
+  (void)manager.ConnectSelectedPistons(rods, thermal::RodCommandPictures(thermal::PictureSource("")));
 }
 
 }  // namespace

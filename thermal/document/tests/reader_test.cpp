@@ -861,6 +861,52 @@ TEST_F(Reader, AFileBesideTheLessonIsTakenOrRefusedNeverDrawnOver) {
   }
 }
 
+// The rod command takes its picture as a reading takes a rod's: a file in
+// the folder answers for it, weighed before it is decoded, and one it
+// cannot take is said in the lab's words, naming the command; no rod is
+// made then. It said an English "Cannot open file".
+TEST_F(Reader, TheRodCommandTakesItsPictureAsAReadingDoesAndSaysWhyNot) {
+  const std::string root = io::JoinPath(io::TempFolder(), "reader_rod_command");
+  const std::string file = root + "/resource/Pole_vert.bmp";
+  Doc d;
+  UprightCylinder(d.Header(1)).Count(2).Gas("g0", 1e5, 0.02, 300, 1).Gas("g1", 1e5, 0.02, 300, 1);
+  d.Count(2).Piston("p0", 116, 450, 116, 460).Piston("p1", 116, 300, 116, 310, 0.01, 1);
+  d.Count(0).Count(0).Count(0).Count(0);
+  const std::string refused = std::string(kMsgPictureMissing) + "：";
+  const std::string png = "\x89PNG\r\n\x1A\n", fine = "a picture", none = "none";
+  const struct {
+    const char* what;
+    std::string bytes;  // of the file: these, a fine picture, or no file (the built-in one)
+    std::string said;   // "" for a rod made
+  } cases[] = {
+      {"none in the folder", none, ""},
+      {"a fine one", fine, ""},
+      {"no picture", png, refused + "图片“quota:Pole_vert.bmp”不是有效的 BMP 图片（“连接选中活塞”的连接杆）"},
+      {"empty", "", refused + "图片“quota:Pole_vert.bmp”是空文件，不是有效的 BMP 图片（“连接选中活塞”的连接杆）"},
+      {"past the bound", "claims",
+       "实验的图片太大：合计超过 1600 万像素，最大的一张“quota:Pole_vert.bmp”的文件头写着 1680 万像素"
+       "（“连接选中活塞”的连接杆的图片）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root + "/resource");
+    if (c.bytes == fine) {
+      ASSERT_TRUE(gfx::Bitmap(7, 60).SaveToFile(file));
+    } else if (c.bytes == "claims") {
+      ASSERT_TRUE(io::WriteFileAtomic(file, gfx::ClaimingBmp(4200, 4000)));
+    } else if (c.bytes != none) {
+      ASSERT_TRUE(io::WriteFileAtomic(file, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end())));
+    }
+    ASSERT_TRUE(Load(d).Complete());
+    for (const auto& p : m.vessels[0]->partitions) p->selected = true;
+    int rods = 0;
+    EXPECT_EQ(m.ConnectSelectedPistons(rods, RodCommandPictures(PictureSource(root))), c.said);
+    EXPECT_EQ(m.rods.size(), c.said.empty() ? 1u : 0u);
+    EXPECT_EQ(rods, c.said.empty() ? 1 : 0);
+  }
+}
+
 // A picture file is weighed by its headers before it is decoded: one whose
 // headers claim more than the document has left is refused for its size,
 // though it would not even decode, and one that fits but does not decode is

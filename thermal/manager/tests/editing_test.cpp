@@ -14,7 +14,7 @@ namespace {
 using namespace thermal::testing;
 
 // The stock rod pictures, 60 pixels long.
-std::optional<gfx::Bitmap> Stock(const std::string& name) {
+std::optional<gfx::Bitmap> Stock(const std::string& name, std::string&) {
   if (name == "Pole_hori") return Picture(60, 7, gfx::clNavy);
   if (name == "Pole_vert") return Picture(7, 60, gfx::clNavy);
   return std::nullopt;
@@ -184,7 +184,7 @@ TEST_F(Editing, TheRodCommandDoesNothingUnlessTwoPistonsCanTakeARod) {
   m.SelectAt(-1, -1);
   Grab(*three.partitions[0]);
   Grab(*three.partitions[1]);
-  EXPECT_NE(m.ConnectSelectedPistons(rod_counter, [](const std::string&) { return std::nullopt; }), "");
+  EXPECT_NE(m.ConnectSelectedPistons(rod_counter, [](const std::string&, std::string&) { return std::nullopt; }), "");
   EXPECT_TRUE(m.rods.empty());
   EXPECT_TRUE(m.linked_rods.empty());
 }
