@@ -22,7 +22,7 @@
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/check_mode.h"
 #include "platform/text/file_errors.h"
-#include "platform/text/tool_messages.h"
+#include "platform/io/tool_messages.h"
 
 // Named: the test sources compile together.
 namespace cut_copies_test {
