@@ -127,10 +127,11 @@ else
 fi
 run_headless() {
   as_another_user env -u XDG_RUNTIME_DIR HOME="$home" TMPDIR="$home" QT_QPA_PLATFORM=offscreen \
-    TORVANE_QUIT_AFTER_MS=100 TORVANE_REPORT_WINDOW=1 "$@"
+    TORVANE_QUIT_AFTER_SHOWN_MS=0 TORVANE_QUIT_AFTER_MS=60000 TORVANE_REPORT_WINDOW=1 "$@"
 }
-# Starts a window program as the other user; it ends by itself, showing a
-# line that matches PATTERN, or the test fails saying WHAT.
+# Starts a window program as the other user; it ends by itself as soon as
+# it has shown its lesson, showing a line that matches PATTERN, or the test
+# fails saying WHAT.
 expect_shown() {
   local program=$1 pattern=$2 what=$3 status=0 shown
   shown=$(run_headless "$program" 2>&1) || status=$?
