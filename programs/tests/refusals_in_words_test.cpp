@@ -428,6 +428,19 @@ TEST(RunTorvane, RefusesWhatIsNoMechanicsLesson) {
   }
 }
 
+// Without a graphical session run-torvane says that it needs one before it
+// installs or builds anything (it built everything, then the toolkit ended
+// Torvane with SIGABRT).
+TEST(RunTorvane, SaysItNeedsAGraphicalSessionFirst) {
+  io::testing::TempFolder bin;
+  const CommandOutcome r =
+      RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TORVANE_BIN=" + ShellWord(bin.path.string()) +
+                 " bash " + ShellWord(Source() + "/tools/run-torvane") + " 2>&1 </dev/null");
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << r.output;
+  EXPECT_NE(r.output.find("needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set"), std::string::npos)
+      << r.output;
+}
+
 // After run-torvane's own build the lab example folders are there but
 // empty: a lab example asked for says that a whole build binds them, where
 // it said "no example" as of a name mistyped.
