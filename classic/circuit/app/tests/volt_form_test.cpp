@@ -1258,6 +1258,7 @@ TEST_F(VoltProgram, PlayersEndCleanlyOnSignalsAndClearWhatKilledOnesLeft) {
         setenv("TMPDIR", tmpdir.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("TORVANE_QUIT_AFTER_MS");
+        unsetenv("TORVANE_QUIT_AFTER_SHOWN_MS");
         // The signals' usual actions, whatever the test was started with.
         for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
         const int null = open("/dev/null", O_WRONLY);
