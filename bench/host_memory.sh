@@ -150,8 +150,10 @@ for lesson in "${lessons[@]}"; do
     echo "         (the player and the courseware below carry the lesson's bytes as they stand)"
     pack "$file"
   fi
-  measure "$lesson" player env TORVANE_QUIT_AFTER_MS=1500 QT_QPA_PLATFORM=offscreen "$work/player"
-  measure "$lesson" "web from disk" env TORVANE_QUIT_AFTER_MS=1500 QT_QPA_PLATFORM=offscreen \
+  # Each closes once it has shown what it opened, however long that takes.
+  shown=(TORVANE_QUIT_AFTER_SHOWN_MS=0 TORVANE_QUIT_AFTER_MS=600000 QT_QPA_PLATFORM=offscreen)
+  measure "$lesson" player env "${shown[@]}" "$work/player"
+  measure "$lesson" "web from disk" env "${shown[@]}" \
     "$build/bin/TorvaneWeb" "$work/lesson.htm"
   if [ $window = yes ]; then
     window_command "$lesson" "window's compile" "$file" compile "$work/window-player"

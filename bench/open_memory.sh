@@ -44,7 +44,9 @@ for lesson in stray comments bounds largest photos; do
       info) run=("$build/bin/torvane-tool" info "$file") ;;
       render) run=("$build/bin/torvane-tool" render "$file" "$work/out.png") ;;
       resave) run=("$build/bin/torvane-tool" resave "$file" "$work/out.exp") ;;
-      window) run=(env TORVANE_QUIT_AFTER_MS=1500 QT_QPA_PLATFORM=offscreen "$build/bin/Torvane" "$file") ;;
+      # Closed once it has shown the lesson (or said why not), however long that takes.
+      window) run=(env TORVANE_QUIT_AFTER_SHOWN_MS=0 TORVANE_QUIT_AFTER_MS=600000 QT_QPA_PLATFORM=offscreen
+        "$build/bin/Torvane" "$file") ;;
     esac
     status=ok
     /usr/bin/time -v "${run[@]}" > /dev/null 2> "$work/time" || status=refused

@@ -3,14 +3,16 @@
 # name, and what each page showed: TorvaneWeb under an X server of its own
 # (xvfb-run), its peak resident memory (/usr/bin/time -v's KiB in MB, as
 # open_memory.sh and host_memory.sh count them), what it holds settled,
-# SETTLE seconds (default 10) after its page's objects were made (however
-# long reading the page takes on a loaded machine; a page that makes none
-# in WAIT seconds, default 600, is given up), and the CPU time it took;
-# then it reports what its objects show (TORVANE_REPORT_WINDOW: each
-# object's scene, 1 when its courseware is shown) and closes, or is ended
-# (by its process id, never by name: another user's viewer is not ours)
-# when a box keeps it. A case that made no object or whose peak was not
-# measured is said so, and the script fails at its end. A box it puts up (a refusal) is answered with Return as it comes, as a user
+# SETTLE seconds (default 10) after its page's objects were made and the
+# coursewares they name read from disk or downloaded (however long that
+# takes on a loaded machine; a page still reading or downloading after
+# WAIT seconds, default 600, is given up), and the CPU time it took; then
+# it reports what its objects show (TORVANE_REPORT_WINDOW: each object's
+# scene, 1 when its courseware is shown) and closes, or is ended (by its
+# process id, never by name: another user's viewer is not ours) when a box
+# keeps it. A case that made no object, that was given up before its
+# coursewares came, or whose peak was not measured is said so, and the
+# script fails at its end. A box it puts up (a refusal) is answered with Return as it comes, as a user
 # would, and counted; with SHOTS set to a folder, the screen a second
 # before the report is saved there as CASE.png (the status lines of the
 # objects on screen say why one shows nothing). The pages are built here, of
@@ -192,9 +194,9 @@ cat > "$work/drive.sh" << 'DRIVE'
 set -u
 web=$1 target=$2 settle=$3 wait_most=$4 out=$5 shot=${6:-}
 title=$(basename "$web")
-# Closed SETTLE seconds after its objects were made; at the latest WAIT
-# seconds after that (a page that never makes them).
-env TORVANE_QUIT_AFTER_OBJECTS_MS=$((settle * 1000)) TORVANE_QUIT_AFTER_MS=$(((settle + wait_most) * 1000)) \
+# Closed SETTLE seconds after its objects were made and their coursewares
+# came; at the latest WAIT seconds after that (a page that never settles).
+env TORVANE_QUIT_AFTER_SHOWN_MS=$((settle * 1000)) TORVANE_QUIT_AFTER_MS=$(((settle + wait_most) * 1000)) \
   TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=xcb \
   /usr/bin/time -v -o "$out.time" "$web" "$target" > "$out.report" 2> /dev/null &
 timer=$!
@@ -203,7 +205,8 @@ while kill -0 $timer 2> /dev/null; do
   # The viewer is time's child.
   pid=$(pgrep -P $timer | head -1)
   now_s=$(date +%s.%N)
-  # When its objects were made, and whether its report is out.
+  # When its objects were made and their coursewares came, and whether its
+  # report is out.
   [ -n "$made" ] || ! grep -q '^page: objects made' "$out.report" 2> /dev/null || made=$now_s
   [ -n "$reported" ] || ! grep -Eq '^(mechanics|optics): ' "$out.report" 2> /dev/null || reported=$now_s
   # What it holds settled: the last sample before its report.
@@ -247,11 +250,13 @@ run() {
     "$work/run" "${SHOTS:+$SHOTS/$name.png}"
   read -r end boxes < "$work/run.end"
   touch "$work/run.time" "$work/run.report"
-  # A case that made no object, or whose peak time did not give, measured
-  # nothing: its line says so and the script fails.
+  # A case that made no object, that was closed before its coursewares
+  # came (what it showed was not all of the page), or whose peak time did
+  # not give, measured nothing: its line says so and the script fails.
   awk -v name="$name" -v end="$end" -v boxes="$boxes" -F': ' '
     FNR == NR && /Maximum resident/ {peak = $2 * 1024 / 1e6}
     FNR == NR && /(User|System) time \(seconds\)/ {cpu += $2}
+    FNR != NR && /^page: objects made$/ {settled = 1}
     FNR != NR && /^(mechanics|optics): / {
       ++n
       split($0, w, " ")
@@ -261,8 +266,9 @@ run() {
       printf "%-14s %6.0f MB %6.0f MB %6.1f s  ", name, peak, end * 1024 / 1e6, cpu
       if (n == 0) printf "no object made"; else printf "shown:%s  refused:%s", shown == "" ? " none" : shown,
         refused == "" ? " none" : refused
-      printf "  boxes: %d%s\n", boxes, peak == 0 ? "  (no peak measured)" : ""
-      exit n == 0 || peak == 0
+      printf "  boxes: %d%s%s\n", boxes, peak == 0 ? "  (no peak measured)" : "",
+        (n > 0 && !settled) ? "  (closed while its coursewares were still coming: nothing settled was measured)" : ""
+      exit n == 0 || peak == 0 || !settled
     }' "$work/run.time" "$work/run.report" || failed="$failed $name"
 }
 

@@ -6,30 +6,43 @@ include(CheckLinkerFlag)
 # A compiler cache when one is installed. A clean clone on a machine that
 # built before then compiles next to nothing. Paths are taken relative to
 # the source tree and the build folder is not hashed, so two clones (or two
-# worktrees) share their entries; an explicit launcher is left as given.
+# worktrees) share their entries.
 # Every compile goes through compile-noting-warnings, which keeps each
-# object's warnings beside it for tools/test to fail on.
+# object's warnings beside it for tools/test to fail on, whatever else the
+# build is given: a launcher of the user's own (CMAKE_<LANG>_COMPILER_LAUNCHER
+# on the command line or in the environment, as a ccache set-up often has
+# it) runs after it, in place of the cache here.
 option(TORVANE_CCACHE "Compile through ccache when it is installed" ON)
-if(NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
-  set(launcher ${PROJECT_SOURCE_DIR}/cmake/compile-noting-warnings)
-  if(TORVANE_CCACHE)
-    find_program(TORVANE_CCACHE_PROGRAM ccache)
-    find_program(TORVANE_ENV_PROGRAM env)
-  endif()
-  if(TORVANE_CCACHE AND TORVANE_CCACHE_PROGRAM AND TORVANE_ENV_PROGRAM)
+set(torvane_noting ${CMAKE_CURRENT_LIST_DIR}/compile-noting-warnings)
+set(torvane_cache "")
+if(TORVANE_CCACHE)
+  find_program(TORVANE_CCACHE_PROGRAM ccache)
+  find_program(TORVANE_ENV_PROGRAM env)
+  if(TORVANE_CCACHE_PROGRAM AND TORVANE_ENV_PROGRAM)
     # Depend mode hashes the headers the compiler lists (-MD) rather than
     # running the preprocessor once more for each miss: a tenth of a cold
     # build's CPU time. The precompiled widget headers of a clang build are
     # cached when their defines and time macros are not hashed.
     # The namespace keeps apart the objects compiled before the launcher
     # named the tree's files relative to the build folder, which hash alike.
-    list(APPEND launcher ${TORVANE_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
-      CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_NAMESPACE=torvane-tree-relative
-      ${TORVANE_CCACHE_PROGRAM})
+    set(torvane_cache ${TORVANE_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_NAMESPACE=torvane-tree-relative ${TORVANE_CCACHE_PROGRAM})
   endif()
-  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
+foreach(lang C CXX)
+  set(given ${CMAKE_${lang}_COMPILER_LAUNCHER})
+  # A launcher that already starts with ours (a value copied from a build
+  # made before) is not given ours twice.
+  list(FIND given ${torvane_noting} ours)
+  if(ours EQUAL 0)
+    list(REMOVE_AT given 0)
+  endif()
+  if(given)
+    set(CMAKE_${lang}_COMPILER_LAUNCHER ${torvane_noting} ${given})
+  else()
+    set(CMAKE_${lang}_COMPILER_LAUNCHER ${torvane_noting} ${torvane_cache})
+  endif()
+endforeach()
 
 # What is compiled names its sources by their place in the tree, not by the
 # clone's folder: a clone built from another clone's cache entries then names

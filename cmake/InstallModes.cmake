@@ -16,7 +16,20 @@
 
 set(TORVANE_SHARED_INSTALL_FOLDERS bin share share/applications share/mime share/mime/packages)
 
+# An install takes what the build made, and a build that made part of it
+# (tools/run-torvane builds Torvane's programs alone) is not installed
+# half-way, desktop entries naming programs that are not there: every file
+# the components being installed take from the build is looked for first,
+# and one missing refuses the install, naming it, before anything is
+# installed. torvane_install_needs(COMPONENT FILE...) names such files (a
+# target's as $<TARGET_FILE:...>).
+function(torvane_install_needs component)
+  set_property(GLOBAL APPEND PROPERTY TORVANE_INSTALL_NEEDS_${component} ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TORVANE_INSTALL_NEEDING ${component})
+endfunction()
+
 function(torvane_install_modes_begin)
+  install(CODE "include(\"${PROJECT_BINARY_DIR}/install_needs.cmake\")" ALL_COMPONENTS)
   install(CODE "set(torvane_shared_folders \"${TORVANE_SHARED_INSTALL_FOLDERS}\")" ALL_COMPONENTS)
   install(CODE [[
     # The folders this install is about to make.
@@ -37,6 +50,39 @@ function(torvane_install_modes_begin)
 endfunction()
 
 function(torvane_install_modes_end)
+  # The files each component needs, as the generator finds the targets'.
+  get_property(components GLOBAL PROPERTY TORVANE_INSTALL_NEEDING)
+  list(REMOVE_DUPLICATES components)
+  # The programs first ("Unspecified" sorts before the lower-case names).
+  list(SORT components)
+  set(needs "set(torvane_needed \"\")\n")
+  foreach(component IN LISTS components)
+    get_property(files GLOBAL PROPERTY TORVANE_INSTALL_NEEDS_${component})
+    string(APPEND needs "if(NOT CMAKE_INSTALL_COMPONENT OR CMAKE_INSTALL_COMPONENT STREQUAL \"${component}\")\n"
+           "  list(APPEND torvane_needed [==[${files}]==])\nendif()\n")
+  endforeach()
+  string(APPEND needs "set(torvane_build [==[${PROJECT_BINARY_DIR}]==])\n" [[
+set(torvane_missing "")
+foreach(file IN LISTS torvane_needed)
+  if(NOT EXISTS "${file}")
+    list(APPEND torvane_missing "${file}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES torvane_missing)
+if(torvane_missing)
+  list(LENGTH torvane_missing count)
+  list(SUBLIST torvane_missing 0 12 shown)
+  list(JOIN shown "\n  " shown)
+  if(count GREATER 12)
+    math(EXPR more "${count} - 12")
+    string(APPEND shown "\n  and ${more} more")
+  endif()
+  message(FATAL_ERROR "Nothing was installed: the build in ${torvane_build} is not whole, these are not built:\n"
+    "  ${shown}\nBuild everything first (cmake --build ${torvane_build}; tools/run-torvane builds Torvane's "
+    "programs alone), then install.")
+endif()
+]])
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/install_needs.cmake CONTENT "${needs}")
   install(CODE [[
     set(torvane_open "")
     foreach(folder IN LISTS torvane_made)

@@ -1,6 +1,5 @@
 // Torvane, the mechanics-and-fields lab editor.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -27,7 +26,7 @@ int main(int argc, char** argv) {
     // The network edition shows its splash and logs in to the classroom
     // server at the first show; checks that let the program end by itself
     // (below) run without them, as nobody is there to answer the dialogs.
-    form->startup_login = std::getenv("TORVANE_QUIT_AFTER_MS") == nullptr;
+    form->startup_login = !ui::SelfClosing();
     // For checks that start the program and need it to end by itself: the
     // main window closes this many milliseconds after start, and first says
     // on standard output what it shows when TORVANE_REPORT_WINDOW is set.

@@ -57,10 +57,7 @@ std::string CutBox(const std::string& path, const std::string& why) {
 // A program in the check mode, the time given only as an upper bound: a
 // refusing player ends after its box; a viewer once its courseware is read.
 CommandOutcome Checked(const std::string& command) {
-  return RunCommand(
-      "timeout 250 env TORVANE_QUIT_AFTER_MS=200000 TORVANE_QUIT_AFTER_OBJECTS_MS=1 "
-      "TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
-      command + " 2>/dev/null");
+  return RunCommand("timeout 250 env " + std::string(kShowThenClose) + command + " 2>/dev/null");
 }
 
 // Says the box `box` on its own line, and ended with `status`.

@@ -127,10 +127,11 @@ else
 fi
 run_headless() {
   as_another_user env -u XDG_RUNTIME_DIR HOME="$home" TMPDIR="$home" QT_QPA_PLATFORM=offscreen \
-    TORVANE_QUIT_AFTER_MS=100 TORVANE_REPORT_WINDOW=1 "$@"
+    TORVANE_QUIT_AFTER_SHOWN_MS=0 TORVANE_QUIT_AFTER_MS=60000 TORVANE_REPORT_WINDOW=1 "$@"
 }
-# Starts a window program as the other user; it ends by itself, showing a
-# line that matches PATTERN, or the test fails saying WHAT.
+# Starts a window program as the other user; it ends by itself as soon as
+# it has shown its lesson, showing a line that matches PATTERN, or the test
+# fails saying WHAT.
 expect_shown() {
   local program=$1 pattern=$2 what=$3 status=0 shown
   shown=$(run_headless "$program" 2>&1) || status=$?
@@ -183,4 +184,42 @@ if [ "$laid_out" != "$expected" ]; then
   echo "$expected"
   exit 1
 fi
-echo "$(grep -c '^P ' <<<"$installed") example players installed executable; $player and a compiled player ran as another user"
+# A build that is not whole (tools/run-torvane builds Torvane's programs
+# alone) is not installed half-way: the install names what is not built
+# and installs nothing, the desktop's entries, declared first, included;
+# built whole, it installs.
+partial=$work/partial
+mkdir -p "$partial"
+printf 'int main() { return 0; }\n' >"$partial/main.cpp"
+cat >"$partial/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(partial CXX)
+include($source/cmake/InstallModes.cmake)
+torvane_install_modes_begin()
+install(FILES main.cpp DESTINATION share/applications COMPONENT desktop)
+add_executable(built main.cpp)
+add_executable(unbuilt main.cpp)
+install(TARGETS built unbuilt RUNTIME DESTINATION bin)
+torvane_install_needs(Unspecified \$<TARGET_FILE:built> \$<TARGET_FILE:unbuilt>)
+torvane_install_needs(desktop \$<TARGET_FILE:unbuilt>)
+torvane_install_modes_end()
+CMAKE
+if ! { "$cmake" -S "$partial" -B "$partial/build" -G Ninja >/dev/null && "$cmake" --build "$partial/build" --target built >/dev/null; }; then
+  echo "the project of a partial build was not built"
+  exit 1
+fi
+for component in "" desktop; do
+  if said=$("$cmake" --install "$partial/build" --prefix "$partial/installed" ${component:+--component $component} 2>&1) ||
+    ! grep -q "not built:" <<<"$said" || ! grep -q "/unbuilt" <<<"$said" || [ -e "$partial/installed" ]; then
+    echo "the install of a build that is not whole${component:+ (component $component)} did not refuse before installing:"
+    echo "$said"
+    find "$partial/installed" 2>/dev/null
+    exit 1
+  fi
+done
+if ! { "$cmake" --build "$partial/build" >/dev/null && "$cmake" --install "$partial/build" --prefix "$partial/installed" >/dev/null &&
+  [ -x "$partial/installed/bin/unbuilt" ]; }; then
+  echo "the install of the whole build failed"
+  exit 1
+fi
+echo "$(grep -c '^P ' <<<"$installed") example players installed executable; $player and a compiled player ran as another user; a build not whole was refused"

@@ -237,7 +237,10 @@ TEST(ReadersInWords, EveryToolsInfoAndBindSayTheFileItCannotReadAndWhy) {
 // whose check measures the curves' labels) starts the toolkit or says the
 // same; none dies of a signal. heat-tool's info started the toolkit's
 // application, whose start the toolkit ends with SIGABRT ("Reinstalling the
-// application may fix this problem"), and so did every render.
+// application may fix this problem"), and so did every render. An info is
+// given no toolkit that could start (a platform plugin there is none of),
+// held to no limit as well: one that started it fails for the toolkit, not
+// for the files it may open.
 TEST(ReadersInWords, EveryToolShortOfOpenFilesSaysSoOrReads) {
 #ifdef TORVANE_ASAN
   GTEST_SKIP() << "the sanitizers' runtime opens files of its own, which a limit this low refuses";
@@ -253,16 +256,20 @@ TEST(ReadersInWords, EveryToolShortOfOpenFilesSaysSoOrReads) {
   const std::string picture = (folder.path / "scene.png").string(), player = (folder.path / "player").string();
   for (const auto& t : tools) {
     const std::string program = ShellWord(Bin() + "/" + t.tool), lesson = ShellWord(Source() + t.lesson);
-    std::vector<std::string> commands = {program + " info " + lesson, program + " render " + lesson + " " + ShellWord(picture)};
+    const std::string info = "QT_QPA_PLATFORM=no-such-platform " + program + " info " + lesson;
+    std::vector<std::string> commands = {info, program + " render " + lesson + " " + ShellWord(picture)};
     if (t.tool == "heat-tool") commands.push_back(program + " bind " + lesson + " " + ShellWord(player));
-    for (const int limit : {6, 7, 8}) {
+    for (const int limit : {6, 7, 8, 0}) {
       for (const std::string& command : commands) {
+        if (limit == 0 && command != info) continue;
         SCOPED_TRACE("ulimit -n " + std::to_string(limit) + "; " + command);
         // The shell's redirections made before the limit, which leaves it none to spare.
-        const CommandOutcome r =
-            RunCommand("(ulimit -n " + std::to_string(limit) + " && exec " + command + ") 2>&1 >/dev/null");
+        const CommandOutcome r = RunCommand(
+            "(" + (limit ? "ulimit -n " + std::to_string(limit) + " && " : std::string()) + "exec env " + command +
+            ") 2>&1 >/dev/null");
         ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
         if (WEXITSTATUS(r.status) == 0) continue;
+        EXPECT_NE(limit, 0) << r.output;
         EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.output;
         EXPECT_NE(r.output.find(text::FileErrorWords(EMFILE)), std::string::npos) << r.output;
       }
@@ -421,6 +428,19 @@ TEST(RunTorvane, RefusesWhatIsNoMechanicsLesson) {
     EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("当前的版本"), std::string::npos) << r.output;
   }
+}
+
+// Without a graphical session run-torvane says that it needs one before it
+// installs or builds anything (it built everything, then the toolkit ended
+// Torvane with SIGABRT).
+TEST(RunTorvane, SaysItNeedsAGraphicalSessionFirst) {
+  io::testing::TempFolder bin;
+  const CommandOutcome r =
+      RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TORVANE_BIN=" + ShellWord(bin.path.string()) +
+                 " bash " + ShellWord(Source() + "/tools/run-torvane") + " 2>&1 </dev/null");
+  EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << r.output;
+  EXPECT_NE(r.output.find("needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set"), std::string::npos)
+      << r.output;
 }
 
 // After run-torvane's own build the lab example folders are there but

@@ -87,7 +87,8 @@ std::set<std::string> PrivateFolders(const std::string& tmpdir) {
 // skips Torvane's classroom login.
 std::vector<std::string> ChildEnvironment(const std::string& tmpdir) {
   static const std::set<std::string> kDropped = {"TMPDIR", "XDG_RUNTIME_DIR", "TORVANE_QUIT_AFTER_MS",
-                                                 "TORVANE_REPORT_WINDOW", "QT_QPA_PLATFORM"};
+                                                 "TORVANE_QUIT_AFTER_SHOWN_MS", "TORVANE_REPORT_WINDOW",
+                                                 "QT_QPA_PLATFORM"};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry(*e);

@@ -777,6 +777,12 @@ int PageCourseware::DownloadsStarted() const { return state_->started; }
 
 size_t PageCourseware::FilesToRead() const { return state_->disk_reads.size(); }
 
+size_t PageCourseware::DownloadsAwaited() const {
+  size_t n = 0;
+  for (const auto& d : state_->downloads) n += d->waiting.size();
+  return n;
+}
+
 size_t PageCourseware::Kept() const {
   size_t n = state_->kept_files.size();
   for (const auto& d : state_->downloads) n += d->done && d->kept && d->body ? 1 : 0;

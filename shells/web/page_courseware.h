@@ -165,6 +165,9 @@ class PageCourseware {
   // How many courseware files wait to be read, or are being read, on the
   // loop.
   size_t FilesToRead() const;
+  // How many controls wait for the outcome of a download: for its bytes to
+  // come, or for their turn to be told them.
+  size_t DownloadsAwaited() const;
 
   // The room the page's running downloads share: what the page's budget
   // leaves them.

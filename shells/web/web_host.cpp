@@ -267,7 +267,6 @@ void TWebPageForm::ShowObjects(const std::string& address, std::vector<PageObjec
   courseware.ExpectNoMore();
   Box.SetContentSize(widest + 2 * kMargin, top);
   page_done = true;
-  if (on_objects_made) on_objects_made();
   if (made == 0)
     sys::Ui().MessageBox(std::string(kNothingToShow) + "（" + ShownPage(address) + "）", title_,
                          sys::Buttons::Ok);
@@ -299,27 +298,21 @@ int RunWebHost(int argc, char** argv, const std::string& title) {
       for (const auto& c : form.optics_controls)
         std::printf("optics: objects %zu\n", c->scene->Objects.size());
     };
-    auto quit = ui::CloseAfterFromEnvironment(form, report);
-    // A check that measures the page waits for its objects and for the
-    // courseware files they read, however long that takes on a loaded
-    // machine, then this many milliseconds (TORVANE_QUIT_AFTER_MS still
-    // ends a page that never makes them); "page: objects made" says when
+    // A check waits for the page: its objects made, the coursewares they
+    // name read from disk and downloaded, each control told its own, however
+    // long that takes on a loaded machine. "page: objects made" says when
     // they were.
-    std::unique_ptr<ui::Timer> quit_after_objects;
-    ui::Timer files_read;
-    if (const char* ms = std::getenv("TORVANE_QUIT_AFTER_OBJECTS_MS")) {
-      files_read.SetInterval(100);
-      files_read.on_timer = [&form, &files_read, &quit_after_objects, &report, ms] {
-        if (form.courseware.FilesToRead() > 0) return;
-        files_read.SetEnabled(false);
-        if (std::getenv("TORVANE_REPORT_WINDOW")) {
-          std::printf("page: objects made\n");
-          std::fflush(stdout);
-        }
-        quit_after_objects = ui::CloseAfter(form, std::atoi(ms), report);
-      };
-      form.on_objects_made = [&files_read] { files_read.SetEnabled(true); };
-    }
+    const bool page_given = argc > 1;
+    const auto shown = [&form, page_given] {
+      return (form.page_done || !page_given) && form.courseware.FilesToRead() == 0 &&
+             form.courseware.DownloadsAwaited() == 0;
+    };
+    const auto said_shown = [] {
+      if (!std::getenv("TORVANE_REPORT_WINDOW")) return;
+      std::printf("page: objects made\n");
+      std::fflush(stdout);
+    };
+    auto quit = ui::CloseAfterFromEnvironment(form, report, shown, said_shown);
     // Courseware files are read on the loop, a piece at a time, their
     // progress shown: the window shows the page meanwhile.
     form.courseware.read_on_loop = true;

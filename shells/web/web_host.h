@@ -4,7 +4,6 @@
 // it recognises by class identifier (unknown ones are ignored), puts the
 // page's address into its Caption and then its FileName. Each control plays
 // on its own.
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,9 +51,6 @@ class TWebPageForm : public ui::Form {
   void ShowCourseware(const char* class_id, const std::string& address, CoursewareBytes downloaded);
   // Set once a page was shown (or failed), for whoever waits on it.
   bool page_done = false;
-  // Called once the page's objects are made (its controls reading or
-  // downloading their coursewares), before any box the page puts up.
-  std::function<void()> on_objects_made;
 
  private:
   // `file_alone`: the objects play a file handed over by itself.

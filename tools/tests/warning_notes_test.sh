@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The compiler launcher every build uses keeps an object's warnings beside
 # it while the object warns, and shows them: tools/test fails on such a
-# note, in place of a -Werror that would give its builds a compile line of
-# their own. A compile that fails keeps its status and leaves no note.
-#   warning_notes_test.sh LAUNCHER COMPILER
+# note (tools/warning-notes), in place of a -Werror that would give its
+# builds a compile line of their own. A compile that fails keeps its status
+# and leaves no note. A build given a launcher of the user's own in the
+# environment (a ccache set-up) still notes its warnings, running the
+# user's launcher after it; and a note of an object the build no longer
+# makes (its source removed) fails no later run.
+#   warning_notes_test.sh SOURCE_DIR COMPILER
 set -uo pipefail
-launcher=$1
+source_dir=$1
 compiler=$2
+launcher=$source_dir/cmake/compile-noting-warnings
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -23,5 +28,43 @@ grep -q 'unused' unit.o.warnings 2>/dev/null || fail "no note of the warning bes
 "$launcher" "$compiler" -Wall -c warns.cpp -o unit.o 2>/dev/null
 if "$launcher" "$compiler" -Wall -c broken.cpp -o unit.o 2>/dev/null; then fail "a broken compile succeeded"; fi
 [ ! -e unit.o.warnings ] || fail "a failed compile left a note"
-[ "$failed" -eq 0 ] && echo "warnings noted beside their objects"
+
+# A project of its own, built as the suite's builds are, with a launcher of
+# the user's own in the environment that says it ran.
+mkdir project
+cp warns.cpp clean.cpp project/
+cat >project/CMakeLists.txt <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(notes LANGUAGES CXX)
+include("$source_dir/cmake/BuildTools.cmake")
+add_compile_options(-Wall)
+add_library(parts STATIC warns.cpp clean.cpp)
+CMAKE
+cat >users-launcher <<'LAUNCHER'
+#!/bin/sh
+echo ran >> "$(dirname "$0")/users-launcher.ran"
+exec "$@"
+LAUNCHER
+chmod +x users-launcher
+built() {
+  CMAKE_CXX_COMPILER_LAUNCHER=$work/users-launcher cmake -S project -B build -G Ninja \
+    -DCMAKE_CXX_COMPILER="$compiler" >configure.log 2>&1 && cmake --build build >build.log 2>&1
+}
+if built; then
+  [ -s users-launcher.ran ] || fail "the launcher the environment gave did not run"
+  notes=$(find build -name '*.warnings')
+  grep -q 'unused' $notes /dev/null 2>/dev/null || fail "a warning under the environment's launcher left no note"
+  said=$(bash "$source_dir/tools/warning-notes" build) && fail "warning-notes passed a build that warned"
+  grep -q 'unused' <<<"$said" || fail "warning-notes did not say the warning: $said"
+  # The warning's source taken out of the build: its note goes with it.
+  sed -i 's/ warns.cpp//' project/CMakeLists.txt
+  if built; then
+    said=$(bash "$source_dir/tools/warning-notes" build) || fail "a note of a source removed failed a later run: $said"
+  else
+    fail "the project without its warning did not build: $(cat configure.log build.log)"
+  fi
+else
+  fail "the project of its own did not build: $(cat configure.log build.log)"
+fi
+[ "$failed" -eq 0 ] && echo "warnings noted beside their objects, whatever the launcher, while their objects are built"
 exit "$failed"

@@ -33,6 +33,7 @@
 #include "platform/io/files.h"
 #include "platform/text/cp936.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/sys/clock.h"
 #include "platform/io/testing/lab_lessons.h"
 #include "platform/sys/check_mode.h"
@@ -234,7 +235,7 @@ TEST_F(CircuitWindow, APlayerWithNothingBoundSaysSoAndCloses) {
 TEST(CircuitProgram, ThePlayerSaysNothingIsBoundAndCloses) {
   const char* bin = std::getenv("TORVANE_BIN");
   ASSERT_NE(bin, nullptr);
-  const std::string cmd = "TORVANE_QUIT_AFTER_MS=200000 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" +
+  const std::string cmd = std::string(kShowThenClose) + "'" +
                           std::string(bin) + "/TorvaneCircuitPlayer'";
   FILE* out = popen(cmd.c_str(), "r");
   ASSERT_NE(out, nullptr);
@@ -276,7 +277,7 @@ TEST(CircuitProgram, ABoundPlayerOpensItsExperimentFromAPrivateFolder) {
   ASSERT_TRUE(io::WriteExecutable(program, bound));
   const std::string cmd = "TMPDIR='" + (folder.path / "tmp").string() + "' XDG_RUNTIME_DIR='" +
                           (folder.path / "runtime").string() +
-                          "' TORVANE_QUIT_AFTER_MS=1500 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + program + "'";
+                          "' " + kShowThenClose + "'" + program + "'";
   FILE* out = popen(cmd.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string shown;

@@ -42,8 +42,7 @@ inline std::string BinFolder() {
 // until it closes itself, saying first what its window shows; standard error
 // is in the output too.
 inline CommandOutcome RunSelfClosing(const std::string& program, const std::string& arguments = "") {
-  return RunCommand("QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 "
-                    "LSAN_OPTIONS=suppressions='" +
+  return RunCommand(std::string(kShowThenClose) + "LSAN_OPTIONS=suppressions='" +
                     SourceFolder() + "/tools/lsan.supp' '" + program + "' " + arguments +
                     " 2>&1");
 }

@@ -461,7 +461,7 @@ TEST(PlayerProgram, RefusesALessonPastTheBoundWithoutReadingIt) {
     before.insert(before.end(), length.begin(), length.end());
     const std::string exe = (folder.path / (size > bound ? "Past" : "Small")).string();
     mech::crafted::WriteLessonOfSize(exe, size, before, TailAfterLesson(static_cast<uint32_t>(program.size())));
-    const PeakOutcome ran = RunCommandForPeak("QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 LSAN_OPTIONS=suppressions='" +
+    const PeakOutcome ran = RunCommandForPeak(std::string(kShowThenClose) + "LSAN_OPTIONS=suppressions='" +
                                               SourceFolder() + "/tools/lsan.supp' '" + exe + "' > /dev/null 2>&1");
     ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << size;
     peak_kib[size > bound] = ran.peak_kib;
@@ -615,9 +615,10 @@ TEST(PlayerProgram, PlaysALargeLessonHoldingItOnce) {
     const std::string exe = (folder.path / (large ? "large" : "small")).string();
     const std::string compile = "'" + bin + "/torvane-tool' compile '" + lesson + "' '" + exe + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
-    const PeakOutcome ran = RunCommandForPeak("QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=800 LSAN_OPTIONS=suppressions='" +
-                                              SourceFolder() + "/tools/lsan.supp' '" + exe + "' > /dev/null 2>&1");
-    ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0);
+    const PeakOutcome ran = RunCommandForPeak(std::string(kShowThenClose) + "LSAN_OPTIONS=suppressions='" +
+                                              SourceFolder() + "/tools/lsan.supp' '" + exe +
+                                              "' 2> /dev/null | grep -q '^scene: 1$'");
+    ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << "the lesson is not shown";
     peak_kib[large] = ran.peak_kib;
   }
   EXPECT_LT(peak_kib[1] - peak_kib[0], long(kStray / 1024) * 3 / 2)

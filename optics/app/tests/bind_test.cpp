@@ -115,7 +115,7 @@ class BindAsThePlayerStarts : public testing::Test {
   }
   // What the bound player at `path` shows as it starts.
   CommandResult Start(const std::string& path) {
-    return RunLines("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + path + "'", false);
+    return RunLines(std::string(kShowThenClose) + "'" + path + "'", false);
   }
   CommandResult Bind(const std::string& doc, const std::string& out) {
     return RunLines("'" + BuiltProgram("lumora-tool") + "' bind '" + doc + "' '" + out + "'", true);

@@ -19,6 +19,7 @@
 #include "platform/io/testing/lab_lessons.h"
 #include "platform/io/program_image.h"
 #include "platform/io/tests/stand_in_program.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/text/file_errors.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/testing/refusal.h"
@@ -341,7 +342,7 @@ TEST(LumoraProgram, BoundPlayerStartsAndShowsItsDocument) {
   ASSERT_TRUE(io::WriteFileAtomic(doc, AxesDocument(0)));
   const std::string tool = std::string(bin) + "/lumora-tool";
   ASSERT_EQ(std::system((tool + " bind '" + doc + "' '" + player + "'").c_str()), 0);
-  const std::string cmd = "TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + player + "'";
+  const std::string cmd = std::string(kShowThenClose) + "'" + player + "'";
   FILE* out = popen(cmd.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;

@@ -18,6 +18,15 @@ inline std::string EnvOr(const char* name, const char* fallback) {
   return value && *value ? value : fallback;
 }
 
+// The environment a test starts a window program in, headless, to see what
+// it shows (platform/ui/self_close.h): it says so on standard output and
+// closes as soon as it has shown what it was started on, however long that
+// takes on a loaded machine. The latest it closes is a bound only, well
+// within a test's limit; closed by it, the program says first that it had
+// not shown it.
+inline constexpr char kShowThenClose[] =
+    "TORVANE_QUIT_AFTER_SHOWN_MS=0 TORVANE_QUIT_AFTER_MS=60000 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen ";
+
 // What a shell command wrote on standard output and how it ended (its wait
 // status; -1 when it could not be started).
 struct CommandOutcome {

@@ -187,7 +187,7 @@ TEST(DesktopFiles, AnOpticsFileOpensInTheProgramItsEntryNames) {
     const std::string info = desktop.Gio("info -a standard::content-type " + Quoted(file.string()));
     EXPECT_NE(info.find("standard::content-type: application/x-lumora-document"), std::string::npos) << info;
     const CommandOutcome run =
-        RunCommand("timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 " +
+        RunCommand("timeout 120 env " + std::string(kShowThenClose) +
                    Quoted(std::string(bin) + "/" + exec.substr(0, exec.find(' '))) + " " +
                    Quoted(shells::FileAddress(file.string())) + " 2>&1");
     EXPECT_EQ(run.status, 0);

@@ -50,7 +50,7 @@ TEST(WebHosts, StartOnTheEscapedAddressTheDesktopGives) {
   for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
     SCOPED_TRACE(program);
     const CommandOutcome run = RunCommand(
-        "timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
+        "timeout 120 env " + std::string(kShowThenClose) +
         ShellWord(std::string(bin) + "/" + program) + " " +
         ShellWord("file://" + f.folder.path.string() + "/%E8%AF%BE%E4%BB%B6/%E9%A1%B5%E9%9D%A2.htm") +
         " 2>&1");
@@ -80,7 +80,7 @@ TEST(WebHosts, ACoursewareFromDiskIsHeldOnce) {
     ExportBall(f.folder, name, 1, false, {}, media);
     media = {};
     const PeakOutcome ran = RunCommandForPeak(
-        "timeout 60 env TORVANE_QUIT_AFTER_MS=800 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
+        "timeout 120 env " + std::string(kShowThenClose) +
         ShellWord(std::string(bin) + "/TorvaneWeb") + " " + ShellWord((f.folder.path / (name + ".htm")).string()) +
         " | grep -q 'mechanics: scene 1 objects 1'");
     ASSERT_EQ(ran.status, 0) << "the courseware is not shown";
@@ -88,6 +88,52 @@ TEST(WebHosts, ACoursewareFromDiskIsHeldOnce) {
   }
   EXPECT_LT(peak_kib[1] - peak_kib[0], long(kStray / 1024) * 3 / 2)
       << "a courseware of " << kStray / 1024 << " KiB held at " << peak_kib[1] << " KiB, a small one at " << peak_kib[0];
+}
+
+// Runs a shell command to its end while this test's loop goes on (its
+// server answering meanwhile): what it wrote on standard output and its
+// wait status.
+CommandOutcome RunCommandServing(const std::string& command, const Folder& folder) {
+  CommandOutcome out;
+  const std::string written = (folder.path / "command-output").string();
+  const pid_t child = fork();
+  if (child < 0) return out;
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", (command + " > " + ShellWord(written)).c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (!PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; })) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  out.status = status;
+  std::ifstream in(written, std::ios::binary);
+  out.output.assign(std::istreambuf_iterator<char>(in), {});
+  return out;
+}
+
+// Started on a page over HTTP whose coursewares come slowly, both programs
+// wait for them in the check mode, however long they take, and show them:
+// the objects are said made once, when their coursewares came.
+TEST(WebHosts, ShowAPageOverHttpOnceItsCoursewaresCame) {
+  WebFixture f;
+  ExportBall(f.folder, "slow", 1);
+  net::LoopbackHttpServer server(f.folder.path.string());
+  ASSERT_TRUE(server.Listen());
+  server.SetDelay("/slow.nxp", 1500);
+  const char* bin = std::getenv("TORVANE_BIN");
+  ASSERT_TRUE(bin);
+  for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
+    SCOPED_TRACE(program);
+    const CommandOutcome run = RunCommandServing(
+        "timeout 120 env " + std::string(kShowThenClose) + ShellWord(std::string(bin) + "/" + program) + " " +
+            ShellWord(server.Url("slow.htm")) + " 2>/dev/null",
+        f.folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "page: objects made\nmechanics: scene 1 objects 1 caption " +
+                              std::string(shells::kWebCaptionPrefix) + server.Url("slow.nxp") + "\n");
+  }
 }
 
 // Courseware saved under each name opens from the page its save wrote, from
@@ -212,7 +258,7 @@ TEST(WebHosts, StartOnTheEscapedAddressOfAPageWithAHashInItsName) {
   for (const char* program : {"TorvaneWeb", "LumoraWeb"}) {
     SCOPED_TRACE(program);
     const CommandOutcome run = RunCommand(
-        "timeout 60 env TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen " +
+        "timeout 120 env " + std::string(kShowThenClose) +
         ShellWord(std::string(bin) + "/" + program) + " " +
         ShellWord(shells::FileAddress((f.folder.path / "课#1.htm").string())) + " 2>&1");
     EXPECT_EQ(run.status, 0);

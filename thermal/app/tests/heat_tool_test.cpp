@@ -12,6 +12,7 @@
 #include "platform/gfx/png.h"
 #include "platform/base/sanitizer.h"
 #include "platform/io/files.h"
+#include "platform/io/tests/run_command.h"
 #include "thermal/document/tests/document_fixture.h"
 #include "thermal/document/tests/picture_fixture.h"
 
@@ -156,7 +157,7 @@ TEST_F(HeatTool, BindCarriesTheDocumentsPicturesAndRenderShowsThem) {
   EXPECT_EQ(gfx::ColorToRgb(picture->Pixel(10, 10)) & 0xFFFFFF, gfx::clWhite);
   // The bound player itself starts, shows the scene and closes.
   const Outcome shown =
-      Shell("QT_QPA_PLATFORM=offscreen TORVANE_QUIT_AFTER_MS=600 TORVANE_REPORT_WINDOW=1 '" + bound +
+      Shell(std::string(kShowThenClose) + "'" + bound +
             "' 2>/dev/null");
   EXPECT_EQ(shown.code, 0);
   EXPECT_NE(shown.out.find(

@@ -32,6 +32,7 @@
 #include "platform/io/files.h"
 #include "platform/io/scratch_file.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/io/testing/shell_word.h"
 #include "platform/io/testing/lab_lessons.h"
 #include "platform/sys/interaction.h"
@@ -834,7 +835,7 @@ class VoltProgram : public ::testing::Test {
 class VoltBind : public VoltProgram {};
 
 TEST_F(VoltProgram, BoundPlayerStartsShowingItsCircuit) {
-  const Outcome run = Execute("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" +
+  const Outcome run = Execute(std::string(kShowThenClose) + "'" +
                               player_ + "' 2>/dev/null");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("caption: Series\nmaximized: 1\ncomponents: 2\nwires: 2\n"), std::string::npos) << run.out;
@@ -861,7 +862,7 @@ TEST_F(VoltProgram, ARefusalEndsThePlayerWithStatusOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.environment + c.program);
-    EXPECT_EQ(Execute(c.environment + "TORVANE_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen " + ShellWord(c.program) +
+    EXPECT_EQ(Execute(c.environment + kShowThenClose + ShellWord(c.program) +
                       " > /dev/null 2>&1")
                   .status,
               c.status);
@@ -1056,7 +1057,7 @@ TEST_F(VoltBind, PicturesUpToThePixelBudgetAreReadDrawnAndBound) {
   const std::string png = io::JoinPath(folder, "photograph.png");
   EXPECT_EQ(Execute(Tool("render '" + photograph + "' '" + png + "'")).status, 0);
   EXPECT_EQ(gfx::LoadPngFile(png).value_or(gfx::Bitmap()).Pixel(400, 600) == gfx::clWhite, false);
-  const Outcome run = Execute("TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + bound +
+  const Outcome run = Execute(std::string(kShowThenClose) + "'" + bound +
                               "' 2>/dev/null");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("components: 2\n"), std::string::npos) << run.out;
@@ -1257,6 +1258,7 @@ TEST_F(VoltProgram, PlayersEndCleanlyOnSignalsAndClearWhatKilledOnesLeft) {
         setenv("TMPDIR", tmpdir.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("TORVANE_QUIT_AFTER_MS");
+        unsetenv("TORVANE_QUIT_AFTER_SHOWN_MS");
         // The signals' usual actions, whatever the test was started with.
         for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
         const int null = open("/dev/null", O_WRONLY);

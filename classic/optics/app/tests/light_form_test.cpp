@@ -22,6 +22,7 @@
 #include "classic/optics/player_file.h"
 #include "platform/io/files.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/io/tests/run_command.h"
 #include "platform/io/testing/lab_lessons.h"
 #include "platform/sys/interaction.h"
 #include "platform/sys/testing/refusal.h"
@@ -377,7 +378,7 @@ TEST(LightProgram, BoundPlayerStartsAndShowsItsExperiment) {
   ASSERT_TRUE(io::WriteFileAtomic(text, LensText()));
   ASSERT_EQ(std::system((std::string(bin) + "/light-tool bind '" + text + "' '" + player + "'").c_str()), 0);
   const std::string cmd =
-      "TORVANE_QUIT_AFTER_MS=300 TORVANE_REPORT_WINDOW=1 QT_QPA_PLATFORM=offscreen '" + player + "'";
+      std::string(kShowThenClose) + "'" + player + "'";
   FILE* out = popen(cmd.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string shown;
