@@ -130,7 +130,7 @@ TEST(LabBind, APrivateFolderItCannotWriteIsNamedWithTheCause) {
     // and nothing written where the tool runs.
     const CommandOutcome none =
         RunInOwnMounts("mount -t tmpfs none /mnt && mkdir -m 700 /mnt/runtime /mnt/out && " +
-                       MountSmallDisk("/tmp", true) + " && cd /mnt/out && unset TMPDIR; " + bind("/mnt/runtime"));
+                       MountReadOnlyTmpKeeping({Bin(), Examples().string()}) + " && cd /mnt/out && unset TMPDIR; " + bind("/mnt/runtime"));
     EXPECT_EQ(none.output, "不能在“/tmp”中建立临时文件夹：" + text::FileErrorWords(EROFS) + "，无法绑定。\n 1\n");
   }
   EXPECT_TRUE(fs::is_empty(out));

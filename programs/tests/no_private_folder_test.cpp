@@ -36,7 +36,7 @@ constexpr char kNowhere[] = "/mnt/watch/missing/..";
 // runtime folder given, then what /mnt/watch holds listed after "watch:".
 CommandOutcome RunWithoutPrivateFolder(const std::string& commands) {
   return RunInOwnMounts("mount -t tmpfs none /mnt && mkdir /mnt/watch /mnt/out && " +
-                        MountSmallDisk("/tmp", true) +
+                        MountReadOnlyTmpKeeping({Bin(), Examples()}) +
                         " && cd /mnt/out && unset XDG_RUNTIME_DIR; export TMPDIR=" + kNowhere +
                         " QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0; " + commands +
                         " echo watch:; ls -A /mnt/watch");

@@ -4,7 +4,9 @@
 // a user may mount there too, the tmpfs disks it mounts going with it.
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/run_command.h"
@@ -17,6 +19,24 @@ inline CommandOutcome RunInOwnMounts(const std::string& script) {
 inline std::string MountSmallDisk(const std::string& folder, bool read_only) {
   return std::string("mount -t tmpfs -o ") + (read_only ? "ro," : "") + "size=16k none " +
          io::testing::ShellWord(folder);
+}
+// A read-only tmpfs of 16 KiB mounted on /tmp, the folders `kept` that lie
+// under /tmp (the built programs and the examples of a clone made there)
+// still reached at their own paths: hidden by the disk, the programs a test
+// starts from there were "not found". Mount a tmpfs on /mnt first: the old
+// /tmp is reached through /mnt/.kept-tmp.
+inline std::string MountReadOnlyTmpKeeping(const std::vector<std::string>& kept) {
+  std::string binds;
+  for (const std::string& folder : kept) {
+    const std::string path = std::filesystem::weakly_canonical(folder).string();
+    if (!path.starts_with("/tmp/")) continue;
+    const std::string below = path.substr(5);
+    binds += " && mkdir -p " + io::testing::ShellWord("/tmp/" + below) + " && mount --bind " +
+             io::testing::ShellWord("/mnt/.kept-tmp/" + below) + " " + io::testing::ShellWord("/tmp/" + below);
+  }
+  if (binds.empty()) return MountSmallDisk("/tmp", true);
+  return "mkdir /mnt/.kept-tmp && mount --rbind /tmp /mnt/.kept-tmp && " + MountSmallDisk("/tmp", false) + binds +
+         " && mount -o remount,bind,ro /tmp";
 }
 // The same, then filled: not a byte more fits.
 inline std::string MountFullDisk(const std::string& folder) {
