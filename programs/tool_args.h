@@ -4,8 +4,6 @@
 // commands that write one, the second the file written. An option standing
 // there is a slip of the hand: taken as a name, `resave a.exp --help` wrote a
 // file called "--help".
-#include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -172,9 +170,7 @@ inline bool LabsLessonOrPlayer(const std::string& path, std::string_view lab) {
 // for its size or a line too long.
 inline bool LessonToBind(const std::string& path, std::string_view lab) {
   const io::FileReader file(path);
-  const std::optional<std::vector<uint8_t>> head = file.IsOpen() ? file.Read(0, std::min<uint64_t>(file.Size(), 4))
-                                                                 : std::nullopt;
-  if (!head || head->size() < 4 || std::memcmp(head->data(), "\x7f" "ELF", 4) != 0) return true;
+  if (!file.IsOpen() || !io::StartsAsElf(file)) return true;
   const std::optional<std::string> found = io::PlayerLab(file);
   std::cerr << (!found          ? ProgramIsNoLesson(path)
                 : *found == lab ? tool_messages::PlayerIsNoLesson(path, *found)

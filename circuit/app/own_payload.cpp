@@ -5,9 +5,7 @@
 namespace circuit {
 
 // A program shorter than its image was cut, whatever it carried: said so
-// as it is unpacked.
-bool NothingBound(const io::FileReader& program) {
-  return io::NothingAppended(program) && !io::ProgramCutShort(program);
-}
+// as it is unpacked (io::NothingAppended is false for it).
+bool NothingBound(const io::FileReader& program) { return io::NothingAppended(program); }
 
 }  // namespace circuit

@@ -137,11 +137,7 @@ uint64_t ElfImageEnd(std::span<const uint8_t> file) { return ImageEnd(file.size(
 uint64_t ElfImageEnd(uint64_t size, const ElfReader& read) { return ImageEnd(size, read); }
 
 bool IsProgram(std::span<const uint8_t> head) {
-  return (head.size() >= 4 && std::memcmp(head.data(),
-                                          "\x7f"
-                                          "ELF",
-                                          4) == 0) ||
-         (head.size() >= 2 && head[0] == 'M' && head[1] == 'Z');
+  return io::StartsAsElf(head) || (head.size() >= 2 && head[0] == 'M' && head[1] == 'Z');
 }
 
 uint64_t TextOffsetOf(std::span<const uint8_t> file) { return OffsetFor(ElfImageEnd(file)); }
@@ -154,8 +150,7 @@ namespace {
 // no such tables, is whole.
 bool CutWithinItsProgram(const io::FileReader& f) {
   if (const std::optional<uint64_t> image = io::ElfImageSize(f)) return f.Size() < *image;
-  const std::optional<std::vector<uint8_t>> head = f.Read(0, std::min<uint64_t>(f.Size(), 4));
-  return f.Size() < 64 && head && head->size() == 4 && std::memcmp(head->data(), "\x7f" "ELF", 4) == 0;
+  return f.Size() < 64 && io::StartsAsElf(f);
 }
 
 // The text behind a player's image.

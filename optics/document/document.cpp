@@ -422,7 +422,7 @@ namespace {
 template <class Whole, class Lab, class Appended>
 std::optional<ReadResult> CutProgram(std::span<const uint8_t> head, uint64_t size, Whole whole, Lab lab,
                                      Appended appended) {
-  if (head.size() < 4 || std::memcmp(head.data(), "\x7F" "ELF", 4) != 0) return std::nullopt;
+  if (!io::StartsAsElf(head)) return std::nullopt;
   if (!whole()) return CutShort(text::CutShortWords(size));
   if (lab() == io::kOpticsLab && appended()) return CutShort(text::CutPlayerWords(io::kOpticsLab, size));
   return std::nullopt;

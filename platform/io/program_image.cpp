@@ -66,7 +66,16 @@ std::optional<uint64_t> ElfImageSize(const FileReader& program) {
 
 bool NothingAppended(const FileReader& program) {
   const std::optional<uint64_t> image = ElfImageSize(program);
-  return image && program.Size() <= *image;
+  return image && program.Size() == *image;
+}
+
+bool StartsAsElf(std::span<const uint8_t> head) {
+  return head.size() >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+}
+
+bool StartsAsElf(const FileReader& file) {
+  const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(file.Size(), 4));
+  return head && StartsAsElf(*head);
 }
 
 bool ProgramCutShort(const FileReader& program) {

@@ -32,8 +32,15 @@ std::optional<uint64_t> ElfImageSize(const FileReader& program);
 
 // A program file that ends where its image ends: a player as built, with
 // nothing bound to it (whatever its last bytes would read as for a payload
-// offset). False for a file that is no program.
+// offset). False for a file that is no program, and for one that ends
+// before its image does: a copy cut short, not a bare player.
 bool NothingAppended(const FileReader& program);
+
+// Whether the first bytes given are an ELF file's magic: a program, whole
+// or cut short, or an object file.
+bool StartsAsElf(std::span<const uint8_t> head);
+// The same, of the start of an open file.
+bool StartsAsElf(const FileReader& file);
 
 // A player whose end a copy stopped part-way took with it: an ELF program
 // shorter than its image (a linked program ends with its section header

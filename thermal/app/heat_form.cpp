@@ -226,9 +226,9 @@ void TForm1::FormShow() {
   if (shown_) return;
   shown_ = true;
   // The player as built: nothing to play, and nothing wrong with the files.
-  // A copy that lost the end of the program itself is cut, not bare.
-  if (const io::FileReader program(io::OwnExecutable());
-      program.IsOpen() && io::NothingAppended(program) && !io::ProgramCutShort(program)) {
+  // A copy that lost the end of the program itself is cut, not bare
+  // (io::NothingAppended is false for it).
+  if (const io::FileReader program(io::OwnExecutable()); program.IsOpen() && io::NothingAppended(program)) {
     sys::ShowRefusal(kMsgNothingBound);
     ui::Application::CloseRefusing(*this);
     return;

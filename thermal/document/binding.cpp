@@ -302,7 +302,8 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
   VariableNames names;
   const bool carries = unpacked.carries_pictures;
   out.check = ReadUnpacked(std::move(unpacked), folder, manager, names, &given);
-  if (out.check.Complete()) out.check.read = RodPicturesRefused(entries, manager, PictureSource(folder, !carries).NamingGiven(given));
+  if (out.check.Complete())
+    out.check.read = RodPicturesRefused(entries, manager, PictureSource(folder, !carries).NamingGiven(given));
   if (!out.check.Complete()) return done();
   // Opened before they are removed: the payload holds what was read.
   const std::string list = DirectoryListText(entries);
