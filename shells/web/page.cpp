@@ -325,8 +325,8 @@ const char* CoursewareFileClassId(const std::string& path) {
   const io::FileReader file(path);
   if (!file.IsOpen()) return nullptr;
   const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min(file.Size(), kHeadBytes));
-  const std::optional<std::vector<uint8_t>> tail =
-      file.Read(file.Size() - std::min(file.Size(), kTailBytes), std::min(file.Size(), kTailBytes));
+  const uint64_t tail_bytes = std::min(file.Size(), kTailBytes);
+  const std::optional<std::vector<uint8_t>> tail = file.Read(file.Size() - tail_bytes, tail_bytes);
   return head && tail ? ClassIdOfEnds(*head, *tail) : nullptr;
 }
 
