@@ -14,6 +14,7 @@
 #include "loop_util.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/bevel.h"
 #include "platform/ui/form.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/status_bar.h"
-#include "platform/io/tests/temp_folder.h"
 
 namespace {
 
@@ -257,7 +257,8 @@ TEST(UiLabel, ACaptionThatLooksLikeMarkupIsShownAsWritten) {
 TEST(UiLabel, ALabelOfAGivenWidthEndsALongCaptionWhereItCanBeRead) {
   ui::Form form;
   ui::Label label(form);
-  const std::string long_caption = "lab.nxp：运动对象1（小车）的图片没有画出：这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。";
+  const std::string long_caption =
+      "lab.nxp：运动对象1（小车）的图片没有画出：这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。";
   label.SetCaption(long_caption);
   const int natural = label.Width();
   const QFontMetrics metrics(label.Widget()->font());
@@ -294,7 +295,8 @@ TEST(UiStatusBar, APanelShowsATextWholeAndNarrowsBack) {
   bar.AddPanel(80);
   bar.AddPanel(50, "Quillmark  www.quillmark.cn");
   form.Show();
-  const std::string refusal = "torn.exo：文件格已经损,不能打开（/tmp/torn.exo：第 2 个物体：记录超出了文件的末尾）";
+  const std::string refusal =
+      "torn.exo：文件格已经损,不能打开（/tmp/torn.exo：第 2 个物体：记录超出了文件的末尾）";
   bar.Panels(1).SetTextWhole(refusal, 80);
   QApplication::processEvents();
   const auto shown = [&](const std::string& caption) {
@@ -305,12 +307,31 @@ TEST(UiStatusBar, APanelShowsATextWholeAndNarrowsBack) {
   EXPECT_EQ(shown(refusal).caption, refusal);
   EXPECT_FALSE(shown(refusal).caption_cut);
   EXPECT_GT(bar.Panels(1).Width(), 80);
-  // Longer than the bar: cut at its edge, the last panel under nothing.
-  const std::string twice = refusal + refusal;
-  bar.Panels(1).SetTextWhole(twice, 80);
-  QApplication::processEvents();
-  EXPECT_FALSE(shown(twice).cut_off);
-  EXPECT_TRUE(ui::Overlaps(ui::ShownControls(form)).empty());
+  EXPECT_EQ(bar.Panels(1).Shown(), refusal);
+  // Longer than the bar: ended at the bar's edge by "…" after a whole
+  // character (a path of emoji, four bytes and two UTF-16 units each,
+  // included), the whole text in the panel's hint, the last panel under
+  // nothing; the text itself is kept whole.
+  const auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  for (const std::string& longer : {refusal + refusal, "lab.exo：不能打开文件“/tmp/" + std::string(40, 'a') +
+                                                           repeat("😀课", 40) + ".exo”"}) {
+    SCOPED_TRACE(longer);
+    bar.Panels(1).SetTextWhole(longer, 80);
+    QApplication::processEvents();
+    const std::string cut = bar.Panels(1).Shown();
+    ASSERT_TRUE(cut.ends_with("…")) << cut;
+    const std::string kept = cut.substr(0, cut.size() - std::string("…").size());
+    EXPECT_GT(kept.size(), 20u);
+    EXPECT_TRUE(longer.starts_with(kept)) << kept;
+    EXPECT_EQ(bar.Panels(1).Text(), longer);
+    EXPECT_FALSE(shown(cut).cut_off);
+    EXPECT_FALSE(shown(cut).caption_cut);
+    EXPECT_TRUE(ui::Overlaps(ui::ShownControls(form)).empty());
+  }
   bar.Panels(1).SetTextWhole("", 80);
   QApplication::processEvents();
   EXPECT_EQ(bar.Panels(1).Width(), 80);

@@ -81,6 +81,16 @@ TEST(WebHosts, AnOpticsCoursewareCutAnywhereIsSaidCut) {
         const shells::TLumoraEX& o = *form.optics_controls[0];
         EXPECT_EQ(o.LumoraStatusBar.Panels(2).Text(), name + "：" + said);
         EXPECT_FALSE(o.runbtn.Enabled());
+        // Longer than a 700-pixel object's bar, the line shows as much as
+        // it holds and "…", not a part of the address cut off.
+        if (way == Way::kPageFromDisk) {
+          form.Show();
+          QCoreApplication::processEvents();
+          const std::string shown = o.LumoraStatusBar.Panels(2).Shown();
+          ASSERT_TRUE(shown.ends_with("…")) << shown;
+          EXPECT_TRUE(
+              (name + "：" + said).starts_with(shown.substr(0, shown.size() - std::string("…").size())));
+        }
       }
     }
   }
