@@ -20,9 +20,9 @@
 #include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/run_command.h"
 #include "platform/io/tests/temp_folder.h"
-#include "platform/io/tool_messages.h"
 #include "platform/sys/check_mode.h"
 #include "platform/text/file_errors.h"
+#include "platform/io/tool_messages.h"
 
 // Named: the test sources compile together.
 namespace cut_copies_test {

@@ -259,7 +259,7 @@ void TLumoraEX::OpenPageClick() {
 void TLumoraEX::TakeFile(SharedCourseware file) {
   if (page_courseware) {
     if (file.status == io::LimitedRead::kRead) {
-      std::optional<optics::ReadResult> read = ReadTaken(*file.bytes, text::WellFormedUtf8(document_file));
+      std::optional<optics::ReadResult> read = ReadTaken(*file.bytes, text::WellFormedUtf8(document_file), false);
       file = {};
       if (read) ShowOpened(std::move(*read), text::WellFormedUtf8(document_file));
       return;
@@ -351,11 +351,18 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
   // Read from the downloaded bytes themselves, as the file holds them: a
   // courseware of photographs is not held a second time while it is read.
   scene->SharedPictures = picture_share;
-  if (std::optional<optics::ReadResult> read = ReadTaken(*body, download_.Sought()))
+  if (std::optional<optics::ReadResult> read = ReadTaken(*body, download_.Sought(), true))
     ShowOpened(std::move(*read), download_.Sought());
 }
 
-std::optional<optics::ReadResult> TLumoraEX::ReadTaken(std::span<const uint8_t> bytes, const std::string& where) {
+std::optional<optics::ReadResult> TLumoraEX::ReadTaken(std::span<const uint8_t> bytes, const std::string& where,
+                                                       bool sent) {
+  // An empty file named on a page is said to be one, not a courseware
+  // that lost its mark.
+  if (bytes.empty() && !plays_file_alone) {
+    Refused(text::CannotOpenFile(where, NotCoursewareWords(bytes, "光学", sent)), where);
+    return std::nullopt;
+  }
   std::vector<optics::BoxPictureShare::KnownKey> keys;
   if (!PageTakes(bytes, keys, where)) return std::nullopt;
   // The keys name views of `bytes`, held through the read and forgotten

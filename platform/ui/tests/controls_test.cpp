@@ -14,7 +14,6 @@
 #include "loop_util.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/picture.h"
-#include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
 #include "platform/ui/bevel.h"
 #include "platform/ui/form.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/status_bar.h"
+#include "platform/io/tests/temp_folder.h"
 
 namespace {
 
@@ -257,8 +257,7 @@ TEST(UiLabel, ACaptionThatLooksLikeMarkupIsShownAsWritten) {
 TEST(UiLabel, ALabelOfAGivenWidthEndsALongCaptionWhereItCanBeRead) {
   ui::Form form;
   ui::Label label(form);
-  const std::string long_caption =
-      "lab.nxp：运动对象1（小车）的图片没有画出：这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。";
+  const std::string long_caption = "lab.nxp：运动对象1（小车）的图片没有画出：这是 PNG 图片，实验只能使用 BMP、JPEG 或 GIF 图片。";
   label.SetCaption(long_caption);
   const int natural = label.Width();
   const QFontMetrics metrics(label.Widget()->font());
@@ -295,8 +294,7 @@ TEST(UiStatusBar, APanelShowsATextWholeAndNarrowsBack) {
   bar.AddPanel(80);
   bar.AddPanel(50, "Quillmark  www.quillmark.cn");
   form.Show();
-  const std::string refusal =
-      "torn.exo：文件格已经损,不能打开（/tmp/torn.exo：第 2 个物体：记录超出了文件的末尾）";
+  const std::string refusal = "torn.exo：文件格已经损,不能打开（/tmp/torn.exo：第 2 个物体：记录超出了文件的末尾）";
   bar.Panels(1).SetTextWhole(refusal, 80);
   QApplication::processEvents();
   const auto shown = [&](const std::string& caption) {

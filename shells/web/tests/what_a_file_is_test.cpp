@@ -142,6 +142,19 @@ TEST(WebHosts, WhatIsNoCoursewareIsSaidForWhatItIs) {
       EXPECT_FALSE(form.mechanics_controls[0]->SpeedButton1.Enabled());
     }
   }
+  // An empty file named as an optics courseware is said empty too, not a
+  // courseware that lost its mark.
+  f.folder.Write("empty.exo", "");
+  for (const Way way : {Way::kPageFromDisk, Way::kPageOverHttp}) {
+    SCOPED_TRACE(std::string("empty.exo ") + WayName(way));
+    f.scripted.messages.clear();
+    shells::TWebPageForm form("LumoraWeb");
+    const std::string where = OpenAndWait(f, server, form, way, shells::kOpticsClassId, "empty.exo");
+    ASSERT_EQ(f.scripted.messages.size(), 1u);
+    EXPECT_EQ(f.scripted.messages[0].text,
+              text::CannotOpenFile(where, std::string(way == Way::kPageOverHttp ? "服务器送来的" : "它") +
+                                              "是空文件，不是光学网络课件"));
+  }
   // Handed over by itself, an empty file is said to be one, from disk or
   // over HTTP.
   f.folder.Write("empty.nxp", "");
