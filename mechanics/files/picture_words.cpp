@@ -44,7 +44,7 @@ std::string UndecodedJpegWords(gfx::JpegFailure failure) {
               : UndecodedPictureWords(gfx::PictureType::Jpeg);
 }
 
-std::string CutJpegWords() { return "这个 JPEG 图片不完整，数据在图片画完之前就结束了，其余部分是灰色的。"; }
+std::string CutJpegWords() { return "这个 JPEG 图片不完整，数据在图片画完之前就结束了，其余部分画的不是图片原来的内容。"; }
 
 std::string PictureFileSizeWords(uint64_t size) {
   constexpr uint64_t kBound = file_limits::kPictureAllowance;

@@ -33,6 +33,18 @@ bool StartOfWebCoursewareTag(std::span<const uint8_t> bytes) {
   return false;
 }
 
+bool OtherVersionTag(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kHeaderBytes || IsWebCoursewareTag(bytes)) return false;
+  const auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
+  for (const char* tag : kTags) {
+    bool same_form = true;
+    for (size_t i = 0; i < kHeaderBytes && same_form; ++i)
+      same_form = digit(static_cast<uint8_t>(tag[i])) ? digit(bytes[i]) : bytes[i] == static_cast<uint8_t>(tag[i]);
+    if (same_form) return true;
+  }
+  return false;
+}
+
 WebCourseware ReadWebCourseware(std::span<const uint8_t> bytes, const Model* previous,
                                 std::unique_ptr<Model>& model, ExperimentMedia& media, const io::SharedBytes* held,
                                 const std::function<void(uint64_t)>& before_sounds) {

@@ -46,6 +46,12 @@ bool IsWebCoursewareTag(std::span<const uint8_t> bytes);
 // before its tag ended (not an empty file).
 bool StartOfWebCoursewareTag(std::span<const uint8_t> bytes);
 
+// A tag of one of the seven's form with other digits in its version
+// ("       6.0", "ploxin4.00"): a courseware of a version this reader does
+// not know, which a newer control may open. Anything else a file begins
+// with is no courseware at all.
+bool OtherVersionTag(std::span<const uint8_t> bytes);
+
 // On success `model` and `media` are replaced; the new model starts as a
 // reset of `previous` (may be null). With `held`, the bytes `bytes` lie in,
 // the pictures read are parts of them (as the experiment readers make

@@ -396,23 +396,6 @@ std::optional<uint64_t> DocumentOffset(std::span<const uint8_t> trailer, uint64_
   return static_cast<uint64_t>(offset);
 }
 
-}  // namespace
-
-ReadResult OpenCompiledDocument(OpticsScene& scene, std::span<const uint8_t> file) {
-  if (!HasMarker(file)) return Refused(NoMarker());
-  if (file.size() < kTrailerSize) {
-    return Refused(Because(kMsgBadExe, text::CFormat("文件不足 %zu 字节的结尾", kTrailerSize)));
-  }
-  const size_t end = file.size() - kTrailerSize;
-  ReadResult refused;
-  const std::optional<uint64_t> offset = DocumentOffset(file.subspan(end), file.size(), refused);
-  if (!offset) return refused;
-  return OpenAt(scene, file.subspan(static_cast<size_t>(*offset), end - static_cast<size_t>(*offset)), file.size(),
-                false);
-}
-
-namespace {
-
 // What a program file without a document's trailer says of itself when it
 // was cut short: a program that does not hold all its own bytes (cut in
 // its image), or Lumora whole with more after it than nothing, the
@@ -442,7 +425,60 @@ std::optional<ReadResult> CutProgram(const io::FileReader& file) {
       [&] { return !io::NothingAppended(file); });
 }
 
+// What a file with no trailer says when it is a courseware or a compiled
+// player cut short, its trailer lost with its end: a program cut, as
+// CutProgram says, or a document (a courseware's is at its start) that
+// ends before its header says it does or within its header. Nothing for
+// any other file, nor for an empty one, which no copy leaves; `head` is
+// the file's first bytes (a header's worth, or all of a shorter file).
+template <class Program>
+std::optional<ReadResult> CutCopy(std::span<const uint8_t> head, uint64_t size, Program program) {
+  if (std::optional<ReadResult> cut = program()) return cut;
+  if (size > 0 && BareCutShort(head, size)) return CutShort(text::CutShortWords(size));
+  return std::nullopt;
+}
+
+std::optional<ReadResult> CutCopy(std::span<const uint8_t> file) {
+  return CutCopy(file.first(std::min(file.size(), kDocumentHeaderSize)), file.size(),
+                 [&] { return CutProgram(file); });
+}
+
+std::optional<ReadResult> CutCopy(const io::FileReader& file) {
+  const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min<uint64_t>(file.Size(), kDocumentHeaderSize));
+  if (!head) return std::nullopt;
+  return CutCopy(*head, file.Size(), [&] { return CutProgram(file); });
+}
+
+// A file a courseware's reader finds no trailer at the end of: cut short,
+// or no courseware.
+template <class File>
+ReadResult NoTrailer(const File& file) {
+  if (std::optional<ReadResult> cut = CutCopy(file)) return std::move(*cut);
+  return Refused(NoMarker());
+}
+
 }  // namespace
+
+bool EndsEarly(std::span<const uint8_t> file) { return !HasMarker(file) && CutCopy(file).has_value(); }
+
+bool EndsEarly(const io::FileReader& file) {
+  const uint64_t tail = std::min<uint64_t>(file.Size(), 10);
+  const std::optional<std::vector<uint8_t>> last = file.Read(file.Size() - tail, tail);
+  return last && !HasMarker(*last) && CutCopy(file).has_value();
+}
+
+ReadResult OpenCompiledDocument(OpticsScene& scene, std::span<const uint8_t> file) {
+  if (!HasMarker(file)) return NoTrailer(file);
+  if (file.size() < kTrailerSize) {
+    return Refused(Because(kMsgBadExe, text::CFormat("文件不足 %zu 字节的结尾", kTrailerSize)));
+  }
+  const size_t end = file.size() - kTrailerSize;
+  ReadResult refused;
+  const std::optional<uint64_t> offset = DocumentOffset(file.subspan(end), file.size(), refused);
+  if (!offset) return refused;
+  return OpenAt(scene, file.subspan(static_cast<size_t>(*offset), end - static_cast<size_t>(*offset)), file.size(),
+                false);
+}
 
 ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file) {
   if (HasMarker(file)) return OpenCompiledDocument(scene, file);
@@ -501,7 +537,7 @@ ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool co
   ReadResult refused;
   const std::optional<DocumentPlace> place = PlaceDocument(file, refused);
   if (!place) return refused;
-  if (!place->compiled && compiled_only) return Refused(NoMarker());
+  if (!place->compiled && compiled_only) return NoTrailer(file);
   // Only the document is read, and only when it can be one.
   if (const std::optional<std::string> refusal = TooLong(place->length, DocumentNamed(path, *place)))
     return Refused(*refusal);

@@ -14,6 +14,7 @@
 #include "optics/scene/optics_scene.h"
 
 namespace io {
+class FileReader;
 class Reader;
 class Writer;
 }  // namespace io
@@ -104,13 +105,15 @@ void ReadDocumentBody(OpticsScene& scene, io::Reader& r, ReadResult& result);
 
 // A whole compiled player (the program followed by the document and its
 // trailer): checks marker, product text and size, then resets the scene and
-// reads it. On a refusal the scene is left as it was.
+// reads it. On a refusal the scene is left as it was. Without a trailer it
+// is cut short when it ends early (EndsEarly), else no courseware.
 ReadResult OpenCompiledDocument(OpticsScene& scene, std::span<const uint8_t> file);
 // A compiled player or a bare document (header first, no trailer).
 ReadResult OpenDocumentFile(OpticsScene& scene, std::span<const uint8_t> file);
 // The file at `path` as OpenDocumentFile (or, when `compiled_only`,
 // OpenCompiledDocument) reads its bytes, reading nothing but the document: a
-// compiled player's program bytes are skipped by its trailer, and a document
+// compiled player's program bytes are skipped by its trailer (without one,
+// as OpenCompiledDocument says it), and a document
 // longer than kMaxDocumentBytes is refused by its size, unread, as too
 // large (as the other two refuse it).
 ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool compiled_only);
@@ -120,6 +123,13 @@ ReadResult OpenDocumentPath(OpticsScene& scene, const std::string& path, bool co
 // pictures decoded. Those before the point where a damaged or refused
 // document stops; nothing when it is refused before its objects.
 std::vector<std::span<const uint8_t>> StoredPictures(std::span<const uint8_t> file);
+// Whether the file (whole, or open) is a courseware or a compiled player cut
+// short, its trailer lost with its end, which the readers say cut
+// (ReadResult::cut_short): a program that does not hold all its own bytes,
+// Lumora whole with more after it, or a document that ends before its
+// header says it does, or within its header. An empty file is not.
+bool EndsEarly(std::span<const uint8_t> file);
+bool EndsEarly(const io::FileReader& file);
 // Is there a marker in the last 10 bytes?
 bool HasMarker(std::span<const uint8_t> file);
 // Do the bytes begin with a document's header (its product text in place),

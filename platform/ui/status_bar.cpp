@@ -9,10 +9,52 @@
 
 namespace ui {
 
+namespace {
+
+// A panel's label: its text, where the panel is narrower than it, shown up
+// to a whole character and "…", the whole text in its hint; it asks the
+// bar for the room of the whole text, never of what it shows.
+class PanelLabel : public QLabel {
+ public:
+  void SetWhole(const QString& text) {
+    whole_ = text;
+    Refit();
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    return {fontMetrics().horizontalAdvance(whole_) + 2 * (frameWidth() + margin()) + TextIndent() + 1,
+            QLabel::sizeHint().height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    Refit();
+  }
+
+ private:
+  // The inset QLabel gives the text of a framed label that sets none.
+  int TextIndent() const {
+    if (indent() >= 0) return indent();
+    return frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+  }
+  void Refit() {
+    const int room = contentsRect().width() - 2 * margin() - TextIndent();
+    const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(room, 0));
+    if (shown != text()) setText(shown);
+    setToolTip(shown == whole_ ? QString() : whole_);
+  }
+  QString whole_;
+};
+
+}  // namespace
+
 void StatusPanel::SetText(const std::string& text) {
   text_ = text;
-  label_->setText(detail::Q(text));
+  static_cast<PanelLabel*>(label_)->SetWhole(detail::Q(text));
 }
+
+std::string StatusPanel::Shown() const { return detail::S(label_->text()); }
 
 void StatusPanel::SetTextWhole(const std::string& text, int narrowest) {
   SetText(text);
@@ -48,7 +90,7 @@ StatusBar::~StatusBar() = default;
 
 StatusPanel& StatusBar::AddPanel(int width, const std::string& text) {
   auto* layout = static_cast<QHBoxLayout*>(Widget()->layout());
-  auto* label = new QLabel;
+  auto* label = new PanelLabel;
   label->setTextFormat(Qt::PlainText);  // never markup: see Label
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   // Earlier panels keep their width; the last one takes the rest, and

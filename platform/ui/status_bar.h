@@ -20,6 +20,10 @@ class StatusPanel {
   // names a file, in a panel made for a short reading).
   void SetTextWhole(const std::string& text, int narrowest);
   const std::string& Text() const { return text_; }
+  // What the panel shows: its text, or, where the panel is narrower than
+  // it, its start up to a whole character and "…" (the whole text in the
+  // panel's hint).
+  std::string Shown() const;
   void SetWidth(int width);
   int Width() const { return width_; }
 

@@ -148,6 +148,47 @@ TEST(CutCopies, TheWebViewerSaysACutCoursewareCut) {
   }
 }
 
+// An optics courseware (a copy of Lumora with its lesson appended, as
+// lumora-tool bind writes one) cut at half, by its last byte or thousand
+// bytes or within its first bytes: said cut, naming it, by both viewers,
+// named on a page or handed over by itself; never a courseware without its
+// mark nor no courseware at all.
+TEST(CutCopies, TheWebViewersSayACutOpticsCoursewareCut) {
+  io::testing::TempFolder folder;
+  const std::string courseware = (folder.path / "lens.exo").string();
+  ASSERT_EQ(RunCommand(ShellWord(Bin() + "/lumora-tool") + " bind " +
+                       ShellWord(Bin() + "/examples/optics/converging_lens.exo") + " " +
+                       ShellWord(courseware) + " > /dev/null 2>&1")
+                .status,
+            0);
+  const std::vector<uint8_t> whole = Bytes(courseware);
+  const std::string copy = (folder.path / "透镜.exo").string();
+  ASSERT_TRUE(
+      io::WriteFileAtomic((folder.path / "透镜.htm").string(),
+                          "<object id=o classid=\"clsid:46065AA7-E4A8-4896-A815-2D842E62E802\"></object>\n"
+                          "<script>\no.caption=location.href\no.filename=\"透镜.exo\"\n</script>\n"));
+  for (const uint64_t size : {whole.size() / 2, whole.size() - 1, whole.size() - 1000, uint64_t{7}}) {
+    ASSERT_TRUE(
+        io::WriteFileAtomic(copy, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(size))));
+    // Cut at half in both viewers each way; otherwise its page in
+    // LumoraWeb (the table of cuts and ways is the viewers' own test).
+    const bool half = size == whole.size() / 2;
+    for (const char* viewer : {"LumoraWeb", "TorvaneWeb"}) {
+      for (const std::string& opened : {(folder.path / "透镜.htm").string(), copy}) {
+        if (!half && (viewer != std::string_view("LumoraWeb") || opened == copy)) continue;
+        SCOPED_TRACE(std::to_string(size) + " " + viewer + " " + opened);
+        const CommandOutcome run = Checked(ShellWord(Bin() + "/" + viewer) + " " + ShellWord(opened));
+        EXPECT_NE(
+            run.output.find("box: " + std::string(viewer) + " | 不能打开文件“" + copy + "”：文件不完整，"),
+            std::string::npos)
+            << run.output;
+        for (const char* wrong : {"VQSEXE", "既不是网络课件", "下载最新网络插件"})
+          EXPECT_EQ(run.output.find(wrong), std::string::npos) << run.output;
+      }
+    }
+  }
+}
+
 // Lumora with nothing bound says so in its own words and ends, as the lab
 // players do; cut short, it says that, naming itself, and ends too.
 TEST(CutCopies, LumoraRefusingWhatItCarriesEnds) {

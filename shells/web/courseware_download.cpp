@@ -2,6 +2,7 @@
 
 #include "platform/text/conversion_message.h"
 #include "platform/text/percent.h"
+#include "shells/web/page.h"
 
 namespace shells {
 
@@ -113,8 +114,8 @@ std::string CoursewareDownload::FailedWhy(const net::DownloadFailure& failed) co
   return DownloadFailedWhy(url_, failed, client_);
 }
 
-std::string CoursewareDownload::NotCoursewareWhy(const char* kind) const {
-  return Sought() + "：服务器送来的不是" + kind + "网络课件";
+std::string CoursewareDownload::NotCoursewareWhy(std::span<const uint8_t> body, const char* kind) const {
+  return Sought() + "：" + NotCoursewareWords(body, kind, true);
 }
 
 }  // namespace shells

@@ -2,6 +2,7 @@
 // A control's wait for the download of its courseware, and what the control
 // says when it fails.
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/net/http_download.h"
@@ -50,8 +51,9 @@ class CoursewareDownload {
   // The whole message of such a failure: kNetworkFailed, then FailedWhy.
   std::string NetworkFailedWords(const net::DownloadFailure& failed) const;
   // The same of downloaded bytes that are no courseware of the control's
-  // kind (`kind`: "力学" or "光学").
-  std::string NotCoursewareWhy(const char* kind) const;
+  // kind (`kind`: "力学" or "光学"), saying what they are
+  // (NotCoursewareWords).
+  std::string NotCoursewareWhy(std::span<const uint8_t> body, const char* kind) const;
 
  private:
   net::HttpDownload& client_;

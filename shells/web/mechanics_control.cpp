@@ -340,18 +340,20 @@ void TQuillmarkVxActiveFormX::TakeCourseware(SharedCourseware file) {
   ReadInto(std::move(file.bytes), file.status == io::LimitedRead::kRead);
 }
 
-void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, const std::string& downloaded_why) {
+void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, bool downloaded) {
   SpeedButton1.SetEnabled(true);
   const uint64_t size = bytes ? bytes->size() : 0;
+  const std::string shown = text::WellFormedUtf8(courseware_shown);
   // What came over the network that is no courseware at all (an error page
-  // served as 200, a folder's listing, a text) says what was sought and
-  // that it is not courseware; handed over by itself, that there is
-  // nothing to play, as the same file on disk says.
-  if (!downloaded_why.empty() && bytes && CoursewareClassId(*bytes) != kMechanicsClassId) {
+  // served as 200, a folder's listing, a text, nothing) says what was
+  // sought and what came; handed over by itself, that there is nothing to
+  // play, as the same file on disk says. A courseware of another version
+  // is read, and refused for its version, as one from disk.
+  if (downloaded && bytes && CoursewareClassId(*bytes) != kMechanicsClassId && !mech::OtherVersionTag(*bytes)) {
     SpeedButton1.SetEnabled(false);
-    const std::string words = plays_file_alone ? std::string(kNothingToShow)
-                                               : std::string("不能打开此版本的实验,请从") + kMakerSite + "中下载最新网络插件。";
-    const std::string said = words + "（" + downloaded_why + "）";
+    const std::string said =
+        plays_file_alone ? std::string(kNothingToShow) + "（" + download_.NotCoursewareWhy(*bytes, "力学") + "）"
+                         : text::CannotOpenFile(shown, NotCoursewareWords(*bytes, "力学", true));
     Label5.SetCaption(CoursewareStatus(courseware_shown, said));
     sys::Ui().MessageBox(said, "提示", sys::Buttons::Ok);
     return;
@@ -374,7 +376,14 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
   // sounds beside, before the page's budget may refuse them: what the
   // next object of a download takes is there.
   std::string not_kept;
-  if (!downloaded_why.empty() && read.Ok() &&
+  // No courseware at all (empty, blanks, a page, a picture) is said for
+  // what it is: only a tag of another version sends the teacher to a newer
+  // control.
+  const bool no_courseware = bytes && read.status == mech::WebCoursewareStatus::kUnknownTag && !read.ends_early &&
+                             !mech::OtherVersionTag(*bytes);
+  const std::string not_courseware =
+      no_courseware ? text::CannotOpenFile(shown, NotCoursewareWords(*bytes, "力学", downloaded)) : std::string();
+  if (downloaded && read.Ok() &&
       !KeepDownload(page_courseware, bytes, download_file, download_.Sought(), &not_kept)) {
     bytes = nullptr;
     Unload();
@@ -391,7 +400,7 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     // address, there and on the status line (its file's name first), as the
     // page's other refusals do: a page of ten objects says which.
     SpeedButton1.SetEnabled(false);
-    const std::string opened = "（" + text::WellFormedUtf8(courseware_shown) + "）";
+    const std::string opened = "（" + shown + "）";
     const bool past_bound = read.status == mech::WebCoursewareStatus::kPastBound;
     const std::string words = past_bound ? read.reason.substr(0, read.reason.find('\n'))
                                          : std::string("不能打开此版本的实验,请从") + kMakerSite + "中下载最新网络插件。";
@@ -403,9 +412,8 @@ void TQuillmarkVxActiveFormX::ReadInto(CoursewareBytes bytes, bool readable, con
     std::string status_words = words + opened;
     // A courseware cut short is no other version: no newer control opens
     // it, a whole copy does.
-    if (read.ends_early && !past_bound)
-      message = status_words =
-          text::CannotOpenFile(text::WellFormedUtf8(courseware_shown), text::CutShortWords(size));
+    if (read.ends_early && !past_bound) message = status_words = text::CannotOpenFile(shown, text::CutShortWords(size));
+    if (no_courseware) message = status_words = not_courseware;
     Label5.SetCaption(CoursewareStatus(courseware_shown, status_words));
     sys::Ui().MessageBox(message, "提示", sys::Buttons::Ok);
     return;
@@ -494,7 +502,7 @@ void TQuillmarkVxActiveFormX::NMHTTP1Success(CoursewareBytes body) {
   // from the file, which is written only once they are read and taken: a
   // courseware refused is not written at all.
   EmptyInstance();
-  ReadInto(std::move(body), true, download_.NotCoursewareWhy("力学"));
+  ReadInto(std::move(body), true, true);
 }
 
 void TQuillmarkVxActiveFormX::PlayDownloaded(const std::string& url, CoursewareBytes body) {

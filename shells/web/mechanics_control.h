@@ -116,10 +116,10 @@ class TQuillmarkVxActiveFormX : public ui::Panel {
   void Unload();
   // Reads the courseware `bytes` into the emptied instance, letting go of
   // them as soon as they are read, before its pictures are decoded;
-  // `readable` false: refused as damaged, unread; `downloaded_why`: what a
-  // refusal of downloaded bytes says of where they came from (given for
-  // downloaded bytes alone, which are written to download_file once read).
-  void ReadInto(CoursewareBytes bytes, bool readable, const std::string& downloaded_why = {});
+  // `readable` false: refused as damaged, unread; `downloaded`: they came
+  // over HTTP (from download_.Sought()), and are written to download_file
+  // once read.
+  void ReadInto(CoursewareBytes bytes, bool readable, bool downloaded = false);
   void ShowDownloadFailure(const std::string& said);
   CoursewareDownload download_{NMHTTP1};
   // The courseware file being read on the loop.

@@ -16,10 +16,12 @@
 #include "platform/io/files.h"
 #include "platform/sys/interaction.h"
 #include "platform/text/cp936.h"
+#include "platform/text/file_errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/glyph_button.h"
 #include "shells/web/mechanics_control.h"
 #include "shells/web/page.h"
+#include "shells/web/second_look.h"
 
 namespace shells {
 
@@ -257,7 +259,7 @@ void TLumoraEX::OpenPageClick() {
 void TLumoraEX::TakeFile(SharedCourseware file) {
   if (page_courseware) {
     if (file.status == io::LimitedRead::kRead) {
-      std::optional<optics::ReadResult> read = ReadTaken(*file.bytes, text::WellFormedUtf8(document_file));
+      std::optional<optics::ReadResult> read = ReadTaken(*file.bytes, text::WellFormedUtf8(document_file), false);
       file = {};
       if (read) ShowOpened(std::move(*read), text::WellFormedUtf8(document_file));
       return;
@@ -269,8 +271,17 @@ void TLumoraEX::TakeFile(SharedCourseware file) {
       return;
     }
   }
-  optics::ReadResult read = optics::OpenDocumentPath(*scene, document_file, !plays_file_alone);
-  if (read.unreadable) read.unreadable_reason = SoughtFile(document_file, read.unreadable_reason);
+  optics::ReadResult read;
+  const auto open = [&] {
+    read = optics::OpenDocumentPath(*scene, document_file, !plays_file_alone);
+    return read.unreadable && read.unreadable_reason == io::kFileMissing;
+  };
+  // The page looked twice already for a file it found missing.
+  if (page_courseware)
+    open();
+  else
+    LookTwice(document_file, open);
+  if (read.unreadable && !read.cut_short) read.unreadable_reason = SoughtFile(document_file, read.unreadable_reason);
   ShowOpened(std::move(read), text::WellFormedUtf8(document_file));
 }
 
@@ -279,6 +290,12 @@ void TLumoraEX::ShowOpened(optics::ReadResult result, const std::string& where) 
   // that is no courseware. Its checks come before anything changes: a file
   // refused by them leaves the scene as it was, a running trace included;
   // a file that passes replaces the scene, which then stands still.
+  // A courseware cut short (a copy or a download stopped part-way) is
+  // said so, naming it, as a mechanics one is: no other fault to look for.
+  if (result.cut_short) {
+    Refused(text::CannotOpenFile(where, result.unreadable_reason), where);
+    return;
+  }
   if (result.unreadable) {
     Refused(optics::Because(kOpticsCannotOpen, result.unreadable_reason), where);
     return;
@@ -323,7 +340,7 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
   // document says what was sought and that there is nothing to play, as the
   // same file on disk says.
   if (plays_file_alone && CoursewareClassId(*body) != kOpticsClassId) {
-    Refused(std::string(kNothingToShow) + "（" + download_.NotCoursewareWhy("光学") + "）", download_.Sought());
+    Refused(std::string(kNothingToShow) + "（" + download_.NotCoursewareWhy(*body, "光学") + "）", download_.Sought());
     return;
   }
   if (std::string not_kept; !KeepDownload(page_courseware, body, download_file, download_.Sought(), &not_kept)) {
@@ -334,11 +351,18 @@ void TLumoraEX::NMHTTP1Success(const CoursewareBytes& body) {
   // Read from the downloaded bytes themselves, as the file holds them: a
   // courseware of photographs is not held a second time while it is read.
   scene->SharedPictures = picture_share;
-  if (std::optional<optics::ReadResult> read = ReadTaken(*body, download_.Sought()))
+  if (std::optional<optics::ReadResult> read = ReadTaken(*body, download_.Sought(), true))
     ShowOpened(std::move(*read), download_.Sought());
 }
 
-std::optional<optics::ReadResult> TLumoraEX::ReadTaken(std::span<const uint8_t> bytes, const std::string& where) {
+std::optional<optics::ReadResult> TLumoraEX::ReadTaken(std::span<const uint8_t> bytes, const std::string& where,
+                                                       bool sent) {
+  // An empty file named on a page is said to be one, not a courseware
+  // that lost its mark.
+  if (bytes.empty() && !plays_file_alone) {
+    Refused(text::CannotOpenFile(where, NotCoursewareWords(bytes, "光学", sent)), where);
+    return std::nullopt;
+  }
   std::vector<optics::BoxPictureShare::KnownKey> keys;
   if (!PageTakes(bytes, keys, where)) return std::nullopt;
   // The keys name views of `bytes`, held through the read and forgotten

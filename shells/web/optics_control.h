@@ -101,8 +101,9 @@ class TLumoraEX : public ui::Panel {
                  const std::string& where);
   // The courseware `bytes` read into the scene, when the page's budget takes
   // them (PageTakes); the page's shared pictures take each stored picture's
-  // key as the budget worked it out.
-  std::optional<optics::ReadResult> ReadTaken(std::span<const uint8_t> bytes, const std::string& where);
+  // key as the budget worked it out. `sent`: they came over HTTP.
+  std::optional<optics::ReadResult> ReadTaken(std::span<const uint8_t> bytes, const std::string& where,
+                                              bool sent);
   void BindMouse();
   std::string caption_;
 };

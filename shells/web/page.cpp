@@ -317,8 +317,11 @@ int64_t CoursewareMostBytes(const char* class_id) {
 }
 
 const char* CoursewareClassId(std::span<const uint8_t> file) {
-  return ClassIdOfEnds(file.first(std::min<size_t>(file.size(), kHeadBytes)),
-                       file.last(std::min<size_t>(file.size(), kTailBytes)));
+  if (const char* id = ClassIdOfEnds(file.first(std::min<size_t>(file.size(), kHeadBytes)),
+                                     file.last(std::min<size_t>(file.size(), kTailBytes))))
+    return id;
+  // An optics courseware cut short, its trailer gone, is one still.
+  return optics::EndsEarly(file) ? kOpticsClassId : nullptr;
 }
 
 const char* CoursewareFileClassId(const std::string& path) {
@@ -327,7 +330,9 @@ const char* CoursewareFileClassId(const std::string& path) {
   const std::optional<std::vector<uint8_t>> head = file.Read(0, std::min(file.Size(), kHeadBytes));
   const uint64_t tail_bytes = std::min(file.Size(), kTailBytes);
   const std::optional<std::vector<uint8_t>> tail = file.Read(file.Size() - tail_bytes, tail_bytes);
-  return head && tail ? ClassIdOfEnds(*head, *tail) : nullptr;
+  if (!head || !tail) return nullptr;
+  if (const char* id = ClassIdOfEnds(*head, *tail)) return id;
+  return optics::EndsEarly(file) ? kOpticsClassId : nullptr;
 }
 
 const char* CoursewareAddressClassId(std::string_view url) {
@@ -337,6 +342,15 @@ const char* CoursewareAddressClassId(std::string_view url) {
   if (name.size() > 4 && name.ends_with(".nxp")) return kMechanicsClassId;
   if (name.size() > 4 && name.ends_with(".exo")) return kOpticsClassId;
   return nullptr;
+}
+
+std::string NotCoursewareWords(std::span<const uint8_t> bytes, const char* kind, bool sent) {
+  const std::string courseware = std::string("不是") + kind + "网络课件";
+  const std::string it = sent ? "服务器送来的" : "它";
+  if (bytes.empty()) return it + "是空文件，" + courseware;
+  if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t c) { return std::isspace(c) != 0; }))
+    return it + "只有空白字符，" + courseware;
+  return it + courseware;
 }
 
 std::string SoughtFile(const std::string& path, const std::string& reason) {

@@ -69,6 +69,12 @@ std::string PageText(std::string_view bytes);
 // What the viewer says of a file that holds no courseware it can show.
 inline constexpr char kNothingToShow[] = "这个文件中没有可以播放的网络课件：它既不是网络课件，也不是嵌入了课件的网页。";
 
+// What bytes that are no courseware of a control's kind (`kind`: "力学",
+// "光学") are, said after the file or address they came from: an empty
+// file, one of blanks alone, or any other ("它是空文件，不是力学网络课件");
+// `sent`: they came over HTTP ("服务器送来的是空文件，…").
+std::string NotCoursewareWords(std::span<const uint8_t> bytes, const char* kind, bool sent);
+
 // The objects of a page (UTF-8 text) in page order, at most kMaxPageObjects
 // (`truncated` says whether more followed); their attributes' character
 // references ("&#8320;", "&#x2080;", "&amp;") are undone, as a browser

@@ -16,6 +16,7 @@
 #include "platform/text/cp936.h"
 #include "platform/ui/application.h"
 #include "platform/ui/local_loop.h"
+#include "shells/web/second_look.h"
 
 namespace shells {
 
@@ -30,7 +31,11 @@ std::string InstanceFolder(const std::string& name) {
 }
 
 SharedCourseware ReadCoursewareAlone(const std::string& path, uint64_t max_bytes) {
-  io::LimitedFile file = io::ReadFileAtMost(path, max_bytes);
+  io::LimitedFile file;
+  LookTwice(path, [&] {
+    file = io::ReadFileAtMost(path, max_bytes);
+    return file.missing;
+  });
   SharedCourseware out{file.status, nullptr, file.size, false, file.reason};
   if (file.status == io::LimitedRead::kRead) out.bytes = std::make_shared<const net::Body>(std::move(file.bytes));
   return out;
@@ -218,7 +223,7 @@ struct PageCourseware::State : std::enable_shared_from_this<State> {
     if (disk_reads.empty()) return;
     DiskRead& r = *disk_reads.front();
     if (!r.file) {
-      r.file = std::make_unique<io::FileReader>(r.path);
+      r.file = OpenLookingTwice(r.path);
       if (std::optional<SharedCourseware> decided = Weigh(*r.file, r.key, r.max_bytes, r.place)) {
         FinishRead(std::move(*decided));
         return;
@@ -655,7 +660,8 @@ SharedCourseware PageCourseware::Read(const std::string& path, uint64_t max_byte
   State& s = *state_;
   const std::string key = LocalKey(path);
   const bool more = s.Take(key);
-  const io::FileReader file(path);
+  const std::unique_ptr<io::FileReader> opened = OpenLookingTwice(path);
+  const io::FileReader& file = *opened;
   // Its place on the page, in the order the page's controls come, as a
   // download's is.
   const int place = ++s.next_ticket;

@@ -16,6 +16,7 @@
 #include "platform/ui/self_close.h"
 #include "shells/web/courseware_download.h"
 #include "shells/web/page.h"
+#include "shells/web/second_look.h"
 
 namespace shells {
 
@@ -158,13 +159,20 @@ void TWebPageForm::OpenPage(const std::string& page) {
   // The title shows the path as the teacher named it, not its escapes.
   SetCaption(title_ + " - " + text::WellFormedUtf8(*path));
   // A courseware double-clicked plays by itself, read by its control as
-  // any courseware a page names, whatever its size.
-  if (const char* class_id = CoursewareFileClassId(*path)) {
+  // any courseware a page names, whatever its size. A page from disk is held
+  // to the size of one from the network.
+  const char* class_id = nullptr;
+  io::LimitedFile file;
+  LookTwice(*path, [&] {
+    class_id = CoursewareFileClassId(*path);
+    if (class_id) return false;
+    file = io::ReadFileAtMost(*path, page_max_bytes);
+    return file.missing;
+  });
+  if (class_id) {
     ShowCourseware(class_id, page_address, nullptr);
     return;
   }
-  // A page from disk is held to the size of one from the network.
-  const io::LimitedFile file = io::ReadFileAtMost(*path, page_max_bytes);
   if (file.status != io::LimitedRead::kRead) {
     page_done = true;
     const std::string said = file.status == io::LimitedRead::kTooLarge
@@ -179,6 +187,13 @@ void TWebPageForm::OpenPage(const std::string& page) {
 }
 
 void TWebPageForm::ShowPage(const std::string& address, std::string_view page_bytes) {
+  // An empty file is said to be one: there is nothing in it to look for.
+  if (page_bytes.empty()) {
+    page_done = true;
+    sys::Ui().MessageBox(std::string(kNothingToShow) + "（" + ShownPage(address) + "：它是空文件）", title_,
+                         sys::Buttons::Ok);
+    return;
+  }
   bool more = false;
   ShowObjects(address, ReadPage(PageText(page_bytes), &more), more);
 }

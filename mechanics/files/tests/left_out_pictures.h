@@ -77,8 +77,8 @@ struct PicturesLeftOut {
 };
 
 // A lesson whose background is a photo whose file was cut before its last
-// rows (a copy stopped part-way): drawn as far as its data goes, grey
-// below, and said so where a picture left out is said. Beside it the same
+// rows (a copy stopped part-way): drawn as far as its data goes, not the
+// photo below, and said so where a picture left out is said. Beside it the same
 // lesson with the photo whole, and with the photo lacking only its end
 // marker, which holds the whole picture: drawn as the whole, and said by
 // nothing. Given `arithmetic`, the photo is arithmetic-coded (sequential,
@@ -88,7 +88,7 @@ struct PicturesLeftOut {
 // was drawn wrong without a word.
 struct BackgroundCutShort {
   std::vector<uint8_t> file, whole_file, unmarked_file;
-  std::string said = "底图只画出了一部分：这个 JPEG 图片不完整，数据在图片画完之前就结束了，其余部分是灰色的。";
+  std::string said = "底图只画出了一部分：这个 JPEG 图片不完整，数据在图片画完之前就结束了，其余部分画的不是图片原来的内容。";
   BackgroundCutShort() : BackgroundCutShort(gfx::EncodeJpeg(Speckled()), 0) {}
   BackgroundCutShort(gfx::JpegScans arithmetic_scans, int restarts, size_t cut_bytes)
       : BackgroundCutShort(gfx::EncodeTestJpeg({320, 240, arithmetic_scans, false, false, 80, restarts, true},

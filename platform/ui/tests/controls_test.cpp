@@ -305,12 +305,31 @@ TEST(UiStatusBar, APanelShowsATextWholeAndNarrowsBack) {
   EXPECT_EQ(shown(refusal).caption, refusal);
   EXPECT_FALSE(shown(refusal).caption_cut);
   EXPECT_GT(bar.Panels(1).Width(), 80);
-  // Longer than the bar: cut at its edge, the last panel under nothing.
-  const std::string twice = refusal + refusal;
-  bar.Panels(1).SetTextWhole(twice, 80);
-  QApplication::processEvents();
-  EXPECT_FALSE(shown(twice).cut_off);
-  EXPECT_TRUE(ui::Overlaps(ui::ShownControls(form)).empty());
+  EXPECT_EQ(bar.Panels(1).Shown(), refusal);
+  // Longer than the bar: ended at the bar's edge by "…" after a whole
+  // character (a path of emoji, four bytes and two UTF-16 units each,
+  // included), the whole text in the panel's hint, the last panel under
+  // nothing; the text itself is kept whole.
+  const auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  for (const std::string& longer : {refusal + refusal, "lab.exo：不能打开文件“/tmp/" + std::string(40, 'a') +
+                                                           repeat("😀课", 40) + ".exo”"}) {
+    SCOPED_TRACE(longer);
+    bar.Panels(1).SetTextWhole(longer, 80);
+    QApplication::processEvents();
+    const std::string cut = bar.Panels(1).Shown();
+    ASSERT_TRUE(cut.ends_with("…")) << cut;
+    const std::string kept = cut.substr(0, cut.size() - std::string("…").size());
+    EXPECT_GT(kept.size(), 20u);
+    EXPECT_TRUE(longer.starts_with(kept)) << kept;
+    EXPECT_EQ(bar.Panels(1).Text(), longer);
+    EXPECT_FALSE(shown(cut).cut_off);
+    EXPECT_FALSE(shown(cut).caption_cut);
+    EXPECT_TRUE(ui::Overlaps(ui::ShownControls(form)).empty());
+  }
   bar.Panels(1).SetTextWhole("", 80);
   QApplication::processEvents();
   EXPECT_EQ(bar.Panels(1).Width(), 80);

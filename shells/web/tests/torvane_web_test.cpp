@@ -199,7 +199,7 @@ TEST(TorvaneWeb, FailedDownloadsAndFilesSayWhatWentWrong) {
   const std::string bad = f.folder.Write("bad.nxp", "<html>not found</html>");
   c.SetFileName(bad);
   ASSERT_EQ(f.scripted.messages.size(), 2u);
-  EXPECT_EQ(f.scripted.messages[1].text, "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + bad + "）");
+  EXPECT_EQ(f.scripted.messages[1].text, text::CannotOpenFile(bad, "它不是力学网络课件"));
   EXPECT_EQ(c.Label5.Caption(), "bad.nxp：" + f.scripted.messages[1].text);
   EXPECT_FALSE(c.SpeedButton1.Enabled());
   // A courseware past a bound of what a lesson holds says which and why,

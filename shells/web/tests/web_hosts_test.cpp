@@ -623,8 +623,7 @@ TEST(WebHosts, RefusalsOverHttpNameTheAddressAndWhy) {
       {false, quiet, "网络连接失败（" + quiet + "：服务器 1 秒没有送来任何数据）"},
       {false, server.Url("gone.nxp"), "网络连接失败（" + server.Url("gone.nxp") + "：服务器回答 410 Error）"},
       {false, server.Url("notes.nxp"),
-       "不能打开此版本的实验,请从www.quillmark.cn中下载最新网络插件。（" + server.Url("notes.nxp") +
-           "：服务器送来的不是力学网络课件）"},
+       text::CannotOpenFile(server.Url("notes.nxp"), "服务器送来的不是力学网络课件")},
       // Redirects that do not end, round a loop or past five.
       {false, server.Url("loop.nxp"), "网络连接失败（" + server.Url("loop.nxp") + "：服务器的重定向超过 5 次，还没有到头）"},
       {true, server.Url("hop1"), "网络连接失败（" + server.Url("hop1") + "：服务器的重定向超过 5 次，还没有到头）"},
