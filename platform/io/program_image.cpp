@@ -99,17 +99,18 @@ Blocks WalkBlocks(const FileReader& program, uint64_t image, uint64_t most_appen
   const uint64_t size = program.Size();
   const std::optional<std::vector<uint8_t>> tail = size - image >= 4 ? program.Read(size - 4, 4) : std::nullopt;
   if (tail && Little(*tail, 0, 4) == image) return Blocks::kWhole;
-  constexpr uint64_t kWindow = 1 << 20;
+  // One window's storage, filled anew as the walk moves on.
+  std::vector<uint8_t> storage(std::min<uint64_t>(uint64_t{1} << 20, size - image));
   uint64_t window_at = 0;
-  std::vector<uint8_t> window;
+  std::span<const uint8_t> window;
   uint64_t at = image;
   for (bool first = true;; first = false) {
     if (!first && size - at == 4) return Blocks::kDamaged;
     if (size - at < 4) return Blocks::kCut;
     if (at < window_at || at + 4 > window_at + window.size()) {
-      std::optional<std::vector<uint8_t>> read = program.Read(at, std::min(kWindow, size - at));
-      if (!read) return Blocks::kDamaged;
-      window = std::move(*read);
+      const std::span<uint8_t> into(storage.data(), size_t(std::min<uint64_t>(storage.size(), size - at)));
+      if (!program.ReadTo(into, at)) return Blocks::kDamaged;
+      window = into;
       window_at = at;
     }
     uint64_t word = Little(window, size_t(at - window_at), 4);
