@@ -114,7 +114,7 @@ std::string_view TextOf(const std::vector<uint8_t>& bytes) {
 // a payload that could not be unpacked into the private folders is not
 // refused here but left to the caller, with the cause there.
 bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, std::string* unwritten = nullptr) {
-  if (!tool_args::LabsLessonOrPlayer(path, io::kCircuitLab)) return false;
+  if (!tool_args::LabsLessonOrPlayer(path, io::kCircuitLab, circuit::kMaxPayloadBytes)) return false;
   const io::FileReader file(path);
   const std::optional<std::vector<uint8_t>> start = file.Read(0, std::min<uint64_t>(file.Size(), 4));
   // A read the process's ending stopped tells nothing of the file: said as

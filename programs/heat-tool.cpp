@@ -92,7 +92,7 @@ bool Report(const thermal::OpenedExperiment& opened, bool& loaded) {
 bool Open(const std::string& path, TManager& manager, thermal::VariableNames& names, bool& loaded,
           const std::string* output = nullptr) {
   loaded = false;
-  if (!tool_args::LabsLessonOrPlayer(path, io::kHeatLab)) return false;
+  if (!tool_args::LabsLessonOrPlayer(path, io::kHeatLab, thermal::kMaxPayloadBytes + 4)) return false;
   const thermal::ExperimentFile file = thermal::ReadExperimentFile(path);
   std::string root = io::FolderOf(path);
   if (root.empty()) root = ".";

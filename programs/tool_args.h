@@ -16,6 +16,7 @@
 #include "platform/io/files.h"
 #include "platform/io/program_image.h"
 #include "platform/io/atomic_saves.h"
+#include "platform/text/cp936.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
 #include "platform/io/tool_messages.h"
@@ -127,6 +128,23 @@ inline std::string ProgramIsNoLesson(const std::string& path) {
   return tool_messages::Quoted(path) + "是一个程序，不是播放器，也不是实验文件，不能打开。";
 }
 
+// Whether a look at `file` (opened from `path`) to tell what it is failed:
+// stopped by the process's ending, or finding the file changed. Said on
+// standard error for that (the ending's words, the change), never taken
+// for what the file is: a read the ending stopped finds no lab's mark.
+inline bool SaidUnread(const io::FileReader& file, const std::string& path) {
+  const std::string why = file.ReadFailure();
+  if (!why.empty()) std::cerr << tool_messages::CannotRead(path, why) << "\n";
+  return !why.empty();
+}
+
+// A player of the lab whose tool was given it (`lab`) with bytes after it
+// that are no lesson (no blocks a bind writes): nothing readable is bound
+// to it, and nothing of it is cut.
+inline std::string NothingReadableBound(const std::string& path, const std::string& lab) {
+  return tool_messages::Quoted(path) + "是" + lab + "，它后面附加的内容不是可读的实验，不能打开。";
+}
+
 // Whether `path` may be opened by the tool of `lab` as a lesson or as its
 // lab's bound player; when not, says why on standard error. Not another
 // lab's bound player, as its mark says: read as this lab's file, its
@@ -140,14 +158,26 @@ inline std::string ProgramIsNoLesson(const std::string& path) {
 // itself, within its first bytes too, whichever lab's: said cut, naming it,
 // where its few bytes would be read as a lesson of another version, or as
 // too short to say where a payload begins.
-inline bool LabsLessonOrPlayer(const std::string& path, std::string_view lab) {
+// Of a lab whose players carry blocks (circuit, volt, heat: `most_blocks`
+// given, the most bytes its bind writes after the program, its blocks and
+// the offset after them), nor its player with more after its program:
+// refused by that size, as its player refuses it, before a byte of them is
+// read (a gigabyte after the player was walked block by block, seconds of
+// work, to be refused by its size all the same); nor its player with bytes
+// after it whose first count no bind writes: nothing readable is bound to
+// it, not a copy cut short. Each look reads a few small pieces of the file;
+// one that the process's ending stopped, or that found the file changed,
+// is said as such, never taken for what the file is.
+inline bool LabsLessonOrPlayer(const std::string& path, std::string_view lab,
+                               std::optional<uint64_t> most_blocks = std::nullopt) {
   const io::FileReader file(path);
   const std::optional<uint64_t> elf_image = io::ElfImageSize(file);
-  if (io::ProgramCutShort(file) && (!elf_image || file.Size() < *elf_image)) {
+  if (elf_image ? file.Size() < *elf_image : io::ProgramCutShort(file)) {
     std::cerr << tool_messages::CannotRead(path, text::CutShortWords(file.Size())) << "\n";
     return false;
   }
   const std::optional<std::string> found = io::PlayerLab(file);
+  if (SaidUnread(file, path)) return false;
   if (found && *found != lab) {
     std::cerr << tool_messages::AnotherLabsPlayer(path, *found, std::string(lab)) << "\n";
     return false;
@@ -156,8 +186,25 @@ inline bool LabsLessonOrPlayer(const std::string& path, std::string_view lab) {
     std::cerr << NothingBound(path, *found) << "\n";
     return false;
   }
+  if (SaidUnread(file, path)) return false;
   if (!found && elf_image && *elf_image <= file.Size()) {
     std::cerr << ProgramIsNoLesson(path) << "\n";
+    return false;
+  }
+  if (!found || !elf_image || !most_blocks) return true;
+  // What a bound player's blocks hold, its offset's four bytes aside.
+  const uint64_t appended = file.Size() - *elf_image;
+  if (appended > *most_blocks) {
+    std::cerr << kOpenFailed
+              << tool_messages::PayloadPastBound(text::WellFormedUtf8(io::NameOf(path)), appended - 4,
+                                                 *most_blocks - 4)
+              << "\n";
+    return false;
+  }
+  const bool no_blocks = io::AppendedHoldsNoBlocks(file, *most_blocks);
+  if (SaidUnread(file, path)) return false;
+  if (no_blocks) {
+    std::cerr << NothingReadableBound(path, *found) << "\n";
     return false;
   }
   return true;
@@ -172,6 +219,7 @@ inline bool LessonToBind(const std::string& path, std::string_view lab) {
   const io::FileReader file(path);
   if (!file.IsOpen() || !io::StartsAsElf(file)) return true;
   const std::optional<std::string> found = io::PlayerLab(file);
+  if (SaidUnread(file, path)) return false;
   std::cerr << (!found          ? ProgramIsNoLesson(path)
                 : *found == lab ? tool_messages::PlayerIsNoLesson(path, *found)
                                 : tool_messages::AnotherLabsPlayer(path, *found, std::string(lab)))

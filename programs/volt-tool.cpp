@@ -147,7 +147,7 @@ bool IsProgram(const std::string& path) {
 // Reads FILE into the session's player; false (the messages on stderr) when
 // the file is refused. Nothing larger than an experiment is read at all.
 bool Open(const std::string& path, Session& s) {
-  if (!tool_args::LabsLessonOrPlayer(path, io::kVoltLab)) return false;
+  if (!tool_args::LabsLessonOrPlayer(path, io::kVoltLab, volt::kMaxPayloadBytes + 4)) return false;
   s.bound = IsProgram(path);
   VoltPlayer::Start start = VoltPlayer::Start::kProgramUnreadable;
   ProgramPayload program;

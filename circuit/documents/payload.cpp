@@ -170,7 +170,7 @@ UnpackedExperiment UnpackCircuitProgram(const io::FileReader& program, const std
   // A copy stopped part-way leaves no offset in the last four bytes, only
   // whatever bytes it stopped at: said for what it is, before they are read
   // as one.
-  if (io::ProgramCutShort(program)) {
+  if (io::ProgramCutShort(program, kMaxPayloadBytes)) {
     UnpackedExperiment cut;
     cut.message = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(program_path)), text::CutShortWords(size));
     cut.ends_early = true;

@@ -163,7 +163,11 @@ ExperimentBytes AppendedTail(const io::FileReader& f, const std::string& player_
     cut.cut_in_program = true;
     return cut;
   }
-  ExperimentBytes out = Tail(f, OffsetFor(ImageEnd(f.Size(), FileElfReader(f))));
+  const uint64_t image_end = ImageEnd(f.Size(), FileElfReader(f));
+  // A look at the headers that failed (the process's ending stopped it, or
+  // the file changed) says nothing of where the text begins.
+  if (std::string why = f.ReadFailure(); !why.empty()) return Unread(why);
+  ExperimentBytes out = Tail(f, OffsetFor(image_end));
   if (out.status == ExperimentBytes::Status::TooLong) out.player = player_path;
   return out;
 }

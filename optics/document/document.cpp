@@ -398,23 +398,41 @@ std::optional<uint64_t> DocumentOffset(std::span<const uint8_t> trailer, uint64_
 
 // What a program file without a document's trailer says of itself when it
 // was cut short: a program that does not hold all its own bytes (cut in
-// its image), or Lumora whole with more after it than nothing, the
-// document it carried cut with its trailer. Nothing for any other file
-// (a bare document, a bare Lumora, another program), which the reader
-// refuses in its own words. `whole`, `lab` and `appended` ask the file.
+// its image), or Lumora whole with the start of a document after it, the
+// document it carried cut with its trailer. Lumora with other bytes after
+// it (random bytes, zeros) carries nothing readable, and is no copy cut
+// short of one that did. Nothing for any other file (a bare document, a
+// bare Lumora, another program), which the reader refuses in its own words.
+// `whole`, `lab` and `appended` ask the file; `appended` gives the first
+// bytes after the image (up to a document header's), nothing when none.
 template <class Whole, class Lab, class Appended>
 std::optional<ReadResult> CutProgram(std::span<const uint8_t> head, uint64_t size, Whole whole, Lab lab,
                                      Appended appended) {
   if (!io::StartsAsElf(head)) return std::nullopt;
   if (!whole()) return CutShort(text::CutShortWords(size));
-  if (lab() == io::kOpticsLab && appended()) return CutShort(text::CutPlayerWords(io::kOpticsLab, size));
-  return std::nullopt;
+  if (lab() != io::kOpticsLab) return std::nullopt;
+  const std::optional<std::vector<uint8_t>> after = appended();
+  if (!after) return std::nullopt;
+  if (after->size() < kDocumentHeaderSize ? StartOfAHeader(*after) : ProductMatches(*after))
+    return CutShort(text::CutPlayerWords(io::kOpticsLab, size));
+  return Unreadable(std::string("它是") + io::kOpticsLab + "播放器，后面附加的内容不是可读的实验");
+}
+
+// The first bytes after the image of `image` bytes in a file of `size`.
+template <class Read>
+std::optional<std::vector<uint8_t>> AfterImage(std::optional<uint64_t> image, uint64_t size, Read read) {
+  if (!image || *image >= size) return std::nullopt;
+  return read(*image, std::min<uint64_t>(size - *image, kDocumentHeaderSize));
 }
 
 std::optional<ReadResult> CutProgram(std::span<const uint8_t> file) {
   return CutProgram(
       file, file.size(), [&] { return io::WholeProgram(file); }, [&] { return io::PlayerLab(file); },
-      [&] { return io::ElfImageSize(file) != file.size(); });
+      [&] {
+        return AfterImage(io::ElfImageSize(file), file.size(), [&](uint64_t at, uint64_t n) {
+          return std::optional(std::vector<uint8_t>(file.begin() + long(at), file.begin() + long(at + n)));
+        });
+      });
 }
 
 std::optional<ReadResult> CutProgram(const io::FileReader& file) {
@@ -422,7 +440,10 @@ std::optional<ReadResult> CutProgram(const io::FileReader& file) {
   if (!head) return std::nullopt;
   return CutProgram(
       *head, file.Size(), [&] { return io::WholeProgram(file); }, [&] { return io::PlayerLab(file); },
-      [&] { return !io::NothingAppended(file); });
+      [&] {
+        return AfterImage(io::ElfImageSize(file), file.Size(),
+                          [&](uint64_t at, uint64_t n) { return file.Read(at, n); });
+      });
 }
 
 // What a file with no trailer says when it is a courseware or a compiled

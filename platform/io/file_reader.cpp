@@ -1,12 +1,16 @@
 #include "platform/io/file_reader.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -46,15 +50,26 @@ namespace {
 
 // The writes made to the files that readers hold open, as the kernel tells
 // of them (inotify's IN_MODIFY: any process's write, truncation or
-// allocation on this machine): what tells a file written over in place with
-// its times put back from one whose names alone changed. Both move its
+// allocation on this machine, made through a call; a write through a shared
+// mapping of the file is not told): what tells a file written over in place
+// with its times put back from one whose names alone changed. Both move its
 // change time and neither its length nor its write time; a save that keeps
 // the old file under a second name, renames the new one over it and then
 // removes the kept name writes no byte of it. One descriptor for the
-// process, held while some reader is open; a watch for each file, counted
-// by the readers that share it.
+// process, made for its first reader and kept (close-on-exec) until it
+// ends: made and closed for each reader, it cost a program that opens
+// thousands of files one after another some hundreds of microseconds a
+// file, and the per-user limit of instances would count readers rather
+// than processes. A watch for each file, counted by the readers that share
+// it.
 class WriteWatch {
  public:
+  WriteWatch() {
+    // A forked child shares the descriptor with its parent, and what one of
+    // them reads from it the other never sees: told here, so that no read
+    // asks the system which process it is in.
+    pthread_atfork(nullptr, nullptr, [] { forked_.store(true, std::memory_order_relaxed); });
+  }
   // A watch on the open file `fd`; none (-1) when none could be had (no
   // descriptor left, the system's limit of watches, no /proc).
   WriteWatchId Add(int fd) {
@@ -65,10 +80,7 @@ class WriteWatch {
     if (fd_ < 0) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0) return {};
     const int wd = inotify_add_watch(fd_, path, IN_MODIFY);
-    if (wd < 0) {
-      CloseWhenUnused();
-      return {};
-    }
+    if (wd < 0) return {};
     ++watched_[wd].readers;
     return {wd, generation_};
   }
@@ -79,7 +91,6 @@ class WriteWatch {
     if (id.generation != generation_ || it == watched_.end() || --it->second.readers > 0) return;
     if (!it->second.lost) inotify_rm_watch(fd_, id.wd);
     watched_.erase(it);
-    CloseWhenUnused();
   }
   // The writes seen on watch `id` since it was made, one more for every
   // time the kernel's queue overflowed and one may have gone unseen;
@@ -96,16 +107,13 @@ class WriteWatch {
   }
 
  private:
-  // A forked child shares the descriptor with its parent, and what one of
-  // them reads from it the other never sees: the child lets go of it and
-  // of its watches, and makes its own.
+  // In a forked child, the descriptor and its watches are the parent's:
+  // the child lets go of its copy and makes its own for its next reader.
   void OwnedHere() {
-    const pid_t here = getpid();
-    if (owner_ == here) return;
+    if (!forked_.exchange(false, std::memory_order_relaxed)) return;
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     watched_.clear();
-    owner_ = here;
     ++generation_;
   }
   void Drain() {
@@ -125,19 +133,14 @@ class WriteWatch {
       }
     }
   }
-  void CloseWhenUnused() {
-    if (!watched_.empty() || fd_ < 0) return;
-    close(fd_);
-    fd_ = -1;
-  }
   struct Watched {
     int readers = 0;
     uint64_t writes = 0;
     bool lost = false;
   };
+  static inline std::atomic<bool> forked_{false};
   std::mutex mutex_;
   int fd_ = -1;
-  pid_t owner_ = 0;
   uint64_t generation_ = 0;
   std::map<int, Watched> watched_;
 };
@@ -146,6 +149,27 @@ class WriteWatch {
 WriteWatch& Writes() {
   static WriteWatch* const watch = new WriteWatch;
   return *watch;
+}
+
+// File systems whose change time is the kernel's own, stamped by every
+// write from the clock at that moment and never set back (their times in
+// nanoseconds, or at least as fine as the coarse clock): there, a file
+// last changed well before it was opened shows any write since in its
+// change time. (A FUSE file system reports what its driver likes; a
+// network one, what its server says.)
+bool ChangeTimeIsTheKernels(int fd) {
+  struct statfs fs;
+  if (fstatfs(fd, &fs) != 0) return false;
+  constexpr unsigned long kExt = 0xEF53, kTmpfs = 0x01021994, kXfs = 0x58465342, kBtrfs = 0x9123683E,
+                          kOverlay = 0x794C7630, kF2fs = 0xF2F52010;
+  const auto type = static_cast<unsigned long>(fs.f_type);
+  return type == kExt || type == kTmpfs || type == kXfs || type == kBtrfs || type == kOverlay || type == kF2fs;
+}
+
+int64_t CoarseNowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
 FileStamp StampOf(const struct stat& st) {
@@ -179,11 +203,18 @@ FileReader::FileReader(const std::string& path) : path_(path) {
   // another reader of the file made counts from here for this one.)
   watch_ = Writes().Add(fd);
   writes_at_open_ = Writes().Writes(watch_);
+  const int64_t now = CoarseNowNs();
   if (struct stat watched; fstat(fd, &watched) == 0 && S_ISREG(watched.st_mode) && watched.st_size >= 0)
     st = watched;
   size_ = static_cast<uint64_t>(st.st_size);
   stamp_ = StampOf(st);
   links_ = uint64_t(st.st_nlink);
+  // Last changed seconds before this stamp was taken, on a file system
+  // whose change times the kernel stamps: any write from now on moves the
+  // change time away from the stamp's, so a read need not ask the watch
+  // while the change time stands.
+  constexpr int64_t kWellBefore = int64_t{2} * 1'000'000'000;
+  settled_ = stamp_.changed_ns < now - kWellBefore && ChangeTimeIsTheKernels(fd);
 }
 
 std::string FileReader::UnreadableReason() const {
@@ -201,6 +232,7 @@ std::string FileReader::ChangedHow() const {
   struct stat now;
   if (fd_ < 0 || fstat(fd_, &now) != 0) return "";
   const FileStamp stamp = StampOf(now);
+  if (settled_ && stamp == stamp_) return "";
   // A write the kernel told of is one, though it came within the tick of
   // the file system's clock that stamped the file as it was opened.
   const std::optional<uint64_t> writes = writes_at_open_ ? Writes().Writes(watch_) : std::nullopt;

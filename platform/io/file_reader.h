@@ -84,7 +84,8 @@ class FileReader {
   std::string ReadFailure() const;
   // The same words when the file is no longer as it was opened, read or
   // not: a write was made to it (the kernel tells of any made on this
-  // machine), its length or its last write's time moved, or its last
+  // machine through a call, but not one made through a shared mapping of
+  // the file), its length or its last write's time moved, or its last
   // change's time, which a write in place moves whatever the write time was
   // put back to; empty when it is. A change of its names alone moves the
   // change time too, and leaves it as it was: a file replaced by another
@@ -115,6 +116,7 @@ class FileReader {
   std::optional<uint64_t> writes_at_open_;  // the writes it had seen then; none without one
   mutable int read_error_ = 0;  // the failed read's errno; 0 when the file ended first
   mutable bool read_failed_ = false;
+  bool settled_ = false;  // its change time tells every write since it was opened (file_reader.cpp)
   mutable bool watched_ = false;  // WatchReadsForTests's watch was called for it
 };
 

@@ -78,7 +78,62 @@ bool StartsAsElf(const FileReader& file) {
   return head && StartsAsElf(*head);
 }
 
-bool ProgramCutShort(const FileReader& program) {
+namespace {
+
+// Where the blocks after a program's image stand, as far as a look at them
+// tells.
+enum class Blocks { kWhole, kCut, kDamaged, kNone };
+
+// The blocks after the image of `image` bytes in `program` (longer than
+// it), walked as every bind writes them (a count, then that many bytes): a
+// copy cut short ends within them, where a payload damaged otherwise still
+// holds them, up to four bytes where its offset was overwritten, or up to
+// its offset with bytes appended after it. Every block is walked, however
+// many: a bind writes a few hundred, but damaged bytes read as counts may
+// make any number of small ones, so their counts are read a window at a
+// time, a run of empty ones stepped over in the window, and the bytes of a
+// large block stepped over unread. Bytes whose first count no bind writes
+// (below 0, or more than the `most_appended` bytes a bind writes after the
+// image) are no payload at all.
+Blocks WalkBlocks(const FileReader& program, uint64_t image, uint64_t most_appended) {
+  const uint64_t size = program.Size();
+  const std::optional<std::vector<uint8_t>> tail = size - image >= 4 ? program.Read(size - 4, 4) : std::nullopt;
+  if (tail && Little(*tail, 0, 4) == image) return Blocks::kWhole;
+  // One window's storage, filled anew as the walk moves on.
+  std::vector<uint8_t> storage(std::min<uint64_t>(uint64_t{1} << 20, size - image));
+  uint64_t window_at = 0;
+  std::span<const uint8_t> window;
+  uint64_t at = image;
+  for (bool first = true;; first = false) {
+    if (!first && size - at == 4) return Blocks::kDamaged;
+    if (size - at < 4) return Blocks::kCut;
+    if (at < window_at || at + 4 > window_at + window.size()) {
+      const std::span<uint8_t> into(storage.data(), size_t(std::min<uint64_t>(storage.size(), size - at)));
+      if (!program.ReadTo(into, at)) return Blocks::kDamaged;
+      window = into;
+      window_at = at;
+    }
+    uint64_t word = Little(window, size_t(at - window_at), 4);
+    if (first && (word > most_appended || int32_t(word) < 0)) return Blocks::kNone;
+    // A run of empty blocks, stepped over where the window holds it: a
+    // gigabyte of zeros is a quarter of a milliard of them.
+    if (!first) {
+      while (word == 0 && size - at > 8 && at + 8 <= window_at + window.size()) {
+        at += 4;
+        word = Little(window, size_t(at - window_at), 4);
+      }
+    }
+    if (!first && word == image) return Blocks::kDamaged;
+    const auto n = static_cast<int32_t>(word);
+    at += 4;
+    if (n > 0 && uint64_t(n) > size - at) return Blocks::kCut;
+    if (n > 0) at += uint64_t(n);
+  }
+}
+
+}  // namespace
+
+bool ProgramCutShort(const FileReader& program, uint64_t most_appended) {
   const uint64_t size = program.Size();
   const std::optional<std::vector<uint8_t>> head = program.Read(0, std::min<uint64_t>(size, 64));
   if (!head) return false;
@@ -95,37 +150,16 @@ bool ProgramCutShort(const FileReader& program) {
     return true;
   }
   if (size < *image) return true;
-  if (size == *image) return false;
-  const std::optional<std::vector<uint8_t>> tail = size - *image >= 4 ? program.Read(size - 4, 4) : std::nullopt;
-  if (tail && Little(*tail, 0, 4) == *image) return false;
-  // What follows the image, read as the blocks every bind writes there (a
-  // count, then that many bytes): a copy cut short ends within them, where
-  // a payload damaged otherwise still holds them, up to four bytes where
-  // its offset was overwritten, or up to its offset with bytes appended
-  // after it. Every block is walked, however many: a bind writes a few
-  // hundred, but damaged bytes read as counts may make any number of small
-  // ones, so their counts are read a window at a time, and the bytes of a
-  // large block are stepped over unread.
-  constexpr uint64_t kWindow = 64 << 10;
-  uint64_t window_at = 0;
-  std::vector<uint8_t> window;
-  uint64_t at = *image;
-  for (bool first = true;; first = false) {
-    if (!first && size - at == 4) return false;
-    if (size - at < 4) return true;
-    if (at < window_at || at + 4 > window_at + window.size()) {
-      std::optional<std::vector<uint8_t>> read = program.Read(at, std::min(kWindow, size - at));
-      if (!read) return false;
-      window = std::move(*read);
-      window_at = at;
-    }
-    const uint64_t word = Little(window, size_t(at - window_at), 4);
-    if (!first && word == *image) return false;
-    const auto n = static_cast<int32_t>(word);
-    at += 4;
-    if (n > 0 && uint64_t(n) > size - at) return true;
-    if (n > 0) at += uint64_t(n);
-  }
+  // More after the image than any bind writes: no copy of a bound player,
+  // cut or whole, and refused by its size, its bytes unread.
+  if (size == *image || size - *image > most_appended) return false;
+  return WalkBlocks(program, *image, most_appended) == Blocks::kCut;
+}
+
+bool AppendedHoldsNoBlocks(const FileReader& program, uint64_t most_appended) {
+  const std::optional<uint64_t> image = ElfImageSize(program);
+  if (!image || program.Size() <= *image || program.Size() - *image > most_appended) return false;
+  return WalkBlocks(program, *image, most_appended) == Blocks::kNone;
 }
 
 namespace {

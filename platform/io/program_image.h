@@ -49,8 +49,18 @@ bool StartsAsElf(const FileReader& file);
 // them, and whose blocks after the image run past the file's end. A
 // payload damaged otherwise (bytes appended, its offset overwritten) still
 // holds its blocks. False for a whole program, bound or as built, and for
-// a file that is no program.
-bool ProgramCutShort(const FileReader& program);
+// a file that is no program; false too, with nothing after the image read,
+// when more than `most_appended` bytes follow it (more than a bind of the
+// caller's lab writes), which its size refuses.
+bool ProgramCutShort(const FileReader& program, uint64_t most_appended = UINT64_MAX);
+
+// A program followed by bytes that are no blocks a bind writes, as their
+// first count says (below 0, or more than the `most_appended` bytes that
+// may follow the image), and that do not end with the image's length: a
+// player with something appended that is no lesson, neither bound whole nor
+// cut short. False for a file that is no program, and for one with nothing
+// or more than `most_appended` bytes after its image.
+bool AppendedHoldsNoBlocks(const FileReader& program, uint64_t most_appended);
 
 // A program file that holds all its own bytes: an ELF executable (or shared
 // object) with a program header table whose segments, and whose header

@@ -3,7 +3,9 @@
 // TORVANE_END_AT names a piece of a path, and the first write into a file
 // whose path holds it, or the first opening for reading of one, puts
 // SIGTERM to the process and goes on only once the ending has begun, as a
-// signal that lands just there would. TORVANE_TIMER_SLACK_NS, when given,
+// signal that lands just there would. With TORVANE_END_AT_READ=N, it is
+// the Nth positioned read (pread) of such a file instead, wherever the
+// program stands in its reading of it. TORVANE_TIMER_SLACK_NS, when given,
 // makes every timer of the process wake as late as that, as on a loaded
 // machine.
 #include <dlfcn.h>
@@ -23,6 +25,7 @@
 namespace {
 
 using WriteCall = ssize_t (*)(int, const void*, size_t);
+using PreadCall = ssize_t (*)(int, void*, size_t, off_t);
 using OpenCall = int (*)(const char*, int, ...);
 using OpenAtCall = int (*)(int, const char*, int, ...);
 
@@ -31,7 +34,11 @@ OpenCall real_open = nullptr;
 OpenCall real_open64 = nullptr;
 OpenAtCall real_openat = nullptr;
 OpenAtCall real_openat64 = nullptr;
+PreadCall real_pread = nullptr;
+PreadCall real_pread64 = nullptr;
 const char* end_at = nullptr;
+long end_at_read = 0;  // 0: at the first write or opening, not at a read
+std::atomic<long> reads{0};
 
 std::atomic<bool> signalled{false};
 std::atomic<bool> ending_begun{false};
@@ -42,8 +49,11 @@ __attribute__((constructor)) void Load() {
   real_open64 = reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, "open64"));
   real_openat = reinterpret_cast<OpenAtCall>(dlsym(RTLD_NEXT, "openat"));
   real_openat64 = reinterpret_cast<OpenAtCall>(dlsym(RTLD_NEXT, "openat64"));
+  real_pread = reinterpret_cast<PreadCall>(dlsym(RTLD_NEXT, "pread"));
+  real_pread64 = reinterpret_cast<PreadCall>(dlsym(RTLD_NEXT, "pread64"));
   const char* at = std::getenv("TORVANE_END_AT");
   end_at = at && *at ? at : nullptr;
+  if (const char* read = std::getenv("TORVANE_END_AT_READ")) end_at_read = std::strtol(read, nullptr, 10);
   if (const char* slack = std::getenv("TORVANE_TIMER_SLACK_NS"))
     prctl(PR_SET_TIMERSLACK, std::strtoul(slack, nullptr, 10));
 }
@@ -77,7 +87,11 @@ bool FileNamed(int fd) {
 }
 
 void BeforeOpening(const char* path, int flags) {
-  if (!signalled.load() && (flags & O_ACCMODE) == O_RDONLY && Named(path)) EndHere();
+  if (!signalled.load() && end_at_read == 0 && (flags & O_ACCMODE) == O_RDONLY && Named(path)) EndHere();
+}
+
+void BeforeReading(int fd) {
+  if (end_at_read > 0 && !signalled.load() && FileNamed(fd) && ++reads == end_at_read) EndHere();
 }
 
 // Whether a call to open takes a mode: only then is one there to read.
@@ -101,8 +115,18 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     ending_begun.store(true);
     return n;
   }
-  if (!signalled.load() && size > 0 && FileNamed(fd)) EndHere();
+  if (!signalled.load() && end_at_read == 0 && size > 0 && FileNamed(fd)) EndHere();
   return real_write(fd, data, size);
+}
+
+extern "C" ssize_t pread(int fd, void* into, size_t size, off_t offset) {
+  BeforeReading(fd);
+  return real_pread(fd, into, size, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void* into, size_t size, off_t offset) {
+  BeforeReading(fd);
+  return real_pread64(fd, into, size, offset);
 }
 
 extern "C" int open(const char* path, int flags, ...) {

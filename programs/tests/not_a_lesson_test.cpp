@@ -85,6 +85,29 @@ TEST(NotALesson, EachToolSaysItsBarePlayerHasNothingBound) {
   }
 }
 
+// Its own lab's player with bytes after it that are no lesson (random
+// bytes, none of them a block a bind writes nor a document's start) has
+// nothing readable bound, and is no copy cut short: it was said "cut at
+// byte N", N being the whole file. The classic optics player reads any
+// text after it, and is left out.
+TEST(NotALesson, EachToolSaysItsPlayerWithBytesThatAreNoLessonCarriesNothingReadable) {
+  const io::testing::TempFolder folder;
+  std::minstd_rand random(122);
+  std::string bytes(3000, '\0');
+  for (char& c : bytes) c = char(random() & 0xFF);
+  bytes[3] = char(0x80 | bytes[3]);  // a first count below 0, as half of random bytes read
+  for (const Lab& lab : kLabs) {
+    if (std::string(lab.tool) == "light-tool") continue;
+    SCOPED_TRACE(lab.tool);
+    const std::string player = folder.Write(std::string(lab.player) + "-and-bytes",
+                                            io::testing::ReadWhole(io::testing::BuiltProgramsFolder() + "/" + lab.player) + bytes);
+    ExpectSaid(RunTool(lab, lab.read, player, folder),
+               std::string(lab.tool) == "lumora-tool"
+                   ? "无法打开文件“" + player + "”（它是Lumora播放器，后面附加的内容不是可读的实验）。"
+                   : "“" + player + "”是" + lab.player + "，它后面附加的内容不是可读的实验，不能打开。");
+  }
+}
+
 TEST(NotALesson, EachToolSaysAProgramOfNoLabIsNoLesson) {
   const io::testing::TempFolder folder;
   const std::string object = folder.Write("thing.o", ObjectFile());

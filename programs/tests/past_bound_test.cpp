@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/io/testing/shell_word.h"
@@ -68,6 +69,52 @@ TEST(PastTheBound, IsSaidBySizeAndBound) {
       EXPECT_EQ(r.output.find("文件太大"), std::string::npos) << r.output;
     } else {
       EXPECT_EQ(r.output, c.said);
+    }
+  }
+}
+
+// A lab's player with more after it than its bind writes is refused by
+// that size, whatever the bytes are (zeros, random words, blocks as a bind
+// writes them), before they are read: a gigabyte of zeros was walked as a
+// quarter of a milliard of empty blocks, seconds of work, and random words
+// were called a copy cut short. The tails past the first megabyte are
+// sparse.
+TEST(PastTheBound, APlayerWithAGigabyteAfterItIsRefusedByThatSize) {
+  const io::testing::TempFolder folder;
+  constexpr uint64_t kGigabyte = uint64_t{1} << 30;
+  const struct {
+    const char* tool;
+    const char* player;
+    uint64_t most;  // what its players read after the program, the last four bytes aside
+  } labs[] = {
+      {"circuit-tool", "TorvaneCircuitPlayer", (uint64_t{64} << 20) - 4},
+      {"volt-tool", "TorvaneVoltPlayer", (uint64_t{338} << 20) + (uint64_t{64} << 20)},
+      {"heat-tool", "TorvaneHeatPlayer", uint64_t{64} << 20},
+  };
+  std::string random(1 << 20, '\0');
+  uint32_t seed = 9;
+  for (char& c : random) c = char((seed = seed * 1103515245u + 12345u) >> 16);
+  std::string blocks;
+  for (int i = 0; i < 16; ++i) blocks += std::string("\xFC\xFF\x00\x00", 4) + std::string(0xFFFC, 'b');
+  const struct {
+    const char* what;
+    std::string first;  // then zeros up to a gigabyte
+  } tails[] = {{"zeros", ""}, {"random words", random}, {"blocks", blocks}};
+  for (const auto& lab : labs) {
+    std::ifstream in(Bin() / lab.player, std::ios::binary);
+    const std::string program((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(program.empty()) << lab.player;
+    for (const auto& tail : tails) {
+      SCOPED_TRACE(std::string(lab.tool) + ", " + tail.what);
+      const std::string name = std::string(lab.player) + "-" + tail.what;
+      const std::string path = folder.Write(name, program + tail.first);
+      fs::resize_file(path, program.size() + kGigabyte);
+      const CommandOutcome r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + ShellWord((Bin() / lab.tool).string()) +
+                                          " info " + ShellWord(path) + " 2>&1 >/dev/null");
+      ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+      EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.output;
+      EXPECT_EQ(r.output, "打开时出错：“" + name + "”末尾的实验数据有 " + std::to_string(kGigabyte - 4) + " 字节，至多 " +
+                              std::to_string(lab.most) + " 字节\n");
     }
   }
 }

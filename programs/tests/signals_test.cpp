@@ -460,6 +460,54 @@ TEST(BindsOnSignals, EndedWhileCheckingTheirPlayerSayWhatBecameOfTheOutput) {
   }
 }
 
+// A tool ended while it reads a bound player, at any of its reads of it
+// (what the file is, where its lesson lies, the lesson), says the ending's
+// words naming the player: never what a read the ending stopped would make
+// of the file (a program of no lab's, a player cut short, a text past its
+// bound). The signal lands at the named read, put by a library loaded into
+// the tool; the read it lands in goes through, and the next is stopped.
+TEST(ToolsOnSignals, EndedWhileReadingABoundPlayerSayTheEnding) {
+#ifdef TORVANE_ASAN
+  GTEST_SKIP() << "the sanitizer's own read comes before a preloaded library's";
+#endif
+  io::testing::TempFolder scratch;
+  const std::string bin = BinFolder();
+  const std::string source = SourceFolder();
+  const struct {
+    const char* tool;
+    std::string lesson;
+    int reads;  // the reads of the player before its last one
+  } labs[] = {
+      {"circuit-tool", source + "/examples/circuit/ohms_law.ele", 8},
+      {"volt-tool", source + "/examples/classic_circuit/relay.txt", 8},
+      {"heat-tool", source + "/examples/thermal/gas_laws.scp", 8},
+      {"light-tool", source + "/examples/light/glass_block.txt", 8},
+      {"lumora-tool", source + "/examples/optics/concave_mirror.exo", 7},
+  };
+  const std::string tmpdir = scratch.path.string() + "/tmp";
+  fs::create_directories(tmpdir);
+  const std::string said = scratch.path.string() + "/said";
+  for (const auto& lab : labs) {
+    const std::string player = scratch.path.string() + "/bound-by-" + lab.tool;
+    ASSERT_EQ(RunCommand("'" + bin + "/" + lab.tool + "' bind '" + lab.lesson + "' '" + player + "' >/dev/null 2>&1; echo $?")
+                  .output,
+              "0\n")
+        << lab.tool;
+    for (int read = 1; read <= lab.reads; ++read) {
+      SCOPED_TRACE(std::string(lab.tool) + ", read " + std::to_string(read));
+      // The shell's own word of the signal goes elsewhere.
+      const CommandOutcome run =
+          RunCommand("(TMPDIR='" + tmpdir + "' TORVANE_END_AT='/bound-by-' TORVANE_END_AT_READ=" + std::to_string(read) +
+                     " LD_PRELOAD='" TORVANE_ENDING_SHIM "' '" + bin + "/" + lab.tool + "' info '" + player +
+                     "' >/dev/null 2>'" + said + "') 2>/dev/null; echo $?");
+      EXPECT_EQ(run.output, std::to_string(128 + SIGTERM) + "\n");
+      std::ifstream words(said);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(words), {}), "程序被结束，没有读完文件“" + player + "”。\n");
+    }
+  }
+  EXPECT_EQ(PrivateFolders(tmpdir), std::set<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Windowed, ProgramsOnSignals, ::testing::ValuesIn(kWindowed), CaseName);
 INSTANTIATE_TEST_SUITE_P(Tools, ProgramsOnSignals, ::testing::ValuesIn(kTools), CaseName);
 

@@ -189,7 +189,7 @@ ProgramPayload ReadProgramPayload(const std::string& path) {
   // A copy stopped part-way leaves no offset in the last four bytes, only
   // whatever bytes it stopped at: said for what it is, before they are read
   // as one.
-  if (io::ProgramCutShort(*file)) {
+  if (io::ProgramCutShort(*file, kMaxPayloadBytes + 4)) {
     out.refusal = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(path)), text::CutShortWords(file->Size()));
     out.ends_early = true;
     return out;

@@ -2,9 +2,12 @@
 #include "platform/io/file_reader.h"
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,12 +18,26 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/io/files.h"
 #include "platform/io/testing/unprivileged.h"
 #include "platform/io/tests/rewritten_while_read.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/text/file_errors.h"
+
+// Called, when a test sets it, with the path a watch is about to be put
+// on (a FileReader's own /proc/self/fd/N): a test changes the file there,
+// between the reader's first look at it and its watch.
+void (*before_watch)(const char* path) = nullptr;
+
+// Every inotify_add_watch of this test program comes here first.
+extern "C" int inotify_add_watch(int fd, const char* path, uint32_t mask) noexcept {
+  using Call = int (*)(int, const char*, uint32_t);
+  static const Call real = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "inotify_add_watch"));
+  if (before_watch) before_watch(path);
+  return real(fd, path, mask);
+}
 
 namespace {
 
@@ -392,6 +409,179 @@ TEST(FileReader, EveryReadSaysAFileWrittenOverWhileItIsRead) {
   const io::LimitedFile whole = io::ReadFileAtMost(path, 10000);
   EXPECT_EQ(whole.status, io::LimitedRead::kRead);
   EXPECT_EQ(whole.bytes, std::vector<uint8_t>(4096, 'a'));
+}
+
+// The descriptors of this process that see writes (inotify's).
+std::vector<int> WatchDescriptors() {
+  std::vector<int> fds;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(e.path(), ec);
+    if (!ec && target == "anon_inode:inotify") fds.push_back(std::stoi(e.path().filename().string()));
+  }
+  return fds;
+}
+
+// A file of 4096 bytes last written and changed long ago, or at least
+// before the file system's clock last ticked.
+std::string OldFile(const io::testing::TempFolder& folder, const std::string& name) {
+  const std::string path = folder.Write(name, std::string(4096, 'a'));
+  const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+  io::testing::PastTheTickOf(path);
+  return path;
+}
+
+// Written over in place at its own length, its write time put back and a
+// second name made for it: its change time moved as a change of names
+// alone would move it, and only the watch tells the write.
+void WriteOverQuietly(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "b", 1, 2000), 1);
+  close(fd);
+  const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+  std::filesystem::create_hard_link(path, path + ".twin");
+}
+
+constexpr char kWrittenOver[] = "它在读取时变了，在原处被改写了，长度仍是 4096 字节";
+
+// The one descriptor that sees writes is made for the first reader and
+// kept for the next ones, however many come and go (made and closed for
+// each, it cost hundreds of microseconds a reader); it is closed on exec,
+// so a program this one starts holds none of it.
+TEST(FileReader, KeepsOneWatchDescriptorThatNoProgramItStartsHolds) {
+  io::testing::TempFolder folder;
+  const std::string path = folder.Write("lesson.exp", "lesson");
+  std::vector<int> kept;
+  {
+    const io::FileReader first(path);
+    ASSERT_TRUE(first.IsOpen());
+    kept = WatchDescriptors();
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(WatchDescriptors(), kept) << "closed with its last reader";
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(io::FileReader(path).Read(0, 6).has_value());
+  EXPECT_EQ(WatchDescriptors(), kept);
+  EXPECT_NE(fcntl(kept[0], F_GETFD) & FD_CLOEXEC, 0);
+  const io::FileReader open_now(path);
+  FILE* child = popen("ls -l /proc/$$/fd", "r");
+  ASSERT_NE(child, nullptr);
+  std::string listed;
+  char buffer[256];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;) listed.append(buffer, n);
+  pclose(child);
+  EXPECT_NE(listed.find("->"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("inotify"), std::string::npos) << listed;
+}
+
+// A forked child's readers see the writes made to their files, and leave
+// those its parent's readers see to the parent: reading from the
+// descriptor they share, the child took the parent's news of a write, and
+// the parent's reader took a file written over for one whose names alone
+// changed.
+TEST(FileReader, AForkedChildLeavesItsParentsWritesToItsParent) {
+  io::testing::TempFolder folder;
+  const std::string path = OldFile(folder, "lesson.exp");
+  const std::string other = folder.Write("other.exp", "other");
+  const io::FileReader file(path);
+  ASSERT_TRUE(file.IsOpen());
+  WriteOverQuietly(path);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A reader of its own, which looks for the writes made to its file.
+    const io::FileReader mine(other);
+    _exit(mine.Read(0, 5).has_value() && mine.ChangedSinceOpened().empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's reader failed";
+  EXPECT_EQ(file.ChangedSinceOpened(), kWrittenOver);
+}
+
+// A reader is stamped once its watch is made: a file written as it was
+// opened is read as the version the watch counts from, not said to have
+// changed since it was opened (its length, taken before the write, no
+// longer its length).
+TEST(FileReader, IsStampedOnceItsWatchIsMade) {
+  io::testing::TempFolder folder;
+  const std::string path = OldFile(folder, "lesson.exp");
+  static std::string grown;
+  grown = path;
+  before_watch = [](const char*) {
+    before_watch = nullptr;
+    std::ofstream(grown, std::ios::app) << "more";
+  };
+  const io::FileReader file(path);
+  before_watch = nullptr;
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.Size(), 4100u);
+  EXPECT_EQ(file.ChangedSinceOpened(), "");
+  EXPECT_EQ(file.Read(4096, 4), std::optional(Bytes("more")));
+}
+
+// A file last changed seconds before it was opened is read without asking
+// the watch while its change time stands: every write moves that time away
+// from the stamp's, so a write is told all the same, with its times put
+// back or its names changed as well, and a change of names alone is not.
+TEST(FileReader, AFileLongUnchangedIsToldChangedAllTheSame) {
+  io::testing::TempFolder folder;
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> change;
+    std::string why;
+  } cases[] = {
+      {"written over in place, its write time put back and a second name made", WriteOverQuietly, kWrittenOver},
+      {"cut", [](const std::string& p) { std::filesystem::resize_file(p, 100); },
+       "它在读取时变了，打开时有 4096 字节，现在有 100 字节"},
+      {"given a second name", [](const std::string& p) { std::filesystem::create_hard_link(p, p + ".twin"); }, ""},
+  };
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < std::size(cases); ++i) paths.push_back(OldFile(folder, std::to_string(i) + ".exp"));
+  // Until the clock is well past their last change (two seconds and more).
+  struct stat st;
+  ASSERT_EQ(stat(paths.back().c_str(), &st), 0);
+  for (timespec now{}; clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && now.tv_sec <= st.st_ctim.tv_sec + 3;) {
+    const timespec tenth{0, 100'000'000};
+    nanosleep(&tenth, nullptr);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const io::FileReader file(paths[i]);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_TRUE(file.Read(0, 4096).has_value());
+    cases[i].change(paths[i]);
+    EXPECT_EQ(file.ChangedSinceOpened(), cases[i].why);
+    EXPECT_EQ(file.Read(0, 10).has_value(), cases[i].why.empty());
+  }
+}
+
+// The kernel's queue of writes has a bound; past it, the writes made
+// meanwhile go untold but for one word that some were lost. That word
+// counts as a write to every file watched: a file written over while the
+// queue was full is said, not taken for one whose names alone changed.
+TEST(FileReader, AFullQueueOfWritesCountsAsAWrite) {
+  std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+  uint64_t most = 0;
+  if (!(limit >> most) || most > (uint64_t{1} << 20)) GTEST_SKIP() << "the kernel's queue holds " << most;
+  io::testing::TempFolder folder;
+  const std::string path = OldFile(folder, "lesson.exp");
+  const std::string a = folder.Write("a.exp", "a"), b = folder.Write("b.exp", "b");
+  const io::FileReader file(path), reader_a(a), reader_b(b);
+  ASSERT_TRUE(file.IsOpen() && reader_a.IsOpen() && reader_b.IsOpen());
+  // Writes to two files in turn, which the kernel cannot fold into one.
+  const int fd_a = open(a.c_str(), O_WRONLY | O_CLOEXEC), fd_b = open(b.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_TRUE(fd_a >= 0 && fd_b >= 0);
+  for (uint64_t i = 0; i <= most; ++i) {
+    ASSERT_EQ(pwrite(fd_a, "x", 1, 0), 1);
+    ASSERT_EQ(pwrite(fd_b, "x", 1, 0), 1);
+  }
+  close(fd_a);
+  close(fd_b);
+  WriteOverQuietly(path);
+  EXPECT_EQ(file.ChangedSinceOpened(), kWrittenOver);
 }
 
 // The bytes a thread has read so far, as the kernel counts them for it.

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <string>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/io/files.h"
 #include "platform/io/testing/lab_mark.h"
+#include "platform/io/tests/temp_folder.h"
 
 namespace io {
 namespace {
@@ -212,7 +216,77 @@ TEST(ProgramCutShort, OnlyACopyThatLostItsEnd) {
                     {"cut in its header", first(bound, 20), true},
                     {"5000 blocks, its offset overwritten", many_overwritten, false},
                     {"5000 blocks, cut in its last", first(many, many.size() - 6), true}},
-                   ProgramCutShort);
+                   [](const FileReader& f) { return ProgramCutShort(f); });
+}
+
+// Words of a fixed generator, the same on every run: bytes no bind wrote.
+std::vector<uint8_t> RandomWords(size_t bytes, uint32_t seed) {
+  std::vector<uint8_t> out(bytes);
+  for (size_t i = 0; i < bytes; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    out[i] = static_cast<uint8_t>(seed >> 16);
+  }
+  return out;
+}
+
+// What follows a program is told by a few small reads: a tail longer than
+// the bound a lab's bind writes is neither cut nor anything else without a
+// byte of it read (a gigabyte of zeros was walked as a quarter of a
+// milliard of empty blocks, seconds of work, only for the reader to refuse
+// it by its size); within the bound, bytes whose first count no bind writes
+// are no blocks, and a cut payload is still cut.
+TEST(ProgramCutShort, LooksAtNoMoreThanTheBoundAllows) {
+  constexpr uint64_t kBound = uint64_t{64} << 20, kFar = uint64_t{1} << 30;
+  // A program of 120 bytes: its header and one program header.
+  std::vector<uint8_t> program = Header(true, 64, 1, 0, 0);
+  program.resize(120, 0);
+  const auto block = [](uint32_t n, uint8_t fill) {
+    std::vector<uint8_t> b(4 + n, fill);
+    Put(b, 0, n, 4);
+    return b;
+  };
+  std::vector<uint8_t> blocks = block(3000, 'p');
+  const std::vector<uint8_t> second = block(40, 'q');
+  blocks.insert(blocks.end(), second.begin(), second.end());
+  std::vector<uint8_t> random = RandomWords(3000, 7);
+  Put(random, 0, 0x9E3779B9, 4);  // its first count below 0, as half of random words read
+  std::vector<uint8_t> large_count = RandomWords(3000, 11);
+  Put(large_count, 0, kBound + 1, 4);
+  std::vector<uint8_t> cut_blocks = blocks;
+  cut_blocks.resize(cut_blocks.size() - 10);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> tail;
+    uint64_t sparse_to;  // the file made this long with zeros after the tail; 0: not
+    bool cut, no_blocks;
+  } cases[] = {
+      {"a gigabyte of zeros", {}, kFar, false, false},
+      {"a megabyte of random words, then zeros to a gigabyte", RandomWords(1 << 20, 3), kFar, false, false},
+      {"blocks, then zeros to a gigabyte", blocks, kFar, false, false},
+      {"a cut payload, then zeros past the bound", cut_blocks, kBound + 1000, false, false},
+      {"3000 random bytes", random, 0, false, true},
+      {"a first count past the bound", large_count, 0, false, true},
+      {"blocks cut short", cut_blocks, 0, true, false},
+      {"zeros within the bound", std::vector<uint8_t>(100000, 0), 0, false, false},
+  };
+  const std::string path = JoinPath(TempFolder(), "program_and_tail");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = program;
+    bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+    ASSERT_TRUE(WriteFileAtomic(path, bytes));
+    if (c.sparse_to) {
+      ASSERT_EQ(truncate(path.c_str(), off_t(c.sparse_to)), 0);
+    }
+    const FileReader file(path);
+    ASSERT_TRUE(file.IsOpen());
+    const uint64_t before = io::testing::BytesReadByThisThread();
+    EXPECT_EQ(ProgramCutShort(file, kBound), c.cut);
+    EXPECT_EQ(AppendedHoldsNoBlocks(file, kBound), c.no_blocks);
+    if (c.sparse_to) {
+      EXPECT_LT(io::testing::BytesReadByThisThread() - before, uint64_t{64} << 10) << "its tail was read";
+    }
+  }
 }
 
 // A program without section headers, of one loaded segment of `size` bytes

@@ -135,4 +135,16 @@ inline std::string ReportOfThisProgramAs(const std::string& filter, const std::s
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The bytes this thread has read so far, as the kernel counts them for it
+// (whatever it read them from): what a test of a reader that must not read
+// a file's bulk measures.
+inline uint64_t BytesReadByThisThread() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
 }  // namespace io::testing

@@ -14,6 +14,7 @@
 #include "platform/io/files.h"
 #include "platform/io/scratch_file.h"
 #include "platform/io/tests/rewritten_while_read.h"
+#include "platform/io/tests/temp_folder.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/text/cp936.h"
 #include "platform/io/atomic_saves.h"
@@ -348,16 +349,6 @@ TEST_F(Binding, APlayerCutUnderItIsSaidToHaveChanged) {
   EXPECT_GT(std::filesystem::file_size(bound), whole.size());
 }
 
-// The bytes this thread has read so far, as the kernel counts them for it.
-uint64_t BytesReadByThisThread() {
-  std::ifstream io("/proc/thread-self/io");
-  std::string key;
-  uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return 0;
-}
-
 // A picture's headers are weighed, with the whole document, before any more
 // of it is read: a photo a row past the bound was copied whole first. Here
 // its 64 MB are counted, not read: a bind that copied it before weighing it
@@ -373,9 +364,9 @@ TEST_F(Binding, APictureIsWeighedBeforeItIsCopied) {
     std::filesystem::resize_file(paths_[0], past.size() + uint64_t{4000} * 4 * 4001);
   }
   const std::vector<GivenFile> files = Open();
-  const uint64_t read_before = BytesReadByThisThread();
+  const uint64_t read_before = io::testing::BytesReadByThisThread();
   const CheckedBinding checked = Check(files);
-  EXPECT_LT(BytesReadByThisThread() - read_before, uint64_t{1} << 20);
+  EXPECT_LT(io::testing::BytesReadByThisThread() - read_before, uint64_t{1} << 20);
   EXPECT_EQ(checked.check.read.error,
             "实验的图片太大：合计超过 1600 万像素，最大的一张“Cylinder:mine.bmp”的文件头写着 1600.4 万像素"
             "（汽缸“c”的图片，第 7 行）");
@@ -390,9 +381,9 @@ TEST_F(Binding, ALessonMissingAPictureIsRefusedBeforeAnyIsCopied) {
   entries_[0].name = "other";
   const std::vector<GivenFile> files = Open();
   ASSERT_GT(std::filesystem::file_size(paths_[0]), uint64_t{300'000});
-  const uint64_t read_before = BytesReadByThisThread();
+  const uint64_t read_before = io::testing::BytesReadByThisThread();
   const CheckedBinding checked = Check(files);
-  EXPECT_LT(BytesReadByThisThread() - read_before, uint64_t{100'000});
+  EXPECT_LT(io::testing::BytesReadByThisThread() - read_before, uint64_t{100'000});
   EXPECT_EQ(checked.check.refusal, "");
   ASSERT_EQ(checked.check.read.messages.size(), 1u);
   EXPECT_EQ(checked.check.read.messages[0].Shown(),
