@@ -1,6 +1,7 @@
 #include "platform/text/letter_case.h"
 
 #include <clocale>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,12 @@ TEST(LetterCase, NamesFoldAsADiskFoldsThem) {
       {"\xED\xA0\x80", "\xED\xA0\x81", false},  // surrogates are no characters
       {"\xE5\xAE", "\xE5\xAE", true},   // a character cut short matches itself
   };
+  const std::string was = std::setlocale(LC_ALL, nullptr);
   for (const char* locale : {"C", "C.UTF-8"}) {
     std::setlocale(LC_ALL, locale);
     for (const auto& c : cases) EXPECT_EQ(text::SameButForCase(c.a, c.b), c.same) << c.a << " " << c.b << " " << locale;
   }
-  std::setlocale(LC_ALL, "C");
+  std::setlocale(LC_ALL, was.c_str());
   EXPECT_EQ(text::FoldCase("实验Ａ.EXP"), "实验ａ.exp");
   EXPECT_EQ(text::FoldCase("\xB5\xC6\xE5\xAE"), "\xB5\xC6\xE5\xAE");
 }
