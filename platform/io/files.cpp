@@ -13,6 +13,7 @@
 #include "platform/io/atomic_saves.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
+#include "platform/text/letter_case.h"
 
 namespace io {
 namespace {
@@ -124,22 +125,37 @@ constexpr int kMostFolders = 256;
 
 bool SameFileAt(const std::string& a, const std::string& b, int depth);
 
+// The name a path leads to once the links on its way and at its end are
+// followed, as an open follows them; as given when they lead nowhere.
+std::string Followed(const std::string& path) {
+  const text::FollowedPath followed = text::FollowLinks(path);
+  return followed.error ? path : followed.path;
+}
+
 // Whether `a` and `b`, both there, are one entry of one folder spelled
-// twice: their names differ in ASCII letter case alone, their folders are
-// one (spelled alike or not), and it holds a single entry that answers to
-// both. A disk that ignores case finds the one file by either name, and
-// some give each spelling an inode of its own (exfat-fuse does).
+// twice: the names they lead to (a link of another name is the name it
+// leads to) differ in letter case alone, Unicode's and not only ASCII's,
+// their folders are one (spelled alike or not), and it holds a single entry
+// that answers to both. A disk that ignores case finds the one file by
+// either name, and some give each spelling an inode of its own (exfat-fuse
+// does).
 bool OneEntrySpelledTwice(const std::string& a, const std::string& b, int depth) {
-  const std::string name_a = NameOf(a), name_b = NameOf(b);
+  const std::string to_a = Followed(a), to_b = Followed(b);
+  const std::string name_a = NameOf(to_a), name_b = NameOf(to_b);
   const auto plain = [](const std::string& name) { return !name.empty() && name != "." && name != ".."; };
-  if (!plain(name_a) || !plain(name_b) || !text::SameAnyCase(name_a, name_b) || depth > kMostFolders) return false;
-  const std::string folder = FolderOrCurrent(FolderOf(a));
-  if (!SameFileAt(folder, FolderOrCurrent(FolderOf(b)), depth + 1)) return false;
+  if (!plain(name_a) || !plain(name_b) || !text::SameButForCase(name_a, name_b) || depth > kMostFolders)
+    return false;
+  const std::string folder = FolderOrCurrent(FolderOf(to_a));
+  if (!SameFileAt(folder, FolderOrCurrent(FolderOf(to_b)), depth + 1)) return false;
+  const std::string folded = text::FoldCase(name_a);
   int answering = 0;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (text::SameAnyCase(it->path().filename().string(), name_a)) ++answering;
-  return !error && answering == 1;
+    if (text::FoldCase(it->path().filename().string()) == folded) ++answering;
+  // A folder that may be searched but not listed cannot say whether it
+  // holds one entry or two: a name that may be the lesson is taken for it,
+  // as a refused name costs a retyping and a lost lesson costs the lesson.
+  return error || answering == 1;
 }
 
 bool SameFileAt(const std::string& a, const std::string& b, int depth) {

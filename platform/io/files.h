@@ -87,8 +87,11 @@ bool FolderExists(const std::string& path);
 // (device and inode, through links, hard links, "..", other spellings), not
 // by how the names are written; or, on a disk that ignores letter case and
 // gives each spelling of a name an inode of its own (exfat-fuse), by the
-// folder: names that differ in ASCII letter case alone, in one folder that
-// holds a single entry answering to both. A command that writes an output
+// folder: names that differ in letter case alone (over the whole of
+// Unicode, as the disk folds it: "Été" and "été", "实验Ａ" and "实验ａ"), a
+// link's name being the name it leads to, in one folder that holds a single
+// entry answering to both, or that may not be listed and so cannot say it
+// holds two. A command that writes an output
 // refuses one that is any of its inputs, so a slip of the keyboard loses no
 // lesson.
 // Each name is looked up as an open looks it up: an output is given already

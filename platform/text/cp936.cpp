@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/text/utf8.h"
+
 namespace text {
 namespace {
 
@@ -48,50 +50,6 @@ constexpr EncodeTable kEncode = MakeEncodeTable();
 char32_t Decode(unsigned char lead, unsigned char trail) {
   if (lead < kFirstLead || lead > kLastLead || trail < kFirstTrail || trail > kLastTrail) return 0;
   return kDecode[lead - kFirstLead][trail - kFirstTrail];
-}
-
-constexpr char32_t kMalformed = 0xFFFFFFFF;
-
-// Reads one character of UTF-8 at pos and advances pos. A malformed sequence
-// (bad lead, missing or bad continuation, overlong form, surrogate, beyond
-// U+10FFFF) counts as one malformed byte.
-char32_t NextChar(std::string_view s, size_t& pos) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  }
-  int extra;
-  char32_t c;
-  char32_t min;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1, c = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2, c = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3, c = b0 & 0x07, min = 0x10000;
-  } else {
-    ++pos;
-    return kMalformed;
-  }
-  if (s.size() - pos <= static_cast<size_t>(extra)) {
-    ++pos;
-    return kMalformed;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    const auto b = static_cast<unsigned char>(s[pos + i]);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return kMalformed;
-    }
-    c = c << 6 | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++pos;
-    return kMalformed;
-  }
-  pos += extra + 1;
-  return c;
 }
 
 // Writes the UTF-8 form of c at p; returns the byte after it.
@@ -149,10 +107,11 @@ size_t Encode(std::string_view utf8, char* out, Unkept&& unkept) {
       if (pos == utf8.size()) break;
     }
     const size_t from = pos;
-    const char32_t c = NextChar(utf8, pos);
-    const uint16_t code = c == kMalformed ? 0 : Code(c);
+    const char32_t c = NextUtf8Char(utf8, pos);
+    const uint16_t code = c == kMalformedUtf8 ? 0 : Code(c);
     if (code == 0) {
-      unkept(c == kMalformed ? Cp936Unkept{static_cast<unsigned char>(utf8[from]), true} : Cp936Unkept{c, false});
+      unkept(c == kMalformedUtf8 ? Cp936Unkept{static_cast<unsigned char>(utf8[from]), true}
+                                 : Cp936Unkept{c, false});
       raw_lead = -1;  // '?' is no trail byte
       put('?');
       continue;
@@ -177,6 +136,45 @@ size_t Encode(std::string_view utf8, char* out, Unkept&& unkept) {
 }
 
 }  // namespace
+
+char32_t NextUtf8Char(std::string_view s, size_t& pos) {
+  const auto b0 = static_cast<unsigned char>(s[pos]);
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  }
+  int extra;
+  char32_t c;
+  char32_t min;
+  if ((b0 & 0xE0) == 0xC0) {
+    extra = 1, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3, c = b0 & 0x07, min = 0x10000;
+  } else {
+    ++pos;
+    return kMalformedUtf8;
+  }
+  if (s.size() - pos <= static_cast<size_t>(extra)) {
+    ++pos;
+    return kMalformedUtf8;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    const auto b = static_cast<unsigned char>(s[pos + i]);
+    if ((b & 0xC0) != 0x80) {
+      ++pos;
+      return kMalformedUtf8;
+    }
+    c = c << 6 | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++pos;
+    return kMalformedUtf8;
+  }
+  pos += extra + 1;
+  return c;
+}
 
 size_t AsciiPrefix(const char* p, size_t n) {
   size_t i = 0;
@@ -276,9 +274,9 @@ std::string WithCp936References(std::string_view utf8, const Cp936Reference& ref
       if (pos == utf8.size()) break;
     }
     const size_t from = pos;
-    const char32_t c = NextChar(utf8, pos);
+    const char32_t c = NextUtf8Char(utf8, pos);
     const std::string_view bytes = utf8.substr(from, pos - from);
-    if (c == kMalformed)
+    if (c == kMalformedUtf8)
       refer(out, {static_cast<unsigned char>(utf8[from]), true}, bytes);
     else if (!HasCp936Form(c))
       refer(out, {c, false}, bytes);
@@ -296,8 +294,8 @@ size_t Cp936Length(std::string_view utf8) {
       pos += run;
       if (pos == utf8.size()) break;
     }
-    const char32_t c = NextChar(utf8, pos);
-    length += c == kMalformed ? 1 : Cp936Size(c);
+    const char32_t c = NextUtf8Char(utf8, pos);
+    length += c == kMalformedUtf8 ? 1 : Cp936Size(c);
   }
   return length;
 }
@@ -307,8 +305,8 @@ std::string TruncateCp936(std::string_view utf8, size_t max_bytes) {
   size_t pos = 0;
   while (pos < utf8.size()) {
     size_t next = pos;
-    const char32_t c = NextChar(utf8, next);
-    const size_t size = c == kMalformed ? 1 : Cp936Size(c);
+    const char32_t c = NextUtf8Char(utf8, next);
+    const size_t size = c == kMalformedUtf8 ? 1 : Cp936Size(c);
     if (length + size > max_bytes) break;
     length += size;
     pos = next;
@@ -323,7 +321,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 bool IsWellFormedUtf8(std::string_view bytes) {
   for (size_t pos = 0; pos < bytes.size();)
-    if (NextChar(bytes, pos) == kMalformed) return false;
+    if (NextUtf8Char(bytes, pos) == kMalformedUtf8) return false;
   return true;
 }
 
@@ -332,7 +330,7 @@ std::string WellFormedUtf8(std::string_view bytes) {
   out.reserve(bytes.size());
   for (size_t pos = 0; pos < bytes.size();) {
     const size_t from = pos;
-    if (NextChar(bytes, pos) == kMalformed)
+    if (NextUtf8Char(bytes, pos) == kMalformedUtf8)
       out += "\xEF\xBF\xBD";
     else
       out.append(bytes.substr(from, pos - from));

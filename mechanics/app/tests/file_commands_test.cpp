@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <thread>
 
@@ -28,6 +29,7 @@
 #include "platform/gfx/picture.h"
 #include "platform/io/private_folders.h"
 #include "platform/io/process_ending.h"
+#include "platform/io/tests/case_blind_disk.h"
 #include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/sys/shell_open.h"
@@ -921,6 +923,9 @@ TEST(FileCommands, EveryWritingDialogRefusesThePlayerTemplate) {
 // background; 另存为, 保存为图片 and the data windows refuse the bitmap under
 // any spelling a later open would find first, naming it, and write nothing;
 // 保存 through the link rewrites the file the link names with the background.
+// On a disk that folds case beyond ASCII and gives each spelling an inode of
+// its own (exfat-fuse), the bitmap's full-width or accented other spelling
+// is the bitmap itself, and is refused so.
 TEST(FileCommands, AnOldLessonThroughALinkKeepsABackgroundOfAnyLetterCase) {
   FileFixture f;
   const std::string lesson = f.folder.Write("real/old.exp", ReadSourceFile("fuzz/corpus/experiment/old_200.exp"));
@@ -928,23 +933,29 @@ TEST(FileCommands, AnOldLessonThroughALinkKeepsABackgroundOfAnyLetterCase) {
   const std::string bmp = f.folder.Write("real/old.BMP", std::string(picture.begin(), picture.end()));
   const std::string link = (f.folder.path / "via.exp").string();
   std::filesystem::create_symlink("real/old.exp", link);
+  // Each of `names` (in `folder`, beside the lesson and its bitmap `bmp`)
+  // refused by every save box, naming the bitmap, with nothing written.
+  const auto refused = [&](const std::string& folder, std::initializer_list<const char*> names,
+                           const std::string& bmp, const std::string& opened) {
+    for (const char* name : names) {
+      const std::string chosen = (f.folder.path / folder / name).string();
+      SCOPED_TRACE(chosen);
+      const std::string said = "不能写在“" + chosen + "”上：它就是要读取的底图“" + bmp + "”，写出会毁掉它。";
+      EXPECT_EQ(f.SaveBoxesSay(chosen), (std::vector<std::string>{said, said}));
+      EXPECT_EQ(f.DataWindowsSay(chosen), (std::vector<std::string>{said, said}));
+      EXPECT_EQ(f.w->file_name, opened);
+      EXPECT_EQ(ReadAll(bmp), std::string(picture.begin(), picture.end()));
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.path / folder),
+                              std::filesystem::directory_iterator()),
+                2)
+          << "nothing written beside the lesson";
+    }
+  };
   f.Open(link);
   ASSERT_EQ(f.w->file_name, link);
   EXPECT_EQ(f.w->media.background_mode, mech::kBackgroundTopLeft);
   EXPECT_EQ(f.w->StatusBar1.Panels(1).Text(), "");
-  for (const char* name : {"real/old.BMP", "real/old.bmp", "real/OLD.bmp", "real/./Old.Bmp"}) {
-    const std::string chosen = (f.folder.path / name).string();
-    SCOPED_TRACE(chosen);
-    const std::string said = "不能写在“" + chosen + "”上：它就是要读取的底图“" + bmp + "”，写出会毁掉它。";
-    EXPECT_EQ(f.SaveBoxesSay(chosen), (std::vector<std::string>{said, said}));
-    EXPECT_EQ(f.DataWindowsSay(chosen), (std::vector<std::string>{said, said}));
-    EXPECT_EQ(f.w->file_name, link);
-    EXPECT_EQ(ReadAll(bmp), std::string(picture.begin(), picture.end()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.path / "real"),
-                            std::filesystem::directory_iterator()),
-              2)
-        << "nothing written beside the lesson";
-  }
+  refused("real", {"old.BMP", "old.bmp", "OLD.bmp", "./Old.Bmp"}, bmp, link);
   f.scripted.messages.clear();
   f.w->N4.Click();  // 保存
   EXPECT_TRUE(f.scripted.messages.empty()) << f.scripted.messages[0].text;
@@ -954,6 +965,14 @@ TEST(FileCommands, AnOldLessonThroughALinkKeepsABackgroundOfAnyLetterCase) {
   ASSERT_TRUE(mech::LoadExperiment(lesson, nullptr, saved, media).Ok());
   EXPECT_EQ(media.background_mode, mech::kBackgroundTopLeft);
   EXPECT_EQ(gfx::SniffPictureType(media.background), gfx::PictureType::Jpeg) << "held as the current format holds it";
+
+  const std::string wide = f.folder.Write("wide/实验Ａé.exp", ReadSourceFile("fuzz/corpus/experiment/old_200.exp"));
+  const std::string wide_bmp = f.folder.Write("wide/实验Ａé.bmp", std::string(picture.begin(), picture.end()));
+  f.Open(wide);
+  ASSERT_EQ(f.w->file_name, wide);
+  ASSERT_EQ(f.w->media.background_mode, mech::kBackgroundTopLeft);
+  const io::testing::CaseBlindDisk disk(f.folder.path.string());
+  refused("wide", {"实验ａé.bmp", "实验ＡÉ.bmp", "./实验ａÉ.BMP"}, wide_bmp, wide);
 }
 
 // What the status line says of a background left out as a lesson opened

@@ -29,6 +29,7 @@
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
 #include "platform/io/testing/unprivileged.h"
+#include "platform/io/tests/case_blind_disk.h"
 #include "platform/io/tests/stand_in_program.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/sys/interaction.h"
@@ -405,6 +406,45 @@ TEST(Compile, FailuresAreReportedInsteadOfSuccessAndNameTheirCause) {
     EXPECT_FALSE(CompileExperiment(*model, media, CompileOptions{}, 1, c.player, c.exe, ""));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, c.message);
+  }
+}
+
+// On a disk that ignores letter case beyond ASCII and gives each spelling
+// an inode of its own (exfat-fuse), a player or a courseware named as the
+// lesson is but for case, or as the file a link of another name leads to,
+// is the lesson: compile and courseware refuse it, naming it, and the
+// lesson stays whole.
+TEST(Compile, AnOutputThatIsTheLessonSpelledOtherwiseIsRefused) {
+  const std::string folder = testing::NewFolder("compile_");
+  const std::string player = io::JoinPath(folder, "builder.dat");
+  ASSERT_TRUE(io::WriteFileAtomic(player, io::testing::StandInProgram("P")));
+  for (const char* name : {"实验Ａ.exp", "Été.exp", "LESSON.EXP"})
+    ASSERT_TRUE(io::WriteFileAtomic(io::JoinPath(folder, name), std::string_view(name)));
+  std::filesystem::create_symlink("LESSON.EXP", io::JoinPath(folder, "desk-lesson.exp"));
+  const struct {
+    std::string lesson, output, kept;
+  } cases[] = {
+      {"实验Ａ.exp", "实验ａ.exp", "实验Ａ.exp"},
+      {"Été.exp", "été.exp", "Été.exp"},
+      {"desk-lesson.exp", "lesson.exp", "LESSON.EXP"},
+  };
+  auto model = NewModel();
+  const ExperimentMedia media;
+  const io::testing::CaseBlindDisk disk(folder);
+  for (const auto& c : cases) {
+    const std::string lesson = io::JoinPath(folder, c.lesson), output = io::JoinPath(folder, c.output);
+    SCOPED_TRACE(output);
+    const std::string said = "不能写在“" + output + "”上：它就是要读取的实验文件“" + lesson + "”，写出会毁掉它。";
+    for (int courseware = 0; courseware < 2; ++courseware) {
+      sys::ScriptedInteraction ui;
+      sys::ScopedUi scoped(&ui);
+      EXPECT_FALSE(courseware ? ExportCourseware(*model, media, CoursewareSettings{}, output, lesson)
+                              : CompileExperiment(*model, media, CompileOptions{}, 1, player, output, lesson));
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ui.messages[0].text, said);
+      EXPECT_EQ(io::ReadFile(io::JoinPath(folder, c.kept)), std::vector<uint8_t>(c.kept.begin(), c.kept.end()));
+      EXPECT_FALSE(std::filesystem::exists(output)) << "nothing written beside the lesson";
+    }
   }
 }
 

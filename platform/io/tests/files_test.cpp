@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "platform/io/testing/unprivileged.h"
+#include "platform/io/tests/case_blind_disk.h"
 #include "platform/io/tests/link_chain.h"
 #include "platform/io/tests/refused_calls.h"
 #include "platform/io/tests/temp_folder.h"
 #include "platform/io/atomic_saves.h"
-#include "platform/text/ascii.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
 
@@ -629,36 +629,14 @@ TEST_F(Files, SameFileIsToldByTheFileNotItsName) {
   EXPECT_EQ(io::OutputIsAnInput(Path("new.exp"), {Path("other.exp"), lesson}), std::nullopt);
 }
 
-// A disk that ignores letter case below `ignoring_case_below`, as exfat-fuse
-// serves an exFAT stick: each name is looked up in any case (the exact one
-// first), and each spelling of a path has an inode number of its own.
-std::string ignoring_case_below;
-
-int LookUpIgnoringCase(const char* path, struct stat* st) {
-  const std::string asked = path;
-  std::string normal = fs::path(asked).lexically_normal().string();
-  if (normal.ends_with('/')) normal.pop_back();
-  if (!asked.starts_with(ignoring_case_below + "/") || normal == ignoring_case_below) return stat(path, st);
-  std::string found = ignoring_case_below;
-  for (const auto& part : fs::path(asked.substr(ignoring_case_below.size() + 1))) {
-    const std::string name = part.string();
-    std::string match = name;
-    if (name != "." && name != ".." && !fs::exists(found + "/" + name))
-      for (const auto& entry : fs::directory_iterator(found))
-        if (text::SameAnyCase(entry.path().filename().string(), name)) match = entry.path().filename().string();
-    found += "/" + match;
-  }
-  if (stat(found.c_str(), st) != 0) return -1;
-  // "." and ".." are the system's to follow: as spelled with them taken out.
-  st->st_ino = ino_t(std::hash<std::string>()(normal));
-  return 0;
-}
-
 // Two spellings of one name that a folder holds once are one file, on a disk
 // that ignores letter case though it gives each spelling an inode of its own:
 // an output spelled otherwise than the lesson is the lesson, and two outputs
-// spelled so (or linked to names spelled so) are one. Where the folder holds
-// both spellings, or the names differ in more than case, they are two.
+// spelled so (or linked to names spelled so) are one. The case is Unicode's,
+// as exFAT folds it: accented, Greek, Cyrillic and the full-width letters a
+// Chinese input method types. A link of another name is the name it leads
+// to, in a folder reached by a link of another name too. Where the folder
+// holds both spellings, or the names differ in more than case, they are two.
 TEST_F(Files, OneEntryUnderTwoSpellingsIsOneFile) {
   Write("LESSON.EXP", "lesson");
   Write("Two.exp", "a");
@@ -668,31 +646,86 @@ TEST_F(Files, OneEntryUnderTwoSpellingsIsOneFile) {
   Write("X.NXP", "courseware");
   fs::create_symlink(Path("X.NXP"), Path("courseware.lnk"));
   fs::create_symlink(Path("x.nxp"), Path("page.lnk"));
-  ignoring_case_below = folder_;
-  io::LookUpFilesForTests(LookUpIgnoringCase);
+  fs::create_symlink("LESSON.EXP", Path("desk-lesson.exp"));
+  fs::create_directory_symlink("Sub", Path("desk"));
+  for (const char* name : {"实验Ａ.exp", "Été.exp", "ΑΒ.exo", "气体Ｂ.scp", "ΣΟΦΙΑ.exp", "ΩМЕГА.exp", "Ёж.exp",
+                           "Ä.txt", "ä.txt", "実験Ａ.exp"})
+    Write(name, name);
+  fs::create_directory(Path("Été"));
+  Write("Été/Ǆ.exp", "x");
   const struct {
     std::string a, b;
     bool one;
   } cases[] = {
       {Path("LESSON.EXP"), Path("lesson.exp"), true},
       {Path("LESSON.EXP"), Path("./Lesson.Exp"), true},
+      {Path("实验Ａ.exp"), Path("实验ａ.exp"), true},
+      {Path("Été.exp"), Path("été.exp"), true},
+      {Path("Été.exp"), Path("ÉTÉ.EXP"), true},
+      {Path("ΑΒ.exo"), Path("αβ.exo"), true},
+      {Path("气体Ｂ.scp"), Path("气体ｂ.scp"), true},
+      {Path("ΣΟΦΙΑ.exp"), Path("σοφια.exp"), true},
+      {Path("ΣΟΦΙΑ.exp"), Path("ςοφια.exp"), true},
+      {Path("ΩМЕГА.exp"), Path("ωмега.exp"), true},
+      {Path("Ёж.exp"), Path("ёЖ.exp"), true},
       // Folders spelled twice (the stand-in lists only as the disk spells them).
       {Path("Sub/A.EXP"), Path("sub/a.exp"), true},
       {Path("Sub/A.EXP"), Path("SUB/A.EXP"), true},
+      {Path("Été/Ǆ.exp"), Path("éTÉ/ǆ.exp"), true},
+      {Path("Été/Ǆ.exp"), Path("été/ǅ.EXP"), true},
+      // A link of another name, to a file and to a folder.
+      {Path("desk-lesson.exp"), Path("lesson.exp"), true},
+      {Path("lesson.exp"), Path("desk-lesson.exp"), true},
+      {Path("desk/a.exp"), Path("Sub/A.EXP"), true},
+      {Path("desk/A.EXP"), Path("sub/a.exp"), true},
       {Path("Two.exp"), Path("two.exp"), false},
       {Path("Two.exp"), Path("TWO.EXP"), false},
+      {Path("Ä.txt"), Path("ä.txt"), false},
       {Path("LESSON.EXP"), Path("lesson.ex"), false},
       {Path("LESSON.EXP"), Path("Sub/lesson.exp"), false},
+      {Path("实验Ａ.exp"), Path("実験Ａ.exp"), false},
+      {Path("desk-lesson.exp"), Path("Sub/A.EXP"), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(io::SameFile(c.a, c.b), c.one) << c.a << " " << c.b;
-  EXPECT_EQ(io::OutputIsAnInput(Path("lesson.exp"), {Path("LESSON.EXP")}), Path("LESSON.EXP"));
-  EXPECT_TRUE(io::OutputsAreOneFile(Path("courseware.lnk"), Path("page.lnk")));
-  EXPECT_TRUE(io::OutputsAreOneFile(Path("X.NXP"), Path("x.nxp")));
-  EXPECT_FALSE(io::OutputsAreOneFile(Path("Two.exp"), Path("two.exp")));
-  io::LookUpFilesForTests(nullptr);
+  {
+    const io::testing::CaseBlindDisk disk(folder_);
+    for (const auto& c : cases) EXPECT_EQ(io::SameFile(c.a, c.b), c.one) << c.a << " " << c.b;
+    EXPECT_EQ(io::OutputIsAnInput(Path("lesson.exp"), {Path("LESSON.EXP")}), Path("LESSON.EXP"));
+    EXPECT_EQ(io::OutputIsAnInput(Path("lesson.exp"), {Path("desk-lesson.exp")}), Path("desk-lesson.exp"));
+    EXPECT_EQ(io::OutputIsAnInput(Path("实验ａ.exp"), {Path("实验Ａ.exp")}), Path("实验Ａ.exp"));
+    EXPECT_TRUE(io::OutputsAreOneFile(Path("courseware.lnk"), Path("page.lnk")));
+    EXPECT_TRUE(io::OutputsAreOneFile(Path("X.NXP"), Path("x.nxp")));
+    EXPECT_FALSE(io::OutputsAreOneFile(Path("Two.exp"), Path("two.exp")));
+  }
   // On this disk, which tells case, they are two.
   EXPECT_FALSE(io::SameFile(Path("LESSON.EXP"), Path("lesson.exp")));
   EXPECT_FALSE(io::OutputsAreOneFile(Path("courseware.lnk"), Path("page.lnk")));
+}
+
+// A folder that may be searched and written but not listed cannot say
+// whether it holds one spelling of a name or two: names that differ in
+// letter case alone are taken for one file there, so that no lesson is lost
+// on a disk that ignores case; names that differ otherwise stay two, and
+// once the folder may be listed it tells the two spellings apart. Run as a
+// user, since root lists any folder.
+TEST_F(Files, AFolderThatCannotBeListedTakesTwoSpellingsForOneFile) {
+  io::testing::HandToUnprivileged(folder_);
+  io::testing::RunUnprivileged([&] {
+    fs::create_directory(Path("locked"));
+    for (const char* name : {"locked/LESSON.EXP", "locked/lesson.exp", "locked/other.exp", "locked/实验Ａ.exp",
+                             "locked/实验ａ.exp"})
+      Write(name, name);
+    fs::permissions(Path("locked"), fs::perms::owner_write | fs::perms::owner_exec);
+    std::error_code unlisted;
+    fs::directory_iterator(Path("locked"), unlisted);
+    ASSERT_TRUE(unlisted) << "the folder can be listed";
+    EXPECT_TRUE(io::SameFile(Path("locked/lesson.exp"), Path("locked/LESSON.EXP")));
+    EXPECT_TRUE(io::SameFile(Path("locked/实验ａ.exp"), Path("locked/实验Ａ.exp")));
+    EXPECT_EQ(io::OutputIsAnInput(Path("locked/lesson.exp"), {Path("locked/LESSON.EXP")}), Path("locked/LESSON.EXP"));
+    EXPECT_FALSE(io::SameFile(Path("locked/other.exp"), Path("locked/LESSON.EXP")));
+    fs::permissions(Path("locked"), fs::perms::owner_all);
+    EXPECT_FALSE(io::SameFile(Path("locked/lesson.exp"), Path("locked/LESSON.EXP")));
+    EXPECT_FALSE(io::SameFile(Path("locked/实验ａ.exp"), Path("locked/实验Ａ.exp")));
+  });
 }
 
 // A name whose links run past what one lookup follows (the system gives up
