@@ -250,7 +250,7 @@ void SayLastWords(int64_t until) {
   // As far as the disk has got by now: a save the ending gave up on may
   // have given its output its name, or be giving it.
   const std::string* words =
-      unsaid ? &tool_messages::ChooseUnsaidWords(*unsaid, io::detail::NamingStage()) : nullptr;
+      unsaid ? &tool_messages::ChooseUnsaidWords(*unsaid, io::detail::NamingStageForTheWords()) : nullptr;
   if (words && !words->empty() && !io::detail::EndingSaid()) {
     words_to_write.store(words);
     words_to_write.notify_all();
