@@ -543,19 +543,26 @@ int held_ready[2] = {-1, -1};
 // comes once it is; or a step of the ending is held so as it removes
 // ("step"); or the command is busy elsewhere and its standard error is a
 // full pipe nobody reads ("words"), as a disk whose driver has stopped
-// holds a write too. Its timers wake as late as TORVANE_TIMER_SLACK_NS
-// lets them (a thread's timer slack, which the threads it starts take): a
-// loaded machine's, made certain.
+// holds a write too; or it has a loop whose request to end never returns
+// (a post held by a lock of a thread held so), so that nobody comes to the
+// ending's steps ("request"). Its timers wake as late as
+// TORVANE_TIMER_SLACK_NS lets them (a thread's timer slack, which the
+// threads it starts take): a loaded machine's, made certain. The ending's
+// deadline is TORVANE_DEADLINE_MS when that is not 0.
 TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
   const char* held = std::getenv("TORVANE_HELD");
   const char* out = std::getenv("TORVANE_HELD_OUT");
   const char* report = std::getenv("TORVANE_HELD_REPORT");
   const char* slack = std::getenv("TORVANE_TIMER_SLACK_NS");
-  if (!held || !out || !report || !slack) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const char* deadline = std::getenv("TORVANE_DEADLINE_MS");
+  if (!held || !out || !report || !slack || !deadline)
+    GTEST_SKIP() << "only run as the child of ProcessEnding";
   ASSERT_EQ(prctl(PR_SET_TIMERSLACK, std::strtoul(slack, nullptr, 10)), 0);
   const std::string mode = held;
   if (mode == "step") io::AddEndingStep({[] { return false; }, [] { HoldInTheKernel(-1); }});
+  io::SetEndingDeadlineForTests(std::atoi(deadline));
   io::EndOnSignals();
+  if (mode == "request") io::SetQuitRequest([](void*) { HoldInTheKernel(-1); }, nullptr);
   io::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
   const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(said, 0);
@@ -571,7 +578,7 @@ TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
     fcntl(full[1], F_SETFL, 0);
     dup2(full[1], STDERR_FILENO);
   }
-  if (mode == "step" || mode == "words") {
+  if (mode == "step" || mode == "words" || mode == "request") {
     kill(getpid(), SIGTERM);
     for (;;) pause();
   }
@@ -585,37 +592,58 @@ TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
 
 // A thread held in a call that only SIGKILL cuts short (a write, or the
 // ending's own removal, on a FUSE disk whose driver has stopped) does not
-// hold the ending, nor does a standard error that takes nothing: though
-// the call never returns, the process dies of the signal within the few
-// seconds it is given, having said what became of its output where its
-// words could be written, and the old file is in place. The ending keeps
-// its deadline by the clock: timers that wake late (by 100 ms here) make
-// its waits no longer.
+// hold the ending, nor does a standard error that takes nothing, nor a
+// request to end that never returns: though the call never returns, the
+// process dies of the signal within the few seconds it is given, having
+// said what became of its output where its words could be written, and
+// the old file is in place. The ending keeps its deadline by the clock:
+// timers that wake late (by 100 ms here) make its waits no longer. Given
+// a deadline far off, the ending shows that its own waits are short: the
+// threads it cannot hold are waited for a moment by the clock, however
+// late the timers wake, before it removes the private folder; a write of
+// the last words that does not return, a moment once begun.
 TEST(EndingWhileAThreadIsHeld, ACallThatNeverReturnsDoesNotHoldTheEnding) {
   io::testing::TempFolder base;
-  for (const char* slack : {"50000", "100000000"}) {
-    for (const char* held : {"write", "step", "words"}) {
-      const std::string name = std::string(held) + "-" + slack;
-      SCOPED_TRACE(std::string(held) + ", timer slack " + slack + " ns");
-      const fs::path tmpdir = base.path / ("tmp-" + name);
-      fs::create_directories(tmpdir);
-      const std::string out = base.Write("lesson-" + name + ".exp", "old");
-      const std::string report = (base.path / ("said-" + name)).string();
-      const auto began = std::chrono::steady_clock::now();
-      const int status = io::testing::RunThisProgramAs(
-          "ProcessEndingChild.HasAThreadHeldInTheKernel",
-          {{"TORVANE_HELD", held}, {"TORVANE_HELD_OUT", out}, {"TORVANE_HELD_REPORT", report},
-           {"TORVANE_TIMER_SLACK_NS", slack}, {"TMPDIR", tmpdir.string()}},
-          20);
-      // SIGKILL: the signal was held until the child was killed.
-      EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
-          << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "") << " after "
-          << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() << " s";
-      EXPECT_EQ(Said(report), std::string(held) == "words"
-                           ? ""
-                           : "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
-      std::ifstream in(out);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  const struct {
+    const char* held;
+    const char* slack;
+    int deadline_ms;  // 0: the ending's own
+  } cases[] = {
+      {"write", "50000", 0},     {"step", "50000", 0},        {"words", "50000", 0},
+      {"write", "100000000", 0}, {"step", "100000000", 0},    {"words", "100000000", 0},
+      {"request", "50000", 0},   {"request", "100000000", 0}, {"write", "100000000", 8000},
+      {"words", "50000", 30000},
+  };
+  for (const auto& c : cases) {
+    const std::string held = c.held;
+    const std::string name = held + "-" + c.slack + "-" + std::to_string(c.deadline_ms);
+    SCOPED_TRACE(held + ", timer slack " + c.slack + " ns, deadline " + std::to_string(c.deadline_ms) +
+                 " ms");
+    const fs::path tmpdir = base.path / ("tmp-" + name);
+    fs::create_directories(tmpdir);
+    const std::string out = base.Write("lesson-" + name + ".exp", "old");
+    const std::string report = (base.path / ("said-" + name)).string();
+    const auto began = std::chrono::steady_clock::now();
+    const int status = io::testing::RunThisProgramAs("ProcessEndingChild.HasAThreadHeldInTheKernel",
+                                                     {{"TORVANE_HELD", held},
+                                                      {"TORVANE_HELD_OUT", out},
+                                                      {"TORVANE_HELD_REPORT", report},
+                                                      {"TORVANE_TIMER_SLACK_NS", c.slack},
+                                                      {"TORVANE_DEADLINE_MS", std::to_string(c.deadline_ms)},
+                                                      {"TMPDIR", tmpdir.string()}},
+                                                     20);
+    // SIGKILL: the signal was held until the child was killed.
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
+        << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "") << " after "
+        << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() << " s";
+    // A program with a loop says nothing of its own as it dies.
+    EXPECT_EQ(Said(report), held == "words" || held == "request"
+                                ? ""
+                                : "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    if (c.deadline_ms > 0) {
+      EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
     }
   }
 }
