@@ -5,7 +5,9 @@
 // SIGTERM to the process and goes on only once the ending has begun, as a
 // signal that lands just there would. TORVANE_TIMER_SLACK_NS, when given,
 // makes every timer of the process wake as late as that, as on a loaded
-// machine.
+// machine. TORVANE_END_ON=open leaves the writes alone: the signal lands
+// only at the first opening for reading, of a file the program wrote
+// before it reads it back.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -32,6 +34,7 @@ OpenCall real_open64 = nullptr;
 OpenAtCall real_openat = nullptr;
 OpenAtCall real_openat64 = nullptr;
 const char* end_at = nullptr;
+bool on_writes = true;
 
 std::atomic<bool> signalled{false};
 std::atomic<bool> ending_begun{false};
@@ -44,6 +47,8 @@ __attribute__((constructor)) void Load() {
   real_openat64 = reinterpret_cast<OpenAtCall>(dlsym(RTLD_NEXT, "openat64"));
   const char* at = std::getenv("TORVANE_END_AT");
   end_at = at && *at ? at : nullptr;
+  const char* on = std::getenv("TORVANE_END_ON");
+  on_writes = !(on && std::strcmp(on, "open") == 0);
   if (const char* slack = std::getenv("TORVANE_TIMER_SLACK_NS"))
     prctl(PR_SET_TIMERSLACK, std::strtoul(slack, nullptr, 10));
 }
@@ -101,7 +106,7 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     ending_begun.store(true);
     return n;
   }
-  if (!signalled.load() && size > 0 && FileNamed(fd)) EndHere();
+  if (on_writes && !signalled.load() && size > 0 && FileNamed(fd)) EndHere();
   return real_write(fd, data, size);
 }
 
