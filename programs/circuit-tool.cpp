@@ -173,6 +173,13 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, 
     return false;
   }
   if (!loaded.ok) {
+    // A picture or a sound the ending stopped reading (one a bound player
+    // unpacked) tells nothing of the lesson: said as the ending, with what
+    // became of the output.
+    if (io::detail::EndingBegun()) {
+      std::cerr << tool_messages::EndedWords(path) << "\n";
+      return false;
+    }
     for (const std::string& message : loaded.messages) std::cerr << message << "\n";
     return false;
   }

@@ -441,6 +441,11 @@ struct Save {
 std::mutex naming_mutex;
 std::vector<FileBeingNamed> files_being_named;
 std::atomic<int> naming_stage{kNoneRenamed};
+// Set once the ending has chosen its last words by the stage: no rename
+// begins after it. Stored before the stage is read, as a save stores the
+// stage before it reads this: either the words know of a rename, or the
+// rename never begins.
+std::atomic<bool> naming_over_for_the_words{false};
 
 void NameFilesForTheEnding(const std::vector<Save>& saves) {
   std::vector<FileBeingNamed> files;
@@ -629,6 +634,11 @@ int Commit(std::vector<Save>& saves, size_t& failed) {
   for (size_t i = 0; i < saves.size(); ++i) {
     Save& save = saves[i];
     if (save.output) naming_stage.store(2 * outputs_before);
+    // The ending has said what became of the outputs, as far as the renames
+    // had got, and the process is about to die: a rename begun now would
+    // belie its words (the page said as it was, yet given its new name).
+    if (naming_over_for_the_words.load())
+      for (;;) pause();
     if (const RenameWatch watch = rename_watch.load(std::memory_order_relaxed))
       watch(save.temp.c_str(), save.target.c_str());
     const bool renamed = rename(save.temp.c_str(), save.target.c_str()) == 0;
@@ -742,6 +752,7 @@ bool EndingBegun() { return ending.load(); }
 namespace {
 std::mutex command_output_mutex;
 CommandOutputWords command_output;
+std::atomic<LookWatch> look_watch{nullptr};
 }  // namespace
 
 void SetCommandOutput(const std::string& path, const std::string& head) {
@@ -750,8 +761,16 @@ void SetCommandOutput(const std::string& path, const std::string& head) {
     command_output = {path, head, std::nullopt};
   }
   // Named before its disk is asked: a disk that has stalled holds the ask.
+  if (const LookWatch watch = look_watch.load(std::memory_order_relaxed)) watch(path.c_str());
   struct stat st;
-  const bool existed = lstat(path.c_str(), &st) == 0;
+  std::optional<bool> existed;
+  if (lstat(path.c_str(), &st) == 0) {
+    existed = true;
+  } else if (errno == ENOENT || errno == ENOTDIR) {
+    existed = false;
+  }
+  // Otherwise (a folder that may not be entered, a disk that failed) the
+  // disk has not said, and the ending says nothing it did not.
   std::lock_guard<std::mutex> lock(command_output_mutex);
   if (command_output.path == path) command_output.existed = existed;
 }
@@ -810,6 +829,11 @@ std::vector<FileBeingNamed> FilesBeingNamed() {
 
 int NamingStage() { return naming_stage.load(); }
 
+int NamingStageForTheWords() {
+  naming_over_for_the_words.store(true);
+  return naming_stage.load();
+}
+
 void SetScratchFolder(const std::string& folder) {
   char real[PATH_MAX];
   const std::string followed = !folder.empty() && realpath(folder.c_str(), real) ? std::string(real) : folder;
@@ -832,6 +856,7 @@ bool OutputHasItsName() {
 }
 
 void WatchRenamesForTests(RenameWatch watch) { rename_watch.store(watch); }
+void WatchOutputLooksForTests(LookWatch watch) { look_watch.store(watch); }
 void WatchNamedForTests(NamedWatch watch) { named_watch.store(watch); }
 void WatchPiecesForTests(PieceWatch watch) { piece_watch.store(watch); }
 

@@ -90,7 +90,8 @@ struct CommandOutputWords {
   std::string path;
   std::string head;
   // When it was set (a stopped command leaves it so): nothing until the
-  // disk has said, which one that has stalled never does.
+  // disk has said, which one that has stalled never does, nor one whose
+  // look failed otherwise than on a name not there.
   std::optional<bool> existed;
 };
 void SetCommandOutput(const std::string& path, const std::string& head = "");
@@ -130,6 +131,11 @@ std::vector<FileBeingNamed> FilesBeingNamed();
 inline constexpr int kNoneRenamed = -1;
 inline constexpr int kPuttingBack = INT_MAX;
 int NamingStage();
+// The same, for the ending's last words, the process dying once they are
+// said: from then on no save begins a rename (its thread waits for the
+// process to die), so that the outputs the stage says are still to be
+// named stay as they were.
+int NamingStageForTheWords();
 
 // How long the ending waits for a call of a save that is giving its files
 // their names (a rename on a disk that has stalled): past it, with no call
@@ -158,6 +164,11 @@ void WatchRenamesForTests(RenameWatch watch);
 // nullptr for none.
 using NamedWatch = void (*)(const char* target);
 void WatchNamedForTests(NamedWatch watch);
+// For tests: `watch` is called with the command's output's path just
+// before SetCommandOutput first looks at it on its disk, so that a test can
+// hold the look as a disk that has stalled holds it; nullptr for none.
+using LookWatch = void (*)(const char* path);
+void WatchOutputLooksForTests(LookWatch watch);
 // For tests: `watch` is called with the size of each piece a save has just
 // written into its file; nullptr for none.
 using PieceWatch = void (*)(uint64_t written);

@@ -85,6 +85,8 @@ std::atomic<int64_t> ending_deadline{0};
 // and the other is to say what the held threads cannot.
 std::atomic<pid_t> deadline_keeper{0};
 std::atomic<pid_t> words_writer{0};
+// SetEndingDeadlineForTests; 0 for kEndingDeadlineMilliseconds.
+std::atomic<int> deadline_for_tests{0};
 
 std::mutex request_mutex;
 QuitRequest quit_request = nullptr;
@@ -250,7 +252,7 @@ void SayLastWords(int64_t until) {
   // As far as the disk has got by now: a save the ending gave up on may
   // have given its output its name, or be giving it.
   const std::string* words =
-      unsaid ? &tool_messages::ChooseUnsaidWords(*unsaid, io::detail::NamingStage()) : nullptr;
+      unsaid ? &tool_messages::ChooseUnsaidWords(*unsaid, io::detail::NamingStageForTheWords()) : nullptr;
   if (words && !words->empty() && !io::detail::EndingSaid()) {
     words_to_write.store(words);
     words_to_write.notify_all();
@@ -337,7 +339,9 @@ void WatchSignals(int fd) {
   WaitForSignal(fd);
   const int64_t signalled = MonotonicNow();
   grace_over.store(signalled + int64_t{kSignalGraceMilliseconds} * kNanosecondsPerMillisecond);
-  ending_deadline.store(signalled + int64_t{kEndingDeadlineMilliseconds} * kNanosecondsPerMillisecond);
+  const int deadline_ms = deadline_for_tests.load();
+  ending_deadline.store(signalled + int64_t{deadline_ms > 0 ? deadline_ms : kEndingDeadlineMilliseconds} *
+                                        kNanosecondsPerMillisecond);
   ending_deadline.notify_all();
   const int signo = ending_signal.load();
   bool asked = false;
@@ -475,5 +479,7 @@ void SetQuitRequest(QuitRequest request, void* context) {
 }
 
 bool EndingHasBegun() { return ending_signal.load(std::memory_order_relaxed) != 0; }
+
+void SetEndingDeadlineForTests(int milliseconds) { deadline_for_tests.store(milliseconds); }
 
 }  // namespace io

@@ -91,4 +91,9 @@ void SetQuitRequest(QuitRequest request, void* context);
 // Safe anywhere.
 bool EndingHasBegun();
 
+// For tests: the ending's deadline in place of kEndingDeadlineMilliseconds
+// for a signal that lands from now on (0: that again), so that a wait the
+// deadline would otherwise cut short shows how long it is.
+void SetEndingDeadlineForTests(int milliseconds);
+
 }  // namespace io

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,20 @@ inline std::string Quoted(const std::string& path) { return "“" + path + "”"
 inline std::string EndedWrite(const std::string& path, bool old_kept) {
   return old_kept ? "程序被结束，" + Quoted(path) + "没有改动，仍是原来的文件。"
                   : "程序被结束，没有写出文件" + Quoted(path) + "。";
+}
+
+// The same, of a file left untouched whose disk never said whether it was
+// there (a disk that stalled before the command first looked at it): true
+// whichever it was.
+inline std::string EndedUntouched(const std::string& path) {
+  return "程序被结束，没有动过" + Quoted(path) +
+         "：原来有这个文件的话，它没有改动，仍是原来的文件；原来没有的话，也没有写出。";
+}
+
+// What became of `path`, left as it was, as far as the disk has said
+// whether it was there (`existed`).
+inline std::string EndedWrite(const std::string& path, std::optional<bool> existed) {
+  return existed ? EndedWrite(path, *existed) : EndedUntouched(path);
 }
 
 // `reason` is the system's own (say, a full disk), when it gave one. A
@@ -73,11 +88,16 @@ inline std::string PrivateFolderFailed(const std::string& path, const std::strin
 // (ChooseUnsaidWords) once it has, allocating nothing. Each word is empty
 // when the command said it already, or writes no file.
 struct UnsaidWords {
-  // The output as the command found it when it began, or, when its disk
-  // never said, that nothing was written: no save of it took a name.
+  // The output as the command found it when it began (in words true either
+  // way when its disk never said whether it was there): no save of it took
+  // a name.
   std::string as_it_was;
   // Its rename under way, or being undone.
   std::string either;
+  // Its rename under way, and the outputs saved with it after it as they
+  // were: a save whose words are chosen begins no further rename
+  // (io::detail::NamingStageForTheWords).
+  std::string under_way;
   // The output has its new name; [k] while output k of the same save is
   // still to be named (empty for the output itself and those before it).
   std::vector<std::string> beside;
@@ -92,14 +112,20 @@ inline UnsaidWords UnsaidEndingWords() {
   UnsaidWords words;
   if (output.path.empty() || io::detail::EndingSaid()) return words;
   const std::string head = output.head + "程序被结束";
-  words.as_it_was = output.head + EndedWrite(output.path, output.existed.value_or(false)) + "\n";
+  words.as_it_was = output.head + EndedWrite(output.path, output.existed) + "\n";
   const std::vector<io::detail::FileBeingNamed> files = io::detail::FilesBeingNamed();
   words.naming = !files.empty();
   words.output = files.size();
   for (size_t i = 0; i < files.size() && words.output == files.size(); ++i)
     if (files[i].path == output.path) words.output = i;
   const bool existed = words.output < files.size() ? files[words.output].existed : output.existed.value_or(false);
-  words.either = head + "时" + RenameUnanswered(output.path, existed) + "。\n";
+  const std::string unanswered = head + "时" + RenameUnanswered(output.path, existed);
+  words.either = unanswered + "。\n";
+  words.under_way = unanswered;
+  for (size_t k = words.output + 1; k < files.size(); ++k)
+    words.under_way += "；与它一起保存的" + Quoted(files[k].path) +
+                       (files[k].existed ? "没有改动，仍是原来的文件" : "没有写出");
+  words.under_way += "。\n";
   words.beside.resize(files.size());
   for (size_t k = words.output + 1; k < files.size(); ++k)
     words.beside[k] = head + "，" + Quoted(output.path) + "已是新的文件；" +
@@ -117,7 +143,7 @@ inline const std::string& ChooseUnsaidWords(const UnsaidWords& words, int stage)
   if (!words.naming || stage == io::detail::kPuttingBack || words.output == words.beside.size()) return words.either;
   // The outputs that have their new names; the next is under way or about to be.
   const size_t named = size_t(stage / 2) + size_t(stage % 2);
-  if (named <= words.output) return stage == 2 * int(words.output) ? words.either : words.as_it_was;
+  if (named <= words.output) return stage == 2 * int(words.output) ? words.under_way : words.as_it_was;
   return named < words.beside.size() ? words.beside[named] : words.either;
 }
 

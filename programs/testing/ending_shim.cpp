@@ -7,7 +7,9 @@
 // the Nth positioned read (pread) of such a file instead, wherever the
 // program stands in its reading of it. TORVANE_TIMER_SLACK_NS, when given,
 // makes every timer of the process wake as late as that, as on a loaded
-// machine.
+// machine. TORVANE_END_ON=open leaves the writes alone: the signal lands
+// only at the first opening for reading, of a file the program wrote
+// before it reads it back.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -39,6 +41,7 @@ PreadCall real_pread64 = nullptr;
 const char* end_at = nullptr;
 long end_at_read = 0;  // 0: at the first write or opening, not at a read
 std::atomic<long> reads{0};
+bool on_writes = true;
 
 std::atomic<bool> signalled{false};
 std::atomic<bool> ending_begun{false};
@@ -54,6 +57,8 @@ __attribute__((constructor)) void Load() {
   const char* at = std::getenv("TORVANE_END_AT");
   end_at = at && *at ? at : nullptr;
   if (const char* read = std::getenv("TORVANE_END_AT_READ")) end_at_read = std::strtol(read, nullptr, 10);
+  const char* on = std::getenv("TORVANE_END_ON");
+  on_writes = !(on && std::strcmp(on, "open") == 0);
   if (const char* slack = std::getenv("TORVANE_TIMER_SLACK_NS"))
     prctl(PR_SET_TIMERSLACK, std::strtoul(slack, nullptr, 10));
 }
@@ -115,7 +120,7 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     ending_begun.store(true);
     return n;
   }
-  if (!signalled.load() && end_at_read == 0 && size > 0 && FileNamed(fd)) EndHere();
+  if (on_writes && !signalled.load() && end_at_read == 0 && size > 0 && FileNamed(fd)) EndHere();
   return real_write(fd, data, size);
 }
 

@@ -423,12 +423,15 @@ TEST(BindsOnSignals, EndedWhileCheckingTheirPlayerSayWhatBecameOfTheOutput) {
     const char* tool;
     std::string lesson;
     const char* end_at;  // in the private folder, unless a path of its own
+    const char* end_on;  // "open": only where it opens the file to read it
     const char* where;
   } binds[] = {
-      {"circuit-tool", source + "/examples/circuit/ohms_law.ele", "", "writing the check's copy"},
-      {"circuit-tool", source + "/examples/circuit/ohms_law.ele", "/bound-check", "reading it back"},
-      {"heat-tool", source + "/examples/thermal/gas_laws.scp", "/bind/", "unpacking the check's files"},
-      {"heat-tool", source + "/examples/thermal/gas_laws.scp", "/qmkscp.tmp", "reading the lesson back"},
+      {"circuit-tool", source + "/examples/circuit/ohms_law.ele", "", "", "writing the check's copy"},
+      {"circuit-tool", source + "/examples/circuit/ohms_law.ele", "/bound-check", "", "reading it back"},
+      {"circuit-tool", source + "/examples/circuit/ohms_law.ele", "/temp_data/", "open",
+       "reading the pictures it unpacked"},
+      {"heat-tool", source + "/examples/thermal/gas_laws.scp", "/bind/", "", "unpacking the check's files"},
+      {"heat-tool", source + "/examples/thermal/gas_laws.scp", "/qmkscp.tmp", "", "reading the lesson back"},
   };
   int round = 0;
   for (const auto& b : binds) {
@@ -441,9 +444,10 @@ TEST(BindsOnSignals, EndedWhileCheckingTheirPlayerSayWhatBecameOfTheOutput) {
       const std::string end_at = *b.end_at ? std::string(b.end_at) : tmpdir + "/torvane-";
       const std::string said = scratch.path.string() + "/said";
       // The shell's own word of the signal goes elsewhere.
-      const CommandOutcome run = RunCommand("(TMPDIR='" + tmpdir + "' TORVANE_END_AT='" + end_at + "' LD_PRELOAD='"
-                                            TORVANE_ENDING_SHIM "' '" + bin + "/" + b.tool + "' bind '" + b.lesson +
-                                            "' '" + out + "' 2>'" + said + "') 2>/dev/null; echo $?");
+      const CommandOutcome run =
+          RunCommand("(TMPDIR='" + tmpdir + "' TORVANE_END_AT='" + end_at + "' TORVANE_END_ON='" + b.end_on +
+                     "' LD_PRELOAD='" TORVANE_ENDING_SHIM "' '" + bin + "/" + b.tool + "' bind '" + b.lesson +
+                     "' '" + out + "' 2>'" + said + "') 2>/dev/null; echo $?");
       EXPECT_EQ(run.output, std::to_string(128 + SIGTERM) + "\n");
       std::ifstream words(said);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(words), {}),

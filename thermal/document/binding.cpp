@@ -276,10 +276,12 @@ CheckedBinding CheckBinding(const std::vector<DirectoryEntry>& entries, const st
     const PictureSource weighing =
         PictureSource(folder, !unpacked.carries_pictures).Weighing().NotingAsked(asked).NamingGiven(given);
     ReadResult weighed = LoadFromFile(manager, unpacked.document, weighing, names);
-    if (weighed.Complete()) weighed = RodPicturesRefused(entries, manager, weighing);
     // Whatever stops the reading stops it before a file is copied: a
     // picture missing is a message, not an error, and bind copied 48 MB of
-    // the pictures it was given before it said so.
+    // the pictures it was given before it said so. The rod pictures, which
+    // no reading asks for, were weighed and decoded where they lie
+    // (PicturesTheLessonTakes); the check below decodes them again as
+    // bound.
     if (!weighed.Complete()) {
       out.check.unpacked = std::move(unpacked);
       out.check.read = std::move(weighed);

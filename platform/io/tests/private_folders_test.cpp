@@ -1,8 +1,7 @@
 #include "platform/io/private_folders.h"
-#include "platform/io/process_ending.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -16,12 +15,15 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/io/files.h"
-#include "platform/text/file_errors.h"
+#include "platform/io/process_ending.h"
 #include "platform/io/tests/temp_folder.h"
+#include "platform/text/file_errors.h"
 
 namespace {
 
@@ -286,6 +288,60 @@ TEST(EnvironmentAsGiven, TheProgramsPointTheToolkitAndNotTheirChildren) {
             "withheld\ntoolkit:  /dev/null\nchild: TMPDIR=" + missing + "\nchild: XDG_RUNTIME_DIR=" +
                 "\nafter:  /dev/null\n不能在“" + missing + "”中建立临时文件夹：" +
                 text::FileErrorWords(ENOENT) + "\n");
+}
+
+// A program started for the desktop (its opener, which may run as long as
+// the document is open) runs on its own: the call that starts it returns
+// once it has started, while it still runs, and it is no child of this
+// process, nor holds anything that this process waits on.
+TEST(StartWithEnvironmentAsGiven, ReturnsWhileWhatItStartedStillRuns) {
+  io::testing::TempFolder folder;
+  const std::string dir = folder.path.string();
+  // Stays until the test lets it go: a minute at the most.
+  const std::string opener =
+      folder.Write("opener",
+                   "#!/bin/sh\n"
+                   "echo $$ >\"$1/started.part\"; mv \"$1/started.part\" \"$1/started\"\n"
+                   "i=0\n"
+                   "while [ ! -e \"$1/go\" ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done\n"
+                   ": >\"$1/gone\"\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  std::atomic<int> result{-1};
+  std::thread start([&] {
+    result = io::StartWithEnvironmentAsGiven(opener, {dir}) ? 1 : 0;
+    result.notify_all();
+  });
+  // Waited for as long as the opener stays, at the most.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (result.load() < 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool returned_first = result.load() >= 0;
+  // It started, and goes on by itself, a child of none of ours.
+  for (int i = 0; i < 3000 && !fs::exists(folder.path / "started"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream started(folder.path / "started");
+  pid_t pid = 0;
+  started >> pid;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const bool still_running = !fs::exists(folder.path / "gone");
+  std::ofstream(folder.path / "go");
+  start.join();
+  // Gone before its folder goes (it holds the test's output open till then).
+  for (int i = 0; i < 6000 && !fs::exists(folder.path / "gone"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(returned_first) << "the call waited for what it started";
+  EXPECT_TRUE(still_running);
+  EXPECT_EQ(result.load(), 1);
+  ASSERT_GT(pid, 0);
+  ASSERT_NE(line.rfind(')'), std::string::npos) << "gone before it was looked at";
+  // The parent's id follows the state, after the name in parentheses.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  char state = 0;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  EXPECT_NE(parent, getpid());
 }
 
 }  // namespace

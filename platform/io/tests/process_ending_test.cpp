@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -239,30 +241,35 @@ TEST(EndingWithTheOutput, ACommandWhoseOutputHasItsNameEndsWithZero) {
 }
 
 // Run as a separate process by EndingOnAStalledDisk.ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong:
-// the save's rename never returns (a disk that has stalled), and SIGTERM
-// comes from another thread meanwhile.
-std::atomic<bool> renaming{false};
-void StallTheRename(const char*, const char*) {
-  renaming = true;
-  renaming.notify_all();
+// the disk stalls (a call on it never returns) where TORVANE_STALLED_AT
+// says: in the save's rename ("rename"), or before the command first looks
+// at its output ("look"), and SIGTERM comes from another thread meanwhile.
+std::atomic<bool> stalled{false};
+void Stall() {
+  stalled = true;
+  stalled.notify_all();
   for (;;) pause();
 }
+void StallTheRename(const char*, const char*) { Stall(); }
+void StallTheLook(const char*) { Stall(); }
 
 // Its standard error goes into TORVANE_STALLED_REPORT.
-TEST(ProcessEndingChild, RenamesOnAStalledDisk) {
+TEST(ProcessEndingChild, WritesOnAStalledDisk) {
   const char* out = std::getenv("TORVANE_STALLED_OUT");
   const char* report = std::getenv("TORVANE_STALLED_REPORT");
-  if (!out || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const char* at = std::getenv("TORVANE_STALLED_AT");
+  if (!out || !report || !at) GTEST_SKIP() << "only run as the child of ProcessEnding";
   io::EndOnSignals();
-  io::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
   const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(said, 0);
   dup2(said, STDERR_FILENO);
-  io::detail::WatchRenamesForTests(StallTheRename);
   std::thread([] {
-    renaming.wait(false);
+    stalled.wait(false);
     kill(getpid(), SIGTERM);
   }).detach();
+  if (std::string(at) == "look") io::detail::WatchOutputLooksForTests(StallTheLook);
+  io::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
+  io::detail::WatchRenamesForTests(StallTheRename);
   io::WriteFileAtomic(out, std::string_view("new"));
 }
 
@@ -283,27 +290,49 @@ std::string Said(const std::string& report) {
 // deadline it leaves time to remove the private folder, and a process
 // that is still there after a few seconds (a wait of 15 s) is killed. The
 // disk may yet answer the rename, or have answered it already: the file
-// is said to be either, never unchanged.
+// is said to be either, never unchanged. A disk that stalled before the
+// command first looked at its output never said whether the file was
+// there: it is said untouched, in words true either way, never "not
+// written" over an old file.
 TEST(EndingOnAStalledDisk, ARenameThatDoesNotReturnHoldsTheEndingOnlySoLong) {
-  for (const bool existed : {true, false}) {
-    SCOPED_TRACE(existed ? "over an old file" : "a first write");
+  const std::string untouched =
+      "”：原来有这个文件的话，它没有改动，仍是原来的文件；原来没有的话，也没有写出。\n";
+  const struct {
+    const char* at;
+    bool existed;
+    std::string said_before, said_after;  // around the path
+  } cases[] = {
+      {"rename", true, "保存失败：程序被结束时磁盘还没有答完“",
+       "”的改名：“{}”可能已是新的文件，也可能仍是原来的文件。\n"},
+      {"rename", false, "保存失败：程序被结束时磁盘还没有答完“",
+       "”的改名：“{}”可能已经写出，也可能没有写出。\n"},
+      {"look", true, "保存失败：程序被结束，没有动过“", untouched},
+      {"look", false, "保存失败：程序被结束，没有动过“", untouched},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("stalled at the ") + c.at +
+                 (c.existed ? ", over an old file" : ", a first write"));
     io::testing::TempFolder base;
     const fs::path tmpdir = base.path / "tmp";
     fs::create_directories(tmpdir);
     const std::string out = (base.path / "lesson.exp").string();
-    if (existed) base.Write("lesson.exp", "old");
+    if (c.existed) base.Write("lesson.exp", "old");
     const std::string report = (base.path / "said").string();
-    const int status = io::testing::RunThisProgramAs(
-        "ProcessEndingChild.RenamesOnAStalledDisk",
-        {{"TORVANE_STALLED_OUT", out}, {"TORVANE_STALLED_REPORT", report}, {"TMPDIR", tmpdir.string()}}, 8);
+    const int status = io::testing::RunThisProgramAs("ProcessEndingChild.WritesOnAStalledDisk",
+                                                     {{"TORVANE_STALLED_OUT", out},
+                                                      {"TORVANE_STALLED_REPORT", report},
+                                                      {"TORVANE_STALLED_AT", c.at},
+                                                      {"TMPDIR", tmpdir.string()}},
+                                                     8);
     EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
         << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "");
-    EXPECT_EQ(Said(report), "保存失败：程序被结束时磁盘还没有答完“" + out + "”的改名：“" + out +
-                                (existed ? "”可能已是新的文件，也可能仍是原来的文件。\n"
-                                         : "”可能已经写出，也可能没有写出。\n"));
+    std::string after = c.said_after;
+    if (const size_t at = after.find("{}"); at != std::string::npos) after.replace(at, 2, out);
+    EXPECT_EQ(Said(report), c.said_before + out + after);
     fs::remove(report);
     std::ifstream in(out);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), existed ? "old" : "");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.existed ? "old" : "");
+    EXPECT_EQ(fs::exists(out), c.existed);
     EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
     ASSERT_TRUE(io::WriteFileAtomic(out, std::string_view("next")));
     std::vector<std::string> names;
@@ -339,27 +368,60 @@ void StallThePagesRename(const char*, const char*) {
   for (;;) pause();
 }
 
+// The courseware's rename never returns: a disk whose driver stopped
+// before it.
+void StallTheCoursewaresRename(const char*, const char*) {
+  EndThisProcess();
+  for (;;) pause();
+}
+
+// The courseware's rename is answered once the ending has said its last
+// words into `pair_report` (seen by `words_said`, an inotify watch of it),
+// and every later rename is noted there, as a disk that answers late would
+// go on.
+int pair_report = -1;
+int words_said = -1;
+void AnswerTheCoursewaresRenameLate(const char*, const char*) {
+  if (renames_begun++ != 0) {
+    [[maybe_unused]] const ssize_t n = write(pair_report, "a rename after the words\n", 25);
+    return;
+  }
+  EndThisProcess();
+  char event[sizeof(inotify_event) + NAME_MAX + 1];
+  [[maybe_unused]] const ssize_t n = read(words_said, event, sizeof event);
+}
+
 // Run as a separate process by EndingWithAPair.ThePairIsOldOrNewAndTheStatusSaysWhich:
 // writes a courseware and its page (lab.nxp, lab.htm in TORVANE_PAIR_FOLDER)
 // as one, each rename slow, SIGTERM landing as TORVANE_LANDS says: inside
 // the courseware's rename ("rename") or as the page's bytes are written
-// ("page"); or the page's rename never returns ("stall"). Its standard
-// error goes into TORVANE_PAIR_REPORT; its output is the courseware.
+// ("page"); or the page's rename never returns ("stall"), or the
+// courseware's ("stall first"), or the courseware's is answered only once
+// the ending has spoken ("late"). Its standard error goes into
+// TORVANE_PAIR_REPORT; its output is the courseware.
 TEST(ProcessEndingChild, WritesAPairOnASlowDisk) {
   const char* folder = std::getenv("TORVANE_PAIR_FOLDER");
   const char* lands = std::getenv("TORVANE_LANDS");
   const char* named = std::getenv("TORVANE_NAMED_ONLY");
   const char* report = std::getenv("TORVANE_PAIR_REPORT");
   if (!folder || !lands || !named || !report) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const std::string mode = lands;
   io::EndOnSignals();
   const std::string courseware_path = io::JoinPath(folder, "lab.nxp");
   io::detail::SetCommandOutput(courseware_path);
-  const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ASSERT_GE(said, 0);
-  dup2(said, STDERR_FILENO);
+  pair_report = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+  ASSERT_GE(pair_report, 0);
+  dup2(pair_report, STDERR_FILENO);
+  if (mode == "late") {
+    words_said = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(words_said, 0);
+    ASSERT_GE(inotify_add_watch(words_said, report, IN_MODIFY), 0);
+  }
   io::detail::UseNamedTemporariesForTests(std::string(named) == "1");
-  io::detail::WatchRenamesForTests(std::string(lands) == "stall" ? StallThePagesRename
-                                                                  : SlowRenameWithTheSignalInTheFirst);
+  io::detail::WatchRenamesForTests(mode == "stall"         ? StallThePagesRename
+                                   : mode == "stall first" ? StallTheCoursewaresRename
+                                   : mode == "late"        ? AnswerTheCoursewaresRenameLate
+                                                           : SlowRenameWithTheSignalInTheFirst);
   static const std::string courseware = "new courseware", page = "new page";
   if (std::string(lands) == "page")
     io::detail::WatchPiecesForTests([](uint64_t n) {
@@ -382,7 +444,10 @@ TEST(ProcessEndingChild, WritesAPairOnASlowDisk) {
 // new pair, the signal over the old one; no temporary is left either way.
 // Only a disk that stops answering between the two renames leaves the new
 // courseware beside the old page (or none), and the words say so: the
-// courseware new, the page either.
+// courseware new, the page either. One that stops answering in the
+// courseware's rename leaves the page as it was, said so beside the
+// courseware that may be either; answered late, once the ending has
+// spoken, no rename follows it.
 TEST(EndingWithAPair, ThePairIsOldOrNewAndTheStatusSaysWhich) {
   io::testing::TempFolder base;
   const struct {
@@ -396,6 +461,10 @@ TEST(EndingWithAPair, ThePairIsOldOrNewAndTheStatusSaysWhich) {
       {"page", false, SIGTERM, "old courseware", "old page"},
       {"stall", false, SIGTERM, "new courseware", "old page"},
       {"stall", true, SIGTERM, "new courseware", ""},
+      {"stall first", false, SIGTERM, "old courseware", "old page"},
+      {"stall first", true, SIGTERM, "", ""},
+      {"late", false, SIGTERM, "new courseware", "old page"},
+      {"late", true, SIGTERM, "new courseware", ""},
   };
   for (const bool named : {false, true}) {
     for (const auto& c : cases) {
@@ -427,13 +496,25 @@ TEST(EndingWithAPair, ThePairIsOldOrNewAndTheStatusSaysWhich) {
         std::ifstream in(folder / file);
         return std::string(std::istreambuf_iterator<char>(in), {});
       };
-      EXPECT_EQ(read("lab.nxp") + ", " + read("lab.htm"), std::string(c.courseware) + ", " + c.page);
+      // Answered late, the courseware's rename may come before the process
+      // dies, or not.
+      const std::string courseware_now = read("lab.nxp");
+      const bool late_and_old =
+          std::string(c.lands) == "late" && courseware_now == (c.first_export ? "" : "old courseware");
+      EXPECT_EQ((late_and_old ? std::string(c.courseware) : courseware_now) + ", " + read("lab.htm"),
+                std::string(c.courseware) + ", " + c.page);
       const std::string courseware = (folder / "lab.nxp").string(), page = (folder / "lab.htm").string();
       const std::string said = Said(report);
       if (c.signo == 0) {
         EXPECT_EQ(said, "");
       } else if (std::string(c.lands) == "page") {
         EXPECT_EQ(said, "程序被结束，“" + courseware + "”没有改动，仍是原来的文件。\n");
+      } else if (std::string(c.lands) != "stall") {
+        EXPECT_EQ(said, "程序被结束时磁盘还没有答完“" + courseware + "”的改名：“" + courseware +
+                            (c.first_export
+                                 ? "”可能已经写出，也可能没有写出；与它一起保存的“" + page + "”没有写出。\n"
+                                 : "”可能已是新的文件，也可能仍是原来的文件；与它一起保存的“" + page +
+                                       "”没有改动，仍是原来的文件。\n"));
       } else {
         EXPECT_EQ(said, "程序被结束，“" + courseware + "”已是新的文件；磁盘还没有答完与它一起保存的“" + page +
                             "”的改名：“" + page +
@@ -442,7 +523,7 @@ TEST(EndingWithAPair, ThePairIsOldOrNewAndTheStatusSaysWhich) {
       }
       EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
       // What a stalled rename leaves goes with the next write of its file.
-      if (std::string(c.lands) == "stall") continue;
+      if (std::string(c.lands) != "rename" && std::string(c.lands) != "page") continue;
       std::vector<std::string> names;
       for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
       std::sort(names.begin(), names.end());
@@ -462,19 +543,26 @@ int held_ready[2] = {-1, -1};
 // comes once it is; or a step of the ending is held so as it removes
 // ("step"); or the command is busy elsewhere and its standard error is a
 // full pipe nobody reads ("words"), as a disk whose driver has stopped
-// holds a write too. Its timers wake as late as TORVANE_TIMER_SLACK_NS
-// lets them (a thread's timer slack, which the threads it starts take): a
-// loaded machine's, made certain.
+// holds a write too; or it has a loop whose request to end never returns
+// (a post held by a lock of a thread held so), so that nobody comes to the
+// ending's steps ("request"). Its timers wake as late as
+// TORVANE_TIMER_SLACK_NS lets them (a thread's timer slack, which the
+// threads it starts take): a loaded machine's, made certain. The ending's
+// deadline is TORVANE_DEADLINE_MS when that is not 0.
 TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
   const char* held = std::getenv("TORVANE_HELD");
   const char* out = std::getenv("TORVANE_HELD_OUT");
   const char* report = std::getenv("TORVANE_HELD_REPORT");
   const char* slack = std::getenv("TORVANE_TIMER_SLACK_NS");
-  if (!held || !out || !report || !slack) GTEST_SKIP() << "only run as the child of ProcessEnding";
+  const char* deadline = std::getenv("TORVANE_DEADLINE_MS");
+  if (!held || !out || !report || !slack || !deadline)
+    GTEST_SKIP() << "only run as the child of ProcessEnding";
   ASSERT_EQ(prctl(PR_SET_TIMERSLACK, std::strtoul(slack, nullptr, 10)), 0);
   const std::string mode = held;
   if (mode == "step") io::AddEndingStep({[] { return false; }, [] { HoldInTheKernel(-1); }});
+  io::SetEndingDeadlineForTests(std::atoi(deadline));
   io::EndOnSignals();
+  if (mode == "request") io::SetQuitRequest([](void*) { HoldInTheKernel(-1); }, nullptr);
   io::detail::SetCommandOutput(out, tool_messages::kSaveFailed);
   const int said = open(report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(said, 0);
@@ -490,7 +578,7 @@ TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
     fcntl(full[1], F_SETFL, 0);
     dup2(full[1], STDERR_FILENO);
   }
-  if (mode == "step" || mode == "words") {
+  if (mode == "step" || mode == "words" || mode == "request") {
     kill(getpid(), SIGTERM);
     for (;;) pause();
   }
@@ -504,37 +592,58 @@ TEST(ProcessEndingChild, HasAThreadHeldInTheKernel) {
 
 // A thread held in a call that only SIGKILL cuts short (a write, or the
 // ending's own removal, on a FUSE disk whose driver has stopped) does not
-// hold the ending, nor does a standard error that takes nothing: though
-// the call never returns, the process dies of the signal within the few
-// seconds it is given, having said what became of its output where its
-// words could be written, and the old file is in place. The ending keeps
-// its deadline by the clock: timers that wake late (by 100 ms here) make
-// its waits no longer.
+// hold the ending, nor does a standard error that takes nothing, nor a
+// request to end that never returns: though the call never returns, the
+// process dies of the signal within the few seconds it is given, having
+// said what became of its output where its words could be written, and
+// the old file is in place. The ending keeps its deadline by the clock:
+// timers that wake late (by 100 ms here) make its waits no longer. Given
+// a deadline far off, the ending shows that its own waits are short: the
+// threads it cannot hold are waited for a moment by the clock, however
+// late the timers wake, before it removes the private folder; a write of
+// the last words that does not return, a moment once begun.
 TEST(EndingWhileAThreadIsHeld, ACallThatNeverReturnsDoesNotHoldTheEnding) {
   io::testing::TempFolder base;
-  for (const char* slack : {"50000", "100000000"}) {
-    for (const char* held : {"write", "step", "words"}) {
-      const std::string name = std::string(held) + "-" + slack;
-      SCOPED_TRACE(std::string(held) + ", timer slack " + slack + " ns");
-      const fs::path tmpdir = base.path / ("tmp-" + name);
-      fs::create_directories(tmpdir);
-      const std::string out = base.Write("lesson-" + name + ".exp", "old");
-      const std::string report = (base.path / ("said-" + name)).string();
-      const auto began = std::chrono::steady_clock::now();
-      const int status = io::testing::RunThisProgramAs(
-          "ProcessEndingChild.HasAThreadHeldInTheKernel",
-          {{"TORVANE_HELD", held}, {"TORVANE_HELD_OUT", out}, {"TORVANE_HELD_REPORT", report},
-           {"TORVANE_TIMER_SLACK_NS", slack}, {"TMPDIR", tmpdir.string()}},
-          20);
-      // SIGKILL: the signal was held until the child was killed.
-      EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
-          << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "") << " after "
-          << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() << " s";
-      EXPECT_EQ(Said(report), std::string(held) == "words"
-                           ? ""
-                           : "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
-      std::ifstream in(out);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  const struct {
+    const char* held;
+    const char* slack;
+    int deadline_ms;  // 0: the ending's own
+  } cases[] = {
+      {"write", "50000", 0},     {"step", "50000", 0},        {"words", "50000", 0},
+      {"write", "100000000", 0}, {"step", "100000000", 0},    {"words", "100000000", 0},
+      {"request", "50000", 0},   {"request", "100000000", 0}, {"write", "100000000", 8000},
+      {"words", "50000", 30000},
+  };
+  for (const auto& c : cases) {
+    const std::string held = c.held;
+    const std::string name = held + "-" + c.slack + "-" + std::to_string(c.deadline_ms);
+    SCOPED_TRACE(held + ", timer slack " + c.slack + " ns, deadline " + std::to_string(c.deadline_ms) +
+                 " ms");
+    const fs::path tmpdir = base.path / ("tmp-" + name);
+    fs::create_directories(tmpdir);
+    const std::string out = base.Write("lesson-" + name + ".exp", "old");
+    const std::string report = (base.path / ("said-" + name)).string();
+    const auto began = std::chrono::steady_clock::now();
+    const int status = io::testing::RunThisProgramAs("ProcessEndingChild.HasAThreadHeldInTheKernel",
+                                                     {{"TORVANE_HELD", held},
+                                                      {"TORVANE_HELD_OUT", out},
+                                                      {"TORVANE_HELD_REPORT", report},
+                                                      {"TORVANE_TIMER_SLACK_NS", c.slack},
+                                                      {"TORVANE_DEADLINE_MS", std::to_string(c.deadline_ms)},
+                                                      {"TMPDIR", tmpdir.string()}},
+                                                     20);
+    // SIGKILL: the signal was held until the child was killed.
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : -1, SIGTERM)
+        << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "") << " after "
+        << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() << " s";
+    // A program with a loop says nothing of its own as it dies.
+    EXPECT_EQ(Said(report), held == "words" || held == "request"
+                                ? ""
+                                : "保存失败：程序被结束，“" + out + "”没有改动，仍是原来的文件。\n");
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    if (c.deadline_ms > 0) {
+      EXPECT_TRUE(fs::is_empty(tmpdir)) << "its private folder left";
     }
   }
 }

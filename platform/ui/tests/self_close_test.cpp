@@ -28,23 +28,30 @@ struct SelfCloseFixture : testing::Test {
 // A window that shows what it was started on late (a loaded machine, a
 // large file, a slow download) is left open until it has, then closes,
 // reporting once; a window that never does closes at the latest, and its
-// report says first that it showed nothing whole.
+// report, on standard output where the check reads it, says first that it
+// showed nothing whole.
 TEST_F(SelfCloseFixture, WaitsForWhatItShowsWithTheLatestOnlyABound) {
   form.Show();
   bool ready = false;
+  testing::internal::CaptureStdout();
   ui::SelfClose close(form, Report(), [&] { return ready; }, [this] { said += "shown;"; }, 60000, 0);
   RunLoopFor(200);
   EXPECT_TRUE(form.Visible());
   EXPECT_EQ(said, "");
   ready = true;
-  ASSERT_TRUE(RunLoopUntil([&] { return !form.Visible(); }));
+  const bool closed = RunLoopUntil([&] { return !form.Visible(); });
   RunLoopFor(50);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_TRUE(closed);
   EXPECT_EQ(said, "shown;report;");
 
   form.Show();
   said.clear();
+  testing::internal::CaptureStdout();
   ui::SelfClose never(form, Report(), [] { return false; }, [this] { said += "shown;"; }, 100, 0);
-  ASSERT_TRUE(RunLoopUntil([&] { return !form.Visible(); }));
+  const bool closed_at_the_latest = RunLoopUntil([&] { return !form.Visible(); });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "not shown before the latest close\n");
+  ASSERT_TRUE(closed_at_the_latest);
   EXPECT_EQ(said, "report;");
 }
 
