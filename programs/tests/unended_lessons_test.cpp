@@ -7,17 +7,21 @@
 // files cut short. A lesson that lost a line it needs is still said cut,
 // naming the file.
 //
-// Each example is a test of its own, its tool runs a few at a time: one
-// after another, a lab's examples took minutes under the sanitizers.
+// Each example in each form is a test of its own, its tool runs a few at a
+// time: one after another, a lab's examples took minutes under the
+// sanitizers, and a circuit whose picture is drawn after a thousand solves
+// takes seconds to draw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/io/tests/cut_files.h"
@@ -42,19 +46,25 @@ constexpr Lab kLabs[] = {
     {"classic_optics", "light-tool", "examples/light", ".txt"},
 };
 
+// The line ends an example is read with, and their names in the tests'.
+constexpr std::pair<const char*, const char*> kLineEnds[] = {{"\r\n", "crlf"}, {"\n", "lf"}, {"\r", "cr"}};
+
 struct Lesson {
   const Lab* lab;
   fs::path example;
+  size_t line_end;  // in kLineEnds
 };
 
-void PrintTo(const Lesson& lesson, std::ostream* out) { *out << lesson.example.filename().string(); }
+void PrintTo(const Lesson& lesson, std::ostream* out) {
+  *out << lesson.example.filename().string() << " " << kLineEnds[lesson.line_end].second;
+}
 
-// Every lab's shipped examples.
+// Every lab's shipped examples, in every form.
 std::vector<Lesson> ShippedLessons() {
   std::vector<Lesson> lessons;
   for (const Lab& lab : kLabs)
     for (const fs::path& example : io::testing::SourceFilesEndingIn(lab.examples, lab.extension))
-      lessons.push_back({&lab, example});
+      for (size_t end = 0; end < std::size(kLineEnds); ++end) lessons.push_back({&lab, example, end});
   return lessons;
 }
 
@@ -132,15 +142,16 @@ TEST_P(UnendedLessons, ReadAsWholeUnlessALineIsLost) {
   std::vector<Job> jobs = {{whole, "info"}, {whole, "render"}};
   std::vector<Unended> unended;
   std::vector<Lost> lost;
-  for (const std::string end : {"\r\n", "\n", "\r"}) {
+  {
+    const std::string end = kLineEnds[GetParam().line_end].first;
     const std::string ended = WithLineEnds(whole, end);
     const std::string bare = ended.substr(0, ended.size() - end.size());
-    // Drawn once in each form; cut between the last line's CR and its LF,
-    // the line has its end, read as the others are.
+    // Cut between the last line's CR and its LF, the line has its end,
+    // read as the others are.
     unended.push_back({bare, jobs.size(), jobs.size() + 1});
     jobs.push_back({bare, "info"});
     jobs.push_back({bare, "render"});
-    if (end == std::string("\r\n")) {
+    if (end == "\r\n") {
       unended.push_back({bare + "\r", jobs.size(), std::string::npos});
       jobs.push_back({bare + "\r", "info"});
     }
@@ -179,7 +190,8 @@ TEST_P(UnendedLessons, ReadAsWholeUnlessALineIsLost) {
 }
 
 std::string NameOf(const testing::TestParamInfo<Lesson>& info) {
-  std::string name = std::string(info.param.lab->name) + "_" + info.param.example.stem().string();
+  std::string name = std::string(info.param.lab->name) + "_" + info.param.example.stem().string() + "_" +
+                     kLineEnds[info.param.line_end].second;
   std::ranges::replace_if(
       name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
   return name;
