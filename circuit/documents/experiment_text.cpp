@@ -317,7 +317,8 @@ bool TextFileEndsEarly(std::string_view bytes, const ReadOutcome& read) {
   // A lone CR ends the last line only of a text whose lines all end so.
   const bool unended = (bytes.back() != '\n' && bytes.back() != '\r') ||
                        (bytes.back() == '\r' && bytes.find("\r\n") != std::string_view::npos);
-  return unended && (read.last_line_refused || read.heading_cut || StartOfAHeader(bytes));
+  return unended &&
+         (read.last_line_refused || read.heading_cut || StartOfAHeader(bytes) || text::EndsWithinCharacter(bytes));
 }
 
 std::string TextFileEndsEarlyMessage(const std::string& path, uint64_t size) {

@@ -199,7 +199,7 @@ std::string TextPastBoundMessage(const std::string& path, uint64_t size);
 // line end and the text was refused for what that line holds (cut within
 // it: "-" of "-1"), or left untaken as the start of a heading, or
 // is the start of a header, ours or a classic one (cut within its title or
-// version). A last line without a line end is
+// version), or ends inside a character. A last line without a line end is
 // otherwise whole: the format asks none of it, and a script or an editor
 // leaves it so. A text bound in a player ends where its block does. An
 // empty file is no experiment, not a cut one.

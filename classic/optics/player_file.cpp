@@ -130,6 +130,14 @@ ExperimentBytes Tail(const io::FileReader& f, uint64_t offset) {
   return out;
 }
 
+// Whether a text read whole was cut within its last line all the same:
+// it ends inside a character, or it is a bound player's and ends with no
+// line end, which bind gives every text it binds.
+bool CutWithinItsLastLine(const ExperimentBytes& bytes) {
+  const std::string_view text = bytes.text;
+  return text::EndsWithinCharacter(text.substr(0, text.find('\0'))) || (bytes.bound && !EndsItsLastLine(text));
+}
+
 }  // namespace
 
 uint64_t ElfImageEnd(std::span<const uint8_t> file) { return ImageEnd(file.size(), MemoryReader(file)); }
@@ -169,6 +177,7 @@ ExperimentBytes AppendedTail(const io::FileReader& f, const std::string& player_
   if (std::string why = f.ReadFailure(); !why.empty()) return Unread(why);
   ExperimentBytes out = Tail(f, OffsetFor(image_end));
   if (out.status == ExperimentBytes::Status::TooLong) out.player = player_path;
+  out.bound = true;
   return out;
 }
 
@@ -261,12 +270,20 @@ LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
   } else if (report.ended_early) {
     report.message = cut(static_cast<uint64_t>(report.line) + 1);
   } else if (const size_t within = text::LineEndedWithin(bytes.text);
-             report.conversion_error && within != 0 && static_cast<size_t>(report.line) + 1 == within) {
+             (report.conversion_error && within != 0 && static_cast<size_t>(report.line) + 1 == within) ||
+             CutWithinItsLastLine(bytes)) {
     report = RefuseText(t, cut(within));
-    report.line = static_cast<int>(within) - 1;
+    if (within != 0) report.line = static_cast<int>(within) - 1;
     report.ended_early = true;
   }
   return report;
+}
+
+bool EndsItsLastLine(std::string_view text) {
+  if (text.empty() || text.back() == '\n') return true;
+  // A lone CR ends the last line of a text whose first line ends so.
+  const size_t first_end = text.find_first_of("\r\n");
+  return text.back() == '\r' && !text.substr(first_end).starts_with("\r\n");
 }
 
 std::vector<uint8_t> BindText(std::span<const uint8_t> player, std::span<const uint8_t> text) {
@@ -275,6 +292,10 @@ std::vector<uint8_t> BindText(std::span<const uint8_t> player, std::span<const u
       player.begin(), player.begin() + static_cast<ptrdiff_t>(std::min<uint64_t>(offset, player.size())));
   out.resize(static_cast<size_t>(offset), 0);
   out.insert(out.end(), text.begin(), text.end());
+  if (!EndsItsLastLine(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()))) {
+    if (!text.empty() && text.back() != '\r') out.push_back('\r');
+    out.push_back('\n');
+  }
   return out;
 }
 

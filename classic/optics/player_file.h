@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classic/optics/experiment_text.h"
@@ -50,6 +51,9 @@ struct ExperimentBytes {
   // it ends): a copy that stopped part-way, said of the file as a text cut
   // short is.
   bool cut_in_program = false;
+  // The text is the tail of a bound player, which bind ends with a line
+  // end: one that does not end so was cut within its last line.
+  bool bound = false;
 };
 
 // The text of a file: the tail of a bound player, or a bare text file
@@ -64,11 +68,18 @@ ExperimentBytes ReadBareText(const std::string& path);
 // text read from a file that ends early (its lines run out before the
 // tables do, or its last line, left without a line end, holds what is no
 // number where one is due) is refused as a file cut short, naming it and
-// where it ends. A last line without a line end is otherwise whole.
+// where it ends. A last line without a line end is otherwise whole, but
+// for a bound player's, and for one that ends inside a character.
 LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
                                std::vector<std::string>& lines);
+// Whether a bound text ends with a line end: LF, or CR where its first
+// line does not end with CR LF. All its bytes count, a zero byte's
+// followers too.
+bool EndsItsLastLine(std::string_view text);
 // The player program cut to its own image, filled to the text's start and
-// followed by the text unchanged.
+// followed by the text, ended with a line end (CR LF, or the LF of a CR
+// left alone) when it has none: a text runs to the player's end, and only
+// its line end tells a whole one from one cut within its last line.
 std::vector<uint8_t> BindText(std::span<const uint8_t> player, std::span<const uint8_t> text);
 
 }  // namespace light

@@ -1,5 +1,7 @@
 #include "platform/text/conversion_message.h"
 
+#include <algorithm>
+
 #include "platform/text/cp936.h"
 #include "platform/text/number.h"
 
@@ -93,6 +95,30 @@ std::size_t LineEndedWithin(std::string_view text) {
   }
   // A text cut between a CR and its LF ends within the line the CR ended.
   return text.back() == '\r' ? line - 1 : line;
+}
+
+namespace {
+
+bool LeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool TrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
+}  // namespace
+
+bool HoldsACharacterEnd(std::string_view bytes) {
+  return std::ranges::any_of(bytes, [](char c) { return !TrailByte(static_cast<unsigned char>(c)); });
+}
+
+bool EndsWithinCharacter(std::string_view text) {
+  std::size_t at = text.size();
+  // A byte that is no trail byte ends a character, so the next one starts one.
+  while (at > 0 && TrailByte(static_cast<unsigned char>(text[at - 1]))) --at;
+  while (at < text.size()) {
+    const bool pair = LeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() &&
+                      TrailByte(static_cast<unsigned char>(text[at + 1]));
+    if (!pair && at + 1 == text.size()) return LeadByte(static_cast<unsigned char>(text[at]));
+    at += pair ? 2 : 1;
+  }
+  return false;
 }
 
 }  // namespace text

@@ -42,5 +42,16 @@ std::string EndOfTextMessage(std::size_t line);
 // that very line for what it holds ("-" of "-1") was cut within it. 0 when
 // it ends with its last line's end (an empty text included).
 std::size_t LineEndedWithin(std::string_view text);
+// Whether a text of code page 936 bytes ends inside a character: its last
+// byte is a lead byte (0x81-0xFE) that no trail byte follows, a character
+// cut in half, which no writer leaves. Told by walking the characters
+// (a lead byte and a trail byte 0x40-0xFE but 0x7F, else one byte) from the
+// last byte no character continues with (below 0x40, 0x7F or 0xFF: a line
+// end among them), since a last byte 0x81-0xFE is as well the trail byte
+// of a whole character. `text` starts at a character or holds such a byte.
+bool EndsWithinCharacter(std::string_view text);
+// Whether the bytes hold one no character continues with: the last bytes
+// of a text from there on tell EndsWithinCharacter of the whole.
+bool HoldsACharacterEnd(std::string_view bytes);
 
 }  // namespace text

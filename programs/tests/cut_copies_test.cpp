@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -90,6 +91,39 @@ TEST(CutCopies, TheHeatPlayerSaysItselfCutNamingItself) {
     SCOPED_TRACE(c.size);
     const std::string copy = CutCopy(whole, c.size, (folder.path / "波义耳定律").string());
     ExpectBoxAndStatus(Checked(ShellWord(copy)), CutBox(copy, c.why), 1);
+  }
+}
+
+// The classic optics player bound to an example, a few bytes short: its
+// text, which runs to the player's end, lost its last line end and part of
+// the last line ("160" read as "16" or "1"). Said cut, naming the file and
+// the line, by light-tool and by the player, which ends.
+TEST(CutCopies, TheClassicOpticsPlayerShortOfItsLastLineSaysItselfCut) {
+  io::testing::TempFolder folder;
+  for (const char* example : {"glass_block", "total_reflection"}) {
+    const std::string text = io::testing::ReadSourceFile(std::string("examples/light/") + example + ".txt");
+    const uint64_t last_line = uint64_t(std::count(text.begin(), text.end(), '\n'));
+    ASSERT_GT(last_line, 0u);
+    const std::vector<uint8_t> whole = Bytes(Bin() + "/examples/light/" + example);
+    for (const uint64_t size : {whole.size() - 3, whole.size() - 4}) {
+      SCOPED_TRACE(std::string(example) + " " + std::to_string(size));
+      const std::string copy = CutCopy(whole, size, (folder.path / "玻璃砖").string());
+      const std::string why = text::CutShortWords(size, last_line);
+      const CommandOutcome info =
+          RunCommand(ShellWord(Bin() + "/light-tool") + " info " + ShellWord(copy) + " 2>&1 >/dev/null");
+      EXPECT_EQ(info.output, tool_messages::CannotRead(copy, why) + "\n");
+      EXPECT_TRUE(WIFEXITED(info.status) && WEXITSTATUS(info.status) == 1) << info.status;
+      ExpectBoxAndStatus(Checked(ShellWord(copy)), sys::BoxLine("提示", tool_messages::CannotRead(copy, why)), 1);
+    }
+    // The text without its last line end, as a script writes it, binds to
+    // a player that reads as the example does.
+    const std::string unended = folder.Write("unended.txt", text.substr(0, text.size() - 2));
+    const std::string bound = (folder.path / "bound").string();
+    const std::string tool = ShellWord(Bin() + "/light-tool");
+    ASSERT_EQ(RunCommand(tool + " bind " + ShellWord(unended) + " " + ShellWord(bound)).status, 0);
+    const CommandOutcome read = RunCommand(tool + " info " + ShellWord(bound) + " 2>&1");
+    EXPECT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output, RunCommand(tool + " info " + ShellWord(Bin() + "/examples/light/" + example)).output);
   }
 }
 

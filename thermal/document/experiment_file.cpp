@@ -122,7 +122,9 @@ std::string CutShortRefusal(const std::string& path, uint64_t size, std::string_
   // An empty file never held a lesson: nothing of it is cut.
   if (size == 0 && read.ended_at_line) return tool_messages::CannotRead(path, "文件是空的");
   if (read.ended_at_line) return tool_messages::CannotRead(path, text::CutShortWords(size, read.ended_at_line));
-  const size_t line = read.refused_at_last_line ? text::LineEndedWithin(text) : 0;
+  // A last line that ends inside a character was cut, whatever it holds.
+  const size_t line =
+      read.refused_at_last_line || text::EndsWithinCharacter(text) ? text::LineEndedWithin(text) : 0;
   return line ? tool_messages::CannotRead(path, text::CutShortWords(size, line)) : "";
 }
 

@@ -54,7 +54,8 @@ struct ExperimentFile {
 // wanted there. It ends early when its lines ran out before the reader was
 // done (or a count of records runs past them), or when its last line has no
 // line end and the reading was refused at it for what it holds ("10,5" of
-// "10,505-40,505"). A last line without a line end is otherwise whole: the
+// "10,505-40,505"), or it ends inside a character ("空气" and half of "体").
+// A last line without a line end is otherwise whole: the
 // format lets it go without, as a script or an editor leaves it. An empty
 // file is said to be one, never a file cut short. "" for a document that
 // does not end early.

@@ -151,6 +151,23 @@ class Lines {
     // A lone CR ends the last line only of a text whose lines end so.
     return last == '\n' || (last == '\r' && !crlf_);
   }
+  // Whether the text's last line ends inside a character, told from its
+  // last bytes back to one no character continues with (a line end among
+  // them), read further back only while there is none.
+  bool EndsWithinCharacter() {
+    for (uint64_t want = 64;; want *= 16) {
+      const uint64_t n = std::min<uint64_t>(want, size_);
+      std::string tail;
+      if (!file_) {
+        tail = std::string(held_.substr(held_.size() - size_t(n)));
+      } else {
+        const std::optional<std::vector<uint8_t>> bytes = file_->Read(offset_ + size_ - n, size_t(n));
+        if (!bytes) return false;  // unread, it is not judged
+        tail.assign(bytes->begin(), bytes->end());
+      }
+      if (n == size_ || text::HoldsACharacterEnd(tail)) return text::EndsWithinCharacter(tail);
+    }
+  }
   // What is held from the next line on, at most `most` bytes: after a look
   // at the first line, the start of the text.
   std::string_view HeldAhead(size_t most) const { return held_.substr(at_, std::min(most, held_.size() - at_)); }
@@ -806,6 +823,9 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
     reader.Read(format);
     // Cut within a marker it looked for.
     if (in.OnlyAnUnendedLineLeft()) throw ReadError{text::EndOfTextMessage(size_t(in.Number())), true};
+    // It ends inside a character: cut, whatever its last line holds.
+    if (whole_file && !in.EndsItsLastLine() && in.EndsWithinCharacter())
+      throw ReadError{text::EndOfTextMessage(size_t(in.Number())), true};
     result.complete = true;
   } catch (const ReadError& e) {
     stop = e.message;

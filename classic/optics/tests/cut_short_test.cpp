@@ -153,6 +153,96 @@ TEST(CutShort, APlayerCutWithinItsProgramIsSaidCut) {
   }
 }
 
+// The text bound to this very test program, which stands in for the
+// player: a whole ELF program.
+std::string Bound(const std::string& text) {
+  const std::optional<std::vector<uint8_t>> program = io::ReadFile("/proc/self/exe");
+  EXPECT_TRUE(program.has_value());
+  const std::vector<uint8_t> bound = BindText(
+      program.value_or(std::vector<uint8_t>{}),
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return std::string(bound.begin(), bound.end());
+}
+
+// Bind ends a text that has no last line end with one, its other bytes as
+// they are: the text runs to the player's end, and only that line end
+// tells a whole one from a copy cut within its last line. A player whose
+// text does not end so (glass_block's "160" read as "16" or "1", a copy a
+// few bytes short, or one an older build bound) is said cut, naming it,
+// its last line and where it ends.
+TEST(CutShort, ABoundTextEndsWithALineEndAndIsCutWithoutOne) {
+  io::testing::TempFolder folder;
+  const auto examples = ShippedExamples();
+  ASSERT_FALSE(examples.empty());
+  auto tables = std::make_unique<ObjectTables>();
+  auto whole_tables = std::make_unique<ObjectTables>();
+  std::vector<std::string> lines;
+  for (const auto& [name, text] : examples) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(text.ends_with("\r\n"));
+    const std::string bound = Bound(text);
+    ASSERT_TRUE(bound.ends_with(text));
+    const size_t start = bound.size() - text.size();
+    ASSERT_TRUE(Load(folder.Write("whole.txt", text), *whole_tables).complete);
+    std::string lf = text, cr = text;
+    std::erase(lf, '\r');
+    std::erase(cr, '\n');
+    const struct {
+      std::string text, appended;
+    } unended[] = {
+        {text, ""},
+        {text.substr(0, text.size() - 2), "\r\n"},
+        {text.substr(0, text.size() - 1), "\n"},  // its CR without the LF
+        {lf.substr(0, lf.size() - 1), "\r\n"},
+        {cr, ""},
+        {cr.substr(0, cr.size() - 1), "\r\n"},
+    };
+    for (const auto& u : unended) {
+      SCOPED_TRACE(::testing::PrintToString(u.text.substr(u.text.size() - 6)));
+      const std::string player = folder.Write("player", Bound(u.text));
+      const std::optional<std::vector<uint8_t>> carried = io::ReadFile(player);
+      ASSERT_TRUE(carried.has_value());
+      EXPECT_EQ(std::string(carried->begin() + static_cast<ptrdiff_t>(start), carried->end()), u.text + u.appended);
+      const LoadReport r = LoadExperimentBytes(*tables, ReadAppendedText(player), lines);
+      EXPECT_TRUE(r.complete) << r.message;
+      EXPECT_EQ(Dump(*tables), Dump(*whole_tables));
+    }
+    // Copies a few bytes short: within the last line's end, within the
+    // line, and its number cut to a shorter one.
+    const size_t last_line = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    for (const size_t short_by : {1, 2, 3, 4}) {
+      SCOPED_TRACE(short_by);
+      const std::string player = folder.Write("player", bound.substr(0, bound.size() - short_by));
+      const LoadReport r = LoadExperimentBytes(*tables, ReadAppendedText(player), lines);
+      EXPECT_FALSE(r.complete);
+      EXPECT_TRUE(r.ended_early);
+      EXPECT_EQ(r.message, tool_messages::CannotRead(player, text::CutShortWords(bound.size() - short_by, last_line)));
+    }
+  }
+}
+
+// A text cut inside the last character of its last line (a line of words
+// the tables no longer read, a GBK character of two bytes) is cut, bare or
+// bound; the same line whole, without its line end, is whole.
+TEST(CutShort, ATextCutInsideItsLastCharacterIsCut) {
+  io::testing::TempFolder folder;
+  const auto examples = ShippedExamples();
+  ASSERT_FALSE(examples.empty());
+  const std::string note = examples[0].second + "\xCB\xB5\xC3\xF7";  // 说明
+  const size_t lines_in = static_cast<size_t>(std::count(note.begin(), note.end(), '\n')) + 1;
+  auto tables = std::make_unique<ObjectTables>();
+  std::vector<std::string> lines;
+  EXPECT_TRUE(Load(folder.Write("note.txt", note), *tables).complete);
+  const std::string half = note.substr(0, note.size() - 1);
+  const std::string bare = folder.Write("half.txt", half);
+  EXPECT_EQ(Load(bare, *tables).message, tool_messages::CannotRead(bare, text::CutShortWords(half.size(), lines_in)));
+  const std::string bound = Bound(note);
+  const std::string player = folder.Write("player", bound.substr(0, bound.size() - 3));
+  const LoadReport r = LoadExperimentBytes(*tables, ReadAppendedText(player), lines);
+  EXPECT_TRUE(r.ended_early);
+  EXPECT_EQ(r.message, tool_messages::CannotRead(player, text::CutShortWords(bound.size() - 3, lines_in)));
+}
+
 // Bytes a zero byte ends with more after it are no text cut short but no
 // text at all (a mechanics lesson, a picture, noise bound to the player),
 // and an empty file never held one: each said for what it is, the zero

@@ -157,18 +157,19 @@ class PlayerFiles : public ::testing::Test {
 
 TEST_F(PlayerFiles, BindingFillsAShortPlayerAndTheTextReadsBack) {
   const auto player = Elf64(3000, 2000, {{1, 100, 10}});
+  // The text's last line, left without its end, is given one.
   const auto bound = BindText(player, Bytes("line 0\r\nline 1"));
-  ASSERT_EQ(bound.size(), kTextOffset + 14);
+  ASSERT_EQ(bound.size(), kTextOffset + 16);
   EXPECT_TRUE(std::equal(player.begin(), player.end(), bound.begin()));
   EXPECT_EQ(bound[kTextOffset - 1], 0);
   const std::string path = Write("short", bound);
   const ExperimentBytes text = ReadAppendedText(path);
   EXPECT_EQ(text.status, ExperimentBytes::Status::Ok);
-  EXPECT_EQ(text.text, "line 0\r\nline 1");
-  EXPECT_EQ(ReadExperimentFile(path).text, "line 0\r\nline 1");
+  EXPECT_EQ(text.text, "line 0\r\nline 1\r\n");
+  EXPECT_EQ(ReadExperimentFile(path).text, "line 0\r\nline 1\r\n");
   // Binding the bound player again replaces its text.
-  const auto again = BindText(bound, Bytes("other"));
-  EXPECT_EQ(ReadAppendedText(Write("again", again)).text, "other");
+  const auto again = BindText(bound, Bytes("other\r\n"));
+  EXPECT_EQ(ReadAppendedText(Write("again", again)).text, "other\r\n");
 }
 
 TEST_F(PlayerFiles, ALongerPlayerTakesItsTextRightAfterItsImage) {

@@ -113,4 +113,33 @@ TEST(ConversionMessage, TellsTheLineATextEndsWithin) {
   for (const auto& c : cases) EXPECT_EQ(text::LineEndedWithin(c.text), c.line) << c.text;
 }
 
+// A text cut after the lead byte of its last character ends within it; a
+// last byte in the lead range that is the trail byte of a whole character
+// does not, which only the walk from the line's start tells.
+TEST(ConversionMessage, TellsATextCutInsideItsLastCharacter) {
+  const struct {
+    std::string_view text;
+    bool within;
+  } cases[] = {
+      {"", false},
+      {"160", false},
+      {"\xBF\xD5\xC6\xF8\xCC\xE5", false},  // 空气体
+      {"\xBF\xD5\xC6\xF8\xCC", true},      // its last character cut in half
+      {"1\r\n\xCC", true},
+      {"\xCC\r\n", false},                    // a stray lead byte the line end closes
+      {"\xC6\xF8", false},                     // ends with a trail byte in the lead range
+      {"a\xF8", true},
+      {"\xB0\xB0\xB0\xB0", false},             // two characters, every byte in both ranges
+      {"\xB0\xB0\xB0\xB0\xB0", true},
+      {"x\r\n\xB0\xB0\xB0", true},
+      {"\xB0\xB0\r\n\xB0\xB0\xB0\xB0", false},
+      {"\x81\x7F", false},                     // 0x7F is no trail byte: two bytes alone
+      {"\x81\x30\x81", true},
+      {"\xFF", false},
+      {"\xB0\xA1\x80", false},                  // 0x80 is a trail byte, never a lead one
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(text::EndsWithinCharacter(c.text), c.within) << testing::PrintToString(std::string(c.text));
+}
+
 }  // namespace
