@@ -253,5 +253,34 @@ TEST(NotALesson, TheMechanicsToolSaysWhatItWasGiven) {
   }
 }
 
+// The mechanics player carrying bytes that are no lesson (another lab's
+// lesson, random bytes) says so in its box and ends with status 1, as
+// every lab's player does, where it stayed open on an empty scene with
+// status 0; with nothing compiled in, it says "打开时出错" titled with its
+// name and stays open, as it always has.
+TEST(NotALesson, TheMechanicsPlayerCarryingNoLessonEnds) {
+  const io::testing::TempFolder folder;
+  const std::string player = ProgramBytes(io::testing::BuiltProgramsFolder() + "/TorvanePlayer");
+  const auto start = [&](const std::string& name, const std::string& bytes) {
+    const std::string path = folder.Write(name, bytes);
+    fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+    return RunCommand("timeout 250 env " + std::string(kShowThenClose) + io::testing::ShellWord(path) +
+                      " 2>/dev/null");
+  };
+  const std::string invalid = "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.";
+  for (const auto& [name, lesson] :
+       {std::pair<std::string, std::string>{"热学", io::testing::ExampleBytes("thermal/boyle_piston.scp")},
+        {"乱码", std::string(300, '\x5A') + std::string(1, '\0') + "x"}}) {
+    SCOPED_TRACE(name);
+    const CommandOutcome run = start(name, CompiledCarrying(player, lesson));
+    EXPECT_NE(run.output.find("box: 提示 | " + invalid + "（“" + name + "”中的实验）\n"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status << "\n" << run.output;
+  }
+  const CommandOutcome bare = start("空的", player);
+  EXPECT_NE(bare.output.find("box: 空的 | 打开时出错\n"), std::string::npos) << bare.output;
+  EXPECT_TRUE(WIFEXITED(bare.status) && WEXITSTATUS(bare.status) == 0) << bare.status << "\n" << bare.output;
+}
+
 }  // namespace
 }  // namespace not_a_lesson_test
