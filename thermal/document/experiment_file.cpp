@@ -173,13 +173,16 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
   }
   const size_t names_before = names.Count();
   out = ReadUnpacked(UnpackPayload(file.bytes, payload_folder), payload_folder, manager, names);
-  // What a player carries that is no text at all is said so, naming the
-  // player, not as the first line its reading stumbled on, quoted.
+  // What a player carries that is empty or no text at all is said so,
+  // naming the player, not as the first line its reading stumbled on,
+  // quoted, nor as a lesson cut short.
   if (out.refusal.empty() && !out.read.Complete()) {
     const io::LimitedFile document = io::ReadFileAtMost(out.unpacked.document, kMaxDocumentBytes);
     const std::string_view lesson(reinterpret_cast<const char*>(document.bytes.data()), document.bytes.size());
     const std::optional<std::string> words =
-        document.status == io::LimitedRead::kRead ? io::NoTextWords(lesson, 0, "它带的实验") : std::nullopt;
+        document.status != io::LimitedRead::kRead ? std::nullopt
+        : lesson.empty()                          ? std::optional<std::string>("它带的实验是空的")
+                                                  : io::NoTextWords(lesson, 0, "它带的实验");
     if (words) {
       manager.Clear();
       names.Truncate(names_before);

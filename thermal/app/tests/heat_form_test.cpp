@@ -260,6 +260,7 @@ TEST_F(HeatWindow, ARefusedLessonIsSaidAndTheWindowCloses) {
                    "不能打开文件“TorvaneHeatPlayer”：它带的实验不是实验文本：第 12 字节是零字节，其后还有内容。"});
   cases.push_back({"a program", Bound(std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(60, '\0') + "\x3e"),
                    "不能打开文件“TorvaneHeatPlayer”：它带的实验不是实验文本，是一个程序。"});
+  cases.push_back({"an empty lesson", Bound(""), "不能打开文件“TorvaneHeatPlayer”：它带的实验是空的。"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ui_.messages.clear();
