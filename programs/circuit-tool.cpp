@@ -166,10 +166,11 @@ bool Open(const std::string& path, Session& s, std::vector<std::string>& shown, 
   circuit::MessageMedia::Instance()->SetManager(&m);
   const circuit::LoadOutcome loaded = circuit::ReadExperimentFile(m, text, &s.id_count, &s.column_count);
   // A text file cut short, also one whose cut left what still reads as a
-  // lesson, is said so, named; the text a player carries ends where its
-  // block does.
-  if (folder.empty() && circuit::TextFileEndsEarly(text, loaded.reading)) {
-    std::cerr << circuit::TextFileEndsEarlyMessage(path, text.size()) << "\n";
+  // lesson, is said so, named, as is an empty one or one of bytes that are
+  // no text; the text a player carries ends where its block does.
+  if (const std::optional<std::string> refusal =
+          folder.empty() ? circuit::TextFileRefusal(path, text, loaded.reading) : std::nullopt) {
+    std::cerr << *refusal << "\n";
     return false;
   }
   if (!loaded.ok) {
@@ -377,8 +378,8 @@ int Bind(const std::vector<std::string>& args) {
   const std::string_view text_bytes = TextOf(*bytes);
   circuit::ExperimentText read;
   const circuit::ReadOutcome outcome = circuit::ReadExperimentText(text_bytes, read);
-  if (circuit::TextFileEndsEarly(text_bytes, outcome)) {
-    std::cerr << circuit::TextFileEndsEarlyMessage(args[1], text_bytes.size()) << "\n";
+  if (const std::optional<std::string> refusal = circuit::TextFileRefusal(args[1], text_bytes, outcome)) {
+    std::cerr << *refusal << "\n";
     return 1;
   }
   if (!outcome.ok) {

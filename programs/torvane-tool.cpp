@@ -18,6 +18,7 @@
 //
 // Exit status: 0 success, 1 the file was refused (the message on stderr),
 // 2 usage error.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -32,6 +33,7 @@
 
 #include "mechanics/dialogs/element_dialog.h"
 #include "mechanics/files/compile.h"
+#include "mechanics/files/compiled_payload.h"
 #include "mechanics/files/courseware.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/experiment_io.h"
@@ -44,6 +46,7 @@
 #include "mechanics/render/scene_media.h"
 #include "mechanics/script/script.h"
 #include "mechanics/script/scripted_host.h"
+#include "platform/io/lesson_lab.h"
 #include "platform/io/private_folders.h"
 #include "platform/gfx/fonts.h"
 #include "platform/sys/interaction.h"
@@ -490,22 +493,50 @@ struct Opened {
   bool sensor = false;
 };
 
+// Whether `path` may be read as a lesson: not a program, which is said for
+// what it is, as every lab's tool says it: a player cut short, another
+// lab's player, a player with nothing compiled in, a program of no lab, or
+// a compiled player of this lab, which carries a lesson but is none. Read
+// as a lesson each was "a lesson of a higher version", and the teacher
+// would look for a newer Torvane.
+bool NoProgram(const std::string& path) {
+  if (!tool_args::LabsLessonOrPlayer(path, io::kMechanicsLab)) return false;
+  const io::FileReader file(path);
+  if (io::PlayerLab(file) != io::kMechanicsLab) return true;
+  // Cut within what it carries, which the mechanics compile lays out its
+  // own way: no whole player.
+  std::cerr << (mech::CompiledPlayerCutShort(file) ? tool_messages::CannotRead(path, text::CutShortWords(file.Size()))
+                                                   : tool_messages::PlayerIsNoLesson(path, io::kMechanicsLab))
+            << "\n";
+  return false;
+}
+
+// Why a file whose first bytes are no lesson header of any version is
+// refused, naming it: another lab's lesson, said as one, or bytes that
+// begin as nothing this version reads.
+std::string UnknownHeaderWords(const std::string& path) {
+  const io::FileReader file(path);
+  const std::optional<std::vector<uint8_t>> start =
+      file.Read(0, std::min<uint64_t>(file.Size(), io::kLessonStartBytes));
+  const std::optional<std::string> lab =
+      start ? io::LessonLab({reinterpret_cast<const char*>(start->data()), start->size()}) : std::nullopt;
+  if (lab) return tool_messages::AnotherLabsLessonFile(path, *lab, io::kMechanicsLab);
+  return tool_messages::CannotRead(path,
+                                   "它的开头不是这个版本认得的实验文件头：它不是实验文件，或是更高版本的实验文件");
+}
+
 // Opens the file; on refusal prints the message the user would see.
 bool Open(const std::string& path, sys::ScriptedInteraction& ui, Opened& out) {
-  // A player, of this lab or another, as its mark says: read as a lesson it
-  // was "a lesson of a higher version", and the teacher would look for a
-  // newer Torvane.
-  if (const std::optional<std::string> lab = io::PlayerLab(io::FileReader(path))) {
-    std::cerr << (*lab == io::kMechanicsLab ? tool_messages::PlayerIsNoLesson(path, *lab)
-                                            : tool_messages::AnotherLabsPlayer(path, *lab, io::kMechanicsLab))
-              << "\n";
-    return false;
-  }
+  if (!NoProgram(path)) return false;
   out.result = mech::LoadExperiment(path, nullptr, out.model, out.media);
   if (out.result.status == mech::OpenStatus::kCannotOpen) {
     // In every tool's one form, the file and why: the window's sentence for
     // a missing file names neither.
     std::cerr << tool_messages::CannotRead(path, out.result.cause) << "\n";
+    return false;
+  }
+  if (out.result.status == mech::OpenStatus::kUnknownGeneration) {
+    std::cerr << UnknownHeaderWords(path) << "\n";
     return false;
   }
   if (!out.result.Ok()) {

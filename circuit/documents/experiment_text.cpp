@@ -16,6 +16,7 @@
 #include "platform/text/cp936.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/line_cursor.h"
+#include "platform/io/no_text.h"
 #include "platform/text/number.h"
 #include "platform/io/tool_messages.h"
 
@@ -325,6 +326,16 @@ std::string TextFileEndsEarlyMessage(const std::string& path, uint64_t size) {
   return tool_messages::CannotRead(text::WellFormedUtf8(path), text::CutShortWords(size));
 }
 
+std::optional<std::string> TextFileRefusal(const std::string& path, std::string_view bytes, const ReadOutcome& read) {
+  const std::string named = text::WellFormedUtf8(path);
+  if (bytes.empty()) return tool_messages::CannotRead(named, io::kEmptyFileWords);
+  if (!read.ok)
+    if (const std::optional<std::string> words = io::NoTextWords(bytes))
+      return tool_messages::CannotRead(named, *words);
+  if (TextFileEndsEarly(bytes, read)) return TextFileEndsEarlyMessage(path, bytes.size());
+  return std::nullopt;
+}
+
 ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
   if (bytes.size() > kMaxExperimentTextBytes) {
     out = ExperimentText{};
@@ -341,6 +352,12 @@ ReadOutcome ReadExperimentText(std::string_view bytes, ExperimentText& out) {
     const bool converted = ClassicFormatOf(text::LineCursor(start, text::LineEncoding::kCp936).Next()) != 0;
     std::optional<std::string> other = io::AnotherLabsLesson(start, io::kCircuitLab);
     if (other && !converted) outcome.messages = {std::move(*other)};
+    // What a player carries that is empty or no text at all is said so,
+    // not as the first line its reading stumbled on, quoted.
+    const std::optional<std::string> no_text = io::NoTextWords(bytes, 0, "播放器带的实验");
+    if (bytes.empty() || no_text)
+      outcome.messages = {std::string(kMsgPayloadOpenError) + "：" +
+                          (no_text ? *no_text : std::string("播放器带的实验是空的")) + "。"};
   }
   return outcome;
 }

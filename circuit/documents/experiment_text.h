@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -207,6 +208,11 @@ bool TextFileEndsEarly(std::string_view bytes, const ReadOutcome& read);
 // What the tool says of such a file (`path`, `size` bytes): its name and
 // that it is cut, in the words every lab's tool says it.
 std::string TextFileEndsEarlyMessage(const std::string& path, uint64_t size);
+// What the tool says of a text file (`path`, `bytes` all of it) that is no
+// lesson for what it is as a file, whose reading gave `read`: empty, no
+// text at all (io::NoTextWords), or ended early (TextFileEndsEarly), in
+// the words every lab's tool says them, naming it; nothing for any other.
+std::optional<std::string> TextFileRefusal(const std::string& path, std::string_view bytes, const ReadOutcome& read);
 
 // One record each, appended as the text holds it.
 void AppendComponentRecord(const ComponentRecord& record, text::StringList& out);

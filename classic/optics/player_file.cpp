@@ -13,6 +13,7 @@
 #include "platform/text/conversion_message.h"
 #include "platform/text/file_errors.h"
 #include "platform/io/tool_messages.h"
+#include "platform/io/no_text.h"
 
 namespace light {
 
@@ -258,15 +259,12 @@ LoadReport LoadExperimentBytes(ObjectTables& t, const ExperimentBytes& bytes,
   // Lines that ran out are no cut where the file never had any (empty),
   // nor where a zero byte ended the text and more follows it: a copy stops
   // at its end, and those bytes are no lesson's (a program's, a picture's).
-  const size_t zero = bytes.text.find('\0');
-  const bool more_after_zero =
-      zero != std::string::npos && bytes.text.find_first_not_of('\0', zero) != std::string::npos;
+  const std::optional<std::string> no_text =
+      report.ended_early ? io::NoTextWords(bytes.text, bytes.file_size - bytes.text.size()) : std::nullopt;
   if (report.ended_early && bytes.file_size == 0) {
-    report = RefuseText(t, tool_messages::CannotRead(bytes.path, "文件是空的"));
-  } else if (report.ended_early && more_after_zero) {
-    const uint64_t at = bytes.file_size - bytes.text.size() + zero + 1;
-    report = RefuseText(t, tool_messages::CannotRead(bytes.path, "它不是实验文本：第 " + std::to_string(at) +
-                                                                     " 字节是零字节，其后还有内容"));
+    report = RefuseText(t, tool_messages::CannotRead(bytes.path, io::kEmptyFileWords));
+  } else if (no_text) {
+    report = RefuseText(t, tool_messages::CannotRead(bytes.path, *no_text));
   } else if (report.ended_early) {
     report.message = cut(static_cast<uint64_t>(report.line) + 1);
   } else if (const size_t within = text::LineEndedWithin(bytes.text);

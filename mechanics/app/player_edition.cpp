@@ -264,12 +264,12 @@ void TForm1::PlayerActivate() {
                   std::to_string(payload->payload_past_bound) + " 字节，至多 " + std::to_string(kMaxPayloadBytes) +
                   " 字节。";
     ShowOpenFailure(past);
-    DrawGroundPicture();
+    ui::Application::CloseRefusing(*this);
     return;
   }
   if (payload->lesson_past_bound != 0) {
     ShowOpenFailure(ExperimentPastFileBound(lesson_words, payload->lesson_past_bound));
-    DrawGroundPicture();
+    ui::Application::CloseRefusing(*this);
     return;
   }
 
@@ -290,14 +290,21 @@ void TForm1::PlayerActivate() {
     BindModel();
     PreparePictures();
     AfterExperimentLoaded();
-  } else if (experiment.empty()) {
-    // The lesson is whole; where it goes to be played has no room for it.
-    const ui::Application* app = ui::Application::Instance();
-    sys::Ui().MessageBox(unpack_failure, app ? app->Title() : "Torvane", sys::Buttons::Ok);
   } else {
-    // A lesson refused (a value no lesson holds) names the program and its
-    // lesson, as a lesson past the bound does.
-    ShowOpenFailure(result, lesson_words);
+    if (experiment.empty()) {
+      // The lesson is whole; where it goes to be played has no room for it.
+      const ui::Application* app = ui::Application::Instance();
+      sys::Ui().MessageBox(unpack_failure, app ? app->Title() : "Torvane", sys::Buttons::Ok);
+    } else {
+      // A lesson refused (bytes that are no lesson, a value no lesson
+      // holds) names the program and its lesson, as a lesson past the
+      // bound does.
+      ShowOpenFailure(result, lesson_words);
+    }
+    // Nothing is left to play: the player ends after its box, as every
+    // lab's player does after a refusal.
+    ui::Application::CloseRefusing(*this);
+    return;
   }
   Host().timer_mode = payload->timer_mode;
   SyncRunTimer();

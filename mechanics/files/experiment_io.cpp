@@ -26,6 +26,7 @@
 #include "platform/text/cp936.h"
 #include "platform/text/file_errors.h"
 #include "platform/text/file_links.h"
+#include "platform/io/no_text.h"
 
 namespace mech {
 
@@ -246,6 +247,8 @@ OpenResult LoadExperiment(const std::string& path, const Model* previous, std::u
     return CannotRead(path, file.UnreadableReason());
   }
   if (file.Size() > kMaxExperimentFileBytes) return TooLarge(path, file.Size());
+  // An empty file never held a lesson: nothing of it is cut.
+  if (file.Size() == 0) return CannotRead(path, io::kEmptyFileWords);
   if (lesson_read_watch) lesson_read_watch(path);
   std::optional<io::SharedBytes> bytes;
   try {

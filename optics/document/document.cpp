@@ -18,6 +18,7 @@
 #include "platform/io/stream.h"
 #include "platform/text/cp936.h"
 #include "platform/text/file_errors.h"
+#include "platform/io/no_text.h"
 #include "platform/text/number.h"
 #include "platform/text/pixel_words.h"
 
@@ -354,6 +355,8 @@ bool BareCutShort(std::span<const uint8_t> doc, uint64_t file_size) {
 // says: one that ends before is cut short.
 ReadResult OpenAt(OpticsScene& scene, std::span<const uint8_t> doc, uint64_t file_size, bool bare) {
   if (const std::optional<std::string> refusal = TooLong(doc.size())) return Refused(*refusal);
+  // An empty file never held a document: nothing of it is cut.
+  if (bare && file_size == 0) return Unreadable(io::kEmptyFileWords);
   if (bare && BareCutShort(doc, file_size)) return CutShort(text::CutShortWords(file_size));
   // Another lab's lesson has no document header: said for what it is.
   const auto another_labs = [doc] {

@@ -213,6 +213,13 @@ inline std::string AnotherLabsLesson(const std::string& found, const std::string
   return "这是" + found + "的实验，另一个实验室的实验，不是" + lab + "的实验，不能播放。";
 }
 
+// A lesson file of another lab (`found`, the lab its first lines name)
+// given to the tool of `lab` (`path`, the file): named, and said for what
+// it is, as AnotherLabsPlayer says a player.
+inline std::string AnotherLabsLessonFile(const std::string& path, const std::string& found, const std::string& lab) {
+  return Quoted(path) + "是" + found + "的实验，另一个实验室的实验，不是" + lab + "的实验，不能打开。";
+}
+
 // A file a bind opened (`path`) that no longer holds what it held then
 // (`how`, say its two lengths): what is bound is what was read, and the
 // rest of it is gone.

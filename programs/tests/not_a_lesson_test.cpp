@@ -5,14 +5,18 @@
 // the lesson is said to be a player, not refused for its size or a long
 // line. Each was called "文件不完整，…可能没有复制完" or worse.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "platform/io/testing/lab_lessons.h"
+#include "platform/io/testing/shell_word.h"
 #include "platform/io/tests/cut_files.h"
 #include "platform/io/tool_messages.h"
 
@@ -139,14 +143,14 @@ TEST(NotALesson, EachBindSaysItsOwnLabsPlayerIsAPlayer) {
   }
 }
 
-// The classic optics text is told by nothing at its start: an empty file,
-// and bytes that a zero byte ends with more after it (a mechanics lesson,
-// random bytes), are no lesson, not one cut short.
-TEST(NotALesson, TheClassicOpticsToolTellsWhatIsNoText) {
+// What a text lab's reader is given that is no text at all (a mechanics
+// lesson, random bytes: a zero byte with more after it) is said so, naming
+// the file, not as a file cut short, nor as the first line the reader
+// stumbled on, quoted with its bytes ("'       5.0d\x00…' 不是有效的浮点数值").
+// An empty file is said empty. The classic optics text is told by nothing
+// at its start; the other labs' readers decide it by the same rule.
+TEST(NotALesson, EachTextLabsToolTellsWhatIsNoText) {
   const io::testing::TempFolder folder;
-  const Lab& light = kLabs[3];
-  const std::string empty = folder.Write("empty.txt", "");
-  ExpectSaid(RunTool(light, light.read, empty, folder), tool_messages::CannotRead(empty, "文件是空的"));
   std::mt19937 random(7);
   std::string noise(4096, '\0');
   for (char& c : noise) c = char(random() & 0xFF);
@@ -154,17 +158,151 @@ TEST(NotALesson, TheClassicOpticsToolTellsWhatIsNoText) {
   noise[101] = 'x';
   const std::string mechanics = io::testing::ReadSourceFile("examples/free_fall.exp");
   ASSERT_EQ(mechanics[11], '\0');
-  for (const auto& [name, bytes, zero] : {std::tuple<std::string, std::string, size_t>{"noise.bin", noise, 0},
-                                          {"free_fall.exp", mechanics, 12}}) {
-    SCOPED_TRACE(name);
-    const std::string path = folder.Write(name, bytes);
-    const SplitOutcome run = RunTool(light, light.read, path, folder);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.starts_with("无法打开文件“" + path + "”（它不是实验文本：第 ")) << run.err;
-    if (zero) {
-      EXPECT_NE(run.err.find("第 " + std::to_string(zero) + " 字节是零字节"), std::string::npos) << run.err;
+  const auto no_text = [](size_t zero) {
+    return "它不是实验文本：第 " + std::to_string(zero) + " 字节是零字节，其后还有内容";
+  };
+  const std::tuple<std::string, std::string, std::string> files[] = {
+      {"empty.txt", "", "文件是空的"},
+      {"noise.bin", noise, no_text(noise.find('\0') + 1)},
+      {"free_fall.exp", mechanics, no_text(12)},
+  };
+  for (const Lab& lab : kLabs) {
+    if (std::string(lab.player) == "Lumora") continue;  // a binary document
+    for (const auto& [name, bytes, why] : files) {
+      SCOPED_TRACE(std::string(lab.tool) + " " + name);
+      const std::string path = folder.Write(name, bytes);
+      ExpectSaid(RunTool(lab, lab.read, path, folder), tool_messages::CannotRead(path, why));
     }
   }
+}
+
+// Every tool, each of torvane-tool's commands, says an empty file is
+// empty, naming it: it was called cut at its 0th byte, an invalid
+// experiment file, or a file with a first line of no known version.
+TEST(NotALesson, EveryToolSaysAnEmptyFileIsEmpty) {
+  const io::testing::TempFolder folder;
+  const std::string empty = folder.Write("空的.exp", "");
+  const std::string said = tool_messages::CannotRead(empty, "文件是空的");
+  for (const Lab& lab : kLabs) {
+    SCOPED_TRACE(lab.tool);
+    ExpectSaid(RunTool(lab, lab.read, empty, folder), said);
+  }
+  for (const char* command : {"info FILE", "dump FILE", "run FILE --ticks 1", "render FILE x.png", "resave FILE x.exp",
+                              "compile FILE x", "courseware FILE x.nxp"}) {
+    SCOPED_TRACE(command);
+    const Lab torvane{"torvane-tool", "TorvanePlayer", "", command};
+    ExpectSaid(RunTool(torvane, command, empty, folder), said);
+  }
+  EXPECT_FALSE(fs::exists(folder.path / "x.png"));
+  EXPECT_FALSE(fs::exists(folder.path / "x.exp"));
+}
+
+// The bytes of `program`'s file.
+std::string ProgramBytes(const std::string& program) { return io::testing::ReadWhole(program); }
+
+// Four bytes, little-endian.
+std::string Le32(uint32_t n) {
+  return {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char((n >> 24) & 0xFF)};
+}
+
+// The mechanics player carrying `lesson` as the compile lays it out after
+// the program: its length, the lesson, no sounds, the eight options, the
+// timer mode and where the program ends.
+std::string CompiledCarrying(const std::string& player, const std::string& lesson) {
+  std::string out = player + Le32(uint32_t(lesson.size())) + lesson + Le32(0);
+  for (uint32_t option : {0u, 1u, 1u, 1u, 1u, 1u, 1u, 1u}) out += Le32(option);
+  return out + Le32(1) + Le32(uint32_t(player.size()));
+}
+
+// torvane-tool reads a mechanics lesson: whatever else it is given is said
+// for what it is, naming the file, by every command, as the lab tools say
+// it, where each was "当前的版本不能打开这个高版本的文件;或这是一个无效的
+// 实验文件." and named no file: a program of no lab, the player with
+// nothing compiled in, another lab's lesson, random bytes, and a compiled
+// player cut within its program or within what it carries, which was
+// called a whole compiled player.
+TEST(NotALesson, TheMechanicsToolSaysWhatItWasGiven) {
+  const io::testing::TempFolder folder;
+  const std::string bin = io::testing::BuiltProgramsFolder();
+  const std::string player = ProgramBytes(bin + "/TorvanePlayer");
+  const std::string compiled = CompiledCarrying(player, io::testing::ReadSourceFile("examples/free_fall.exp"));
+  const uint64_t image = player.size();
+  std::mt19937 random(11);
+  std::string noise(2048, '\0');
+  for (char& c : noise) c = char(random() & 0xFF);
+  std::vector<std::pair<std::string, std::string>> cases;  // file, what is said
+  const auto add = [&](const std::string& name, const std::string& bytes, auto said) {
+    const std::string path = folder.Write(name, bytes);
+    fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+    cases.emplace_back(path, said(path));
+  };
+  // No lesson header of any version: random bytes, the one lab's lesson
+  // that its start tells nothing of.
+  const auto no_header = [](const std::string& p) {
+    return tool_messages::CannotRead(p, "它的开头不是这个版本认得的实验文件头：它不是实验文件，或是更高版本的实验文件");
+  };
+  const auto cut = [](uint64_t size) {
+    return [size](const std::string& p) { return tool_messages::CannotRead(p, text::CutShortWords(size)); };
+  };
+  // A program, bytes that begin as no lesson, and a compiled player cut
+  // within what it carries first: every command is run on these.
+  add("thing.o", ObjectFile(), ProgramIsNoLesson);
+  add("noise.bin", noise, no_header);
+  add("cut", compiled.substr(0, compiled.size() - 40), cut(compiled.size() - 40));
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  cases.emplace_back(self, ProgramIsNoLesson(self));
+  add("TorvanePlayer", player, [](const std::string& p) { return NothingBound(p, "TorvanePlayer"); });
+  add("plane_mirror.txt", io::testing::ReadSourceFile("examples/light/plane_mirror.txt"), no_header);
+  for (const io::testing::LabLesson& l : io::testing::kLabLessons)
+    add(fs::path(l.example).filename().string(), io::testing::ExampleBytes(l.example),
+        [&](const std::string& p) { return tool_messages::AnotherLabsLessonFile(p, l.lab, "TorvanePlayer"); });
+  add("compiled", compiled, [](const std::string& p) { return tool_messages::PlayerIsNoLesson(p, "TorvanePlayer"); });
+  for (const uint64_t size : {compiled.size() - 1, image + (compiled.size() - image) / 2, image + 3, image - 1})
+    add("cut" + std::to_string(size), compiled.substr(0, size), cut(size));
+  // Every command opens a file alike: info alone is run on the rest.
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& [path, said] = cases[i];
+    std::vector<std::string> commands = {"info FILE"};
+    if (i < 3)
+      commands.insert(commands.end(), {"dump FILE", "run FILE --ticks 1", "render FILE x.png", "resave FILE x.exp",
+                                       "compile FILE x", "courseware FILE x.nxp"});
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(path + " " + command);
+      const Lab torvane{"torvane-tool", "TorvanePlayer", "", command.c_str()};
+      ExpectSaid(RunTool(torvane, command, path, folder), said);
+      EXPECT_FALSE(fs::exists(folder.path / "x.png") || fs::exists(folder.path / "x.exp") ||
+                   fs::exists(folder.path / "x") || fs::exists(folder.path / "x.nxp"));
+    }
+  }
+}
+
+// The mechanics player carrying bytes that are no lesson (another lab's
+// lesson, random bytes) says so in its box and ends with status 1, as
+// every lab's player does, where it stayed open on an empty scene with
+// status 0; with nothing compiled in, it says "打开时出错" titled with its
+// name and stays open, as it always has.
+TEST(NotALesson, TheMechanicsPlayerCarryingNoLessonEnds) {
+  const io::testing::TempFolder folder;
+  const std::string player = ProgramBytes(io::testing::BuiltProgramsFolder() + "/TorvanePlayer");
+  const auto start = [&](const std::string& name, const std::string& bytes) {
+    const std::string path = folder.Write(name, bytes);
+    fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+    return RunCommand("timeout 250 env " + std::string(kShowThenClose) + io::testing::ShellWord(path) +
+                      " 2>/dev/null");
+  };
+  const std::string invalid = "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.";
+  for (const auto& [name, lesson] :
+       {std::pair<std::string, std::string>{"热学", io::testing::ExampleBytes("thermal/boyle_piston.scp")},
+        {"乱码", std::string(300, '\x5A') + std::string(1, '\0') + "x"}}) {
+    SCOPED_TRACE(name);
+    const CommandOutcome run = start(name, CompiledCarrying(player, lesson));
+    EXPECT_NE(run.output.find("box: 提示 | " + invalid + "（“" + name + "”中的实验）\n"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status << "\n" << run.output;
+  }
+  const CommandOutcome bare = start("空的", player);
+  EXPECT_NE(bare.output.find("box: 空的 | 打开时出错\n"), std::string::npos) << bare.output;
+  EXPECT_TRUE(WIFEXITED(bare.status) && WEXITSTATUS(bare.status) == 0) << bare.status << "\n" << bare.output;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/text/file_errors.h"
 #include "platform/io/tool_messages.h"
 #include "platform/text/cp936.h"
+#include "platform/io/no_text.h"
 #include "platform/text/number.h"
 
 namespace thermal {
@@ -120,7 +121,12 @@ ExperimentFile Read(const std::string& path, bool program) {
 
 std::string CutShortRefusal(const std::string& path, uint64_t size, std::string_view text, const ReadResult& read) {
   // An empty file never held a lesson: nothing of it is cut.
-  if (size == 0 && read.ended_at_line) return tool_messages::CannotRead(path, "文件是空的");
+  if (size == 0 && read.ended_at_line) return tool_messages::CannotRead(path, io::kEmptyFileWords);
+  // Nor did bytes that are no text (a mechanics lesson, a program): said
+  // so, rather than the first line the reading stumbled on, quoted.
+  if (!read.Complete())
+    if (const std::optional<std::string> words = io::NoTextWords(text))
+      return tool_messages::CannotRead(path, *words);
   if (read.ended_at_line) return tool_messages::CannotRead(path, text::CutShortWords(size, read.ended_at_line));
   // A last line that ends inside a character was cut, whatever it holds.
   const size_t line =
@@ -167,7 +173,26 @@ OpenedExperiment OpenExperiment(const ExperimentFile& file, const std::string& b
     out.refusal = WithReason(kMsgOpenError, kReasonNoFolder);
     return out;
   }
-  return ReadUnpacked(UnpackPayload(file.bytes, payload_folder), payload_folder, manager, names);
+  const size_t names_before = names.Count();
+  out = ReadUnpacked(UnpackPayload(file.bytes, payload_folder), payload_folder, manager, names);
+  // What a player carries that is empty or no text at all is said so,
+  // naming the player, not as the first line its reading stumbled on,
+  // quoted, nor as a lesson cut short.
+  if (out.refusal.empty() && !out.read.Complete()) {
+    const io::LimitedFile document = io::ReadFileAtMost(out.unpacked.document, kMaxDocumentBytes);
+    const std::string_view lesson(reinterpret_cast<const char*>(document.bytes.data()), document.bytes.size());
+    const std::optional<std::string> words =
+        document.status != io::LimitedRead::kRead ? std::nullopt
+        : lesson.empty()                          ? std::optional<std::string>("它带的实验是空的")
+                                                  : io::NoTextWords(lesson, 0, "它带的实验");
+    if (words) {
+      manager.Clear();
+      names.Truncate(names_before);
+      out.read = {};
+      out.read.error = text::CannotOpenFile(text::WellFormedUtf8(io::NameOf(file.path)), *words);
+    }
+  }
+  return out;
 }
 
 OpenedExperiment ReadUnpacked(UnpackResult unpacked, const std::string& payload_folder, TManager& manager,

@@ -57,8 +57,9 @@ struct ExperimentFile {
 // "10,505-40,505"), or it ends inside a character ("空气" and half of "体").
 // A last line without a line end is otherwise whole: the
 // format lets it go without, as a script or an editor leaves it. An empty
-// file is said to be one, never a file cut short. "" for a document that
-// does not end early.
+// file is said to be one, never a file cut short, and a refused document
+// that is no text at all (io::NoTextWords) is said to be none. "" for a
+// document that does not end early and is a text.
 std::string CutShortRefusal(const std::string& path, uint64_t size, std::string_view text, const ReadResult& read);
 
 // Whether the first bytes are those of a program (ELF).

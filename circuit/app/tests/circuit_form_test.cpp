@@ -344,6 +344,16 @@ TEST_F(CircuitWindow, APayloadCutShortOrARefusedLessonEndsThePlayer) {
                          std::string("提示：这是") + l.lab +
                              "的实验，另一个实验室的实验，不是TorvaneCircuitPlayer的实验，不能播放。\nboard 0, status 1, "
                              "pictures 0");
+  // Bytes that are no text at all, or none, are said so, where the box
+  // said no more than that it is no experiment.
+  for (const auto& [lesson, why] :
+       {std::pair<std::string, std::string>{io::testing::ExampleBytes("free_fall.exp"),
+                                            "播放器带的实验不是实验文本：第 12 字节是零字节，其后还有内容"},
+        {std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(60, '\0') + "\x3e",
+         "播放器带的实验不是实验文本，是一个程序"},
+        {"", "播放器带的实验是空的"}})
+    cases.emplace_back(bound_lesson(lesson),
+                       std::string("提示：") + kMsgPayloadOpenError + "：" + why + "。\nboard 0, status 1, pictures 0");
   for (const auto& [program, said] : cases) {
     SCOPED_TRACE(said);
     scripted_.messages.clear();

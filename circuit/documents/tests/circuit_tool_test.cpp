@@ -566,13 +566,15 @@ TEST_F(CircuitTool, BindRefusesAPictureGivenTwiceOrForNothing) {
 TEST_F(CircuitTool, BindRefusesWhatThePlayerCannotRead) {
   std::vector<std::string> damaged = SeriesCircuit().Lines();
   damaged[SeriesCircuit().RecordStart(0) + 8] = "NAN";
-  const std::string cases[] = {"hello world", "", TextBuilder::Bytes(damaged)};
-  for (const std::string& text : cases) {
+  // An empty text is said empty, naming it.
+  const std::pair<std::string, std::string> cases[] = {
+      {"hello world", kMsgNotAnExperiment}, {"", "text.ele”（文件是空的）。"}, {TextBuilder::Bytes(damaged), kMsgNotAnExperiment}};
+  for (const auto& [text, said] : cases) {
     SCOPED_TRACE(text.substr(0, 20));
     const std::string out = (folder_.path / "refused").string();
     const ToolRun run = RunTool("bind '" + folder_.Write("text.ele", text) + "' '" + out + "'", folder_);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.errors.find(kMsgNotAnExperiment), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(said), std::string::npos) << run.errors;
     EXPECT_FALSE(std::filesystem::exists(out));
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/text/conversion_message.h"
 #include "platform/text/cp936.h"
 #include "platform/text/hex_digit.h"
+#include "platform/io/no_text.h"
 #include "platform/text/number.h"
 #include "platform/text/pixel_words.h"
 #include "platform/io/tool_messages.h"
@@ -804,7 +805,12 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
       result.messages.push_back(*other);
       return result;
     }
-    const std::string why = !header          ? (in.AtEnd() ? "文件是空的" : "这一行太长，不是已知的版本")
+    // An empty file is said empty, naming it, as every lab's tool says it.
+    if (!header && in.AtEnd() && whole_file) {
+      result.messages.push_back(tool_messages::CannotRead(path, io::kEmptyFileWords));
+      return result;
+    }
+    const std::string why = !header          ? (in.AtEnd() ? io::kEmptyFileWords : "这一行太长，不是已知的版本")
                             : header->empty() ? "这一行是空的"
                                               : text::QuotedValue(text::FromCp936(*header)) + " 不是已知的版本";
     result.messages.push_back(std::string(kMsgBadHeader) + "（第 1 行：" + why + "）");
@@ -843,12 +849,29 @@ ReadResult Read(VoltScene& scene, Lines& in, const std::string& path, PictureMak
   return result;
 }
 
+// A refused text that is no text at all (a mechanics lesson, a program) is
+// said so: a file, naming it; a player's lesson, as what it carries. Not as
+// the first line the reading stumbled on, quoted with its bytes.
+ReadResult SaidForWhatItIs(VoltScene& scene, ReadResult result, const io::NoTextScan& scan,
+                           const std::string& path, bool whole_file) {
+  if (result.complete) return result;
+  const std::optional<std::string> words = scan.Words(0, whole_file ? "它" : "播放器带的实验");
+  if (!words) return result;
+  clear_scene(scene);
+  result.complete = false;
+  result.ends_early = false;
+  result.messages = {whole_file ? tool_messages::CannotRead(path, *words) : *words + "。"};
+  return result;
+}
+
 }  // namespace
 
 ReadResult ReadExperiment(VoltScene& scene, std::span<const uint8_t> bytes, const std::string& path,
                           PictureMaker& maker, const ComponentPicturePixels& components) {
   Lines in(bytes);
-  return Read(scene, in, path, maker, components, false);
+  io::NoTextScan scan;
+  scan.Add({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  return SaidForWhatItIs(scene, Read(scene, in, path, maker, components, false), scan, path, false);
 }
 
 ReadResult ReadExperimentFile(VoltScene& scene, const std::string& path, PictureMaker& maker,
@@ -879,7 +902,15 @@ ReadResult ReadExperimentText(VoltScene& scene, const TextInFile& text, const st
   }
   try {
     Lines in(text, path);
-    return Read(scene, in, path, maker, components, text.whole_file);
+    const ReadResult result = Read(scene, in, path, maker, components, text.whole_file);
+    // Read again for a refusal only, a piece at a time, never held whole.
+    io::NoTextScan scan;
+    if (!result.complete)
+      text.file.ReadInPieces(text.offset, text.length, [&scan](std::span<const uint8_t> piece) {
+        scan.Add({reinterpret_cast<const char*>(piece.data()), piece.size()});
+        return !scan.Settled();
+      });
+    return SaidForWhatItIs(scene, result, scan, path, text.whole_file);
   } catch (const ReadError& e) {
     // The header's line could not be read.
     clear_scene(scene);

@@ -317,17 +317,22 @@ TEST(PlayerWindow, RefusesHostileTailsWithItsMessage) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(temp).parent_path() / "escaped.wav"));
     EXPECT_TRUE(std::filesystem::exists(temp + "/ok.wav"));
   }
-  // An experiment the reader refuses: its message, and an empty scene.
+  // An experiment the reader refuses: its message, and an empty scene;
+  // nothing is left to play, and the player ends with status 1.
   {
     PlayerFixture f;
     TailSpec t;
     t.experiment = "       5.0 and then nothing that holds";
+    ui::Application::Instance()->SetExitStatus(0);
     mech::TForm1& w = f.Start(BuildPlayerFile(t));
     ASSERT_EQ(f.scripted.messages.size(), 1u);
     // Named by the program that carries it: the lesson has no file.
     EXPECT_EQ(f.scripted.messages[0].text,
               "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件.（“Kinematics.exe”中的实验）");
     EXPECT_EQ(w.model->objects[0].kind, 0);
+    EXPECT_FALSE(w.Visible());
+    EXPECT_EQ(ui::Application::Instance()->ExitStatus(), 1);
+    ui::Application::Instance()->SetExitStatus(0);
   }
   // A lesson with a value no lesson holds: the value and its range, then
   // the program and its lesson, as the web host names its courseware.
@@ -446,8 +451,9 @@ TEST(PlayerWindow, SaysWhereItCouldMakeNoFolder) {
 }
 
 // Compiled with a lesson one byte past the bound, the program refuses it
-// reading none of it, and ends by itself: it holds no more than with a
-// lesson of a few hundred bytes, where reading it would hold all of it.
+// reading none of it, and ends by itself with status 1, as after any
+// refusal: it holds no more than with a lesson of a few kilobytes that it
+// plays, where reading it would hold all of it.
 TEST(PlayerProgram, RefusesALessonPastTheBoundWithoutReadingIt) {
   const std::string bin = BinFolder();
   TempFolder folder;
@@ -463,7 +469,7 @@ TEST(PlayerProgram, RefusesALessonPastTheBoundWithoutReadingIt) {
     mech::crafted::WriteLessonOfSize(exe, size, before, TailAfterLesson(static_cast<uint32_t>(program.size())));
     const PeakOutcome ran = RunCommandForPeak(std::string(kShowThenClose) + "LSAN_OPTIONS=suppressions='" +
                                               SourceFolder() + "/tools/lsan.supp' '" + exe + "' > /dev/null 2>&1");
-    ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << size;
+    ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == (size > bound ? 1 : 0)) << size;
     peak_kib[size > bound] = ran.peak_kib;
   }
   EXPECT_LT(peak_kib[1] - peak_kib[0], long(bound / 1024 / 8))

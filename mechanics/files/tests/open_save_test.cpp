@@ -339,9 +339,10 @@ TEST(OpenExperiment, ALessonChangedWhileItIsReadIsSaidToHaveChanged) {
 
 // A lesson whose bytes end before its contents do (a copy cut short, one
 // still being copied) is said so, named, with where it ends: not a file of
-// a later version nor a damaged one. Cut in its header (empty included),
-// its tables and its background picture. Five bytes that begin no lesson
-// are still a file this version cannot open.
+// a later version nor a damaged one. Cut in its header, its tables and its
+// background picture; an empty file never held a lesson, and is said
+// empty. Five bytes that begin no lesson are still a file this version
+// cannot open.
 TEST(OpenExperiment, ALessonCutShortIsSaidToEndBeforeItsContents) {
   const std::vector<uint8_t> whole = RichFile();
   const std::vector<uint8_t> jpeg = testing::FakeJpeg();
@@ -365,8 +366,10 @@ TEST(OpenExperiment, ALessonCutShortIsSaidToEndBeforeItsContents) {
     const std::string path = io::JoinPath(folder, "cut " + std::to_string(size) + ".exp");
     ASSERT_TRUE(io::WriteFileAtomic(path, std::span<const uint8_t>(whole.data(), size)));
     open(path, OpenStatus::kCannotOpen,
-         "不能打开文件“" + path + "”：文件不完整，它在第 " + std::to_string(size) +
-             " 字节处就结束了，实验的内容还没有完，可能没有复制完。");
+         "不能打开文件“" + path + "”：" +
+             (size == 0 ? std::string("文件是空的")
+                        : "文件不完整，它在第 " + std::to_string(size) + " 字节处就结束了，实验的内容还没有完，可能没有复制完") +
+             "。");
   }
   const std::string other = io::JoinPath(folder, "other.exp");
   ASSERT_TRUE(io::WriteFileAtomic(other, std::string_view("12345")));

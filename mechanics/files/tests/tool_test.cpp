@@ -239,11 +239,11 @@ TEST(Tool, ExitCodes) {
     int status;
     const char* err;
   } cases[] = {
-      {"info " + Quoted(bad), 1, "当前的版本不能打开这个高版本的文件;或这是一个无效的实验文件."},
+      {"info " + Quoted(bad), 1, "bad.exp”（它的开头不是这个版本认得的实验文件头：它不是实验文件，或是更高版本的实验文件）。"},
       {"info " + Quoted(huge), 1, "文件“huge.exp”有 1073741824 字节，实验文件至多 "},
       {"info " + Quoted(cut), 1, "cut.exp”（文件不完整，它在第 20 字节处就结束了"},
       {"dump " + Quoted(io::JoinPath(folder, "missing.exp")), 1, "missing.exp”（文件不存在）。"},
-      {"resave " + Quoted(bad) + " " + Quoted(io::JoinPath(folder, "out.exp")), 1, "无效的实验文件"},
+      {"resave " + Quoted(bad) + " " + Quoted(io::JoinPath(folder, "out.exp")), 1, "它不是实验文件"},
       {"", 2, "usage"},
       {"info", 2, "usage"},
       {"frobnicate x y", 2, "usage"},

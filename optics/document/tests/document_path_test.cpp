@@ -182,8 +182,10 @@ TEST(DocumentPath, AShippedExampleCutShortAnywhereIsSaidToEndThere) {
     SCOPED_TRACE(name);
     const std::string path = folder.Write(name, bytes);
     EXPECT_EQ(Read(path), (Said{"", false, true}));
+    // Empty, it never held a document: said so, nothing of it cut.
+    EXPECT_EQ(Read(WriteCut(folder, "cut.exo", bytes, 0)), (Said{"文件是空的", false, false}));
     // Every byte of the header and page record, then every 7th.
-    for (size_t n = 0; n < bytes.size(); n += n < 300 ? 1 : 7) {
+    for (size_t n = 1; n < bytes.size(); n += n < 300 ? 1 : 7) {
       SCOPED_TRACE(n);
       const std::string cut = WriteCut(folder, "cut.exo", bytes, n);
       ASSERT_EQ(Read(cut), CutAt(n));

@@ -340,9 +340,11 @@ TEST(Document, NoTruncationPointReadsOutsideTheFile) {
     if (n == doc.size()) {
       EXPECT_TRUE(r.messages.empty());
     }
-    // Within its header, it is said to be cut short.
+    // Within its header, it is said to be cut short; empty, to be empty.
     if (!r.opened) {
-      EXPECT_TRUE(!r.messages.empty() || (r.cut_short && n < kDocumentHeaderSize)) << n;
+      EXPECT_TRUE(!r.messages.empty() || (r.cut_short && n < kDocumentHeaderSize) ||
+                  (n == 0 && r.unreadable_reason == "文件是空的"))
+          << n;
     }
   }
 }

@@ -254,6 +254,13 @@ TEST_F(HeatWindow, ARefusedLessonIsSaidAndTheWindowCloses) {
     if (l.lab != std::string_view(io::kHeatLab))
       cases.push_back({l.example, Bound(io::testing::ExampleBytes(l.example)),
                        std::string("这是") + l.lab + "的实验，另一个实验室的实验，不是TorvaneHeatPlayer的实验，不能播放。"});
+  // Bytes that are no text at all are said so, naming the player, where
+  // the box quoted them as the number the first line is not.
+  cases.push_back({"a mechanics lesson", Bound(io::testing::ExampleBytes("free_fall.exp")),
+                   "不能打开文件“TorvaneHeatPlayer”：它带的实验不是实验文本：第 12 字节是零字节，其后还有内容。"});
+  cases.push_back({"a program", Bound(std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(60, '\0') + "\x3e"),
+                   "不能打开文件“TorvaneHeatPlayer”：它带的实验不是实验文本，是一个程序。"});
+  cases.push_back({"an empty lesson", Bound(""), "不能打开文件“TorvaneHeatPlayer”：它带的实验是空的。"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ui_.messages.clear();

@@ -302,6 +302,12 @@ TEST_F(VoltWindow, ARefusedTextIsSaidAndTheWindowCloses) {
     if (l.lab != std::string_view(io::kVoltLab))
       cases.push_back({l.example, io::testing::ExampleBytes(l.example),
                        std::string("这是") + l.lab + "的实验，另一个实验室的实验，不是TorvaneVoltPlayer的实验，不能播放。"});
+  // Bytes that are no text at all are said so, where the box quoted them
+  // as a first line of no known version.
+  cases.push_back({"a mechanics lesson", io::testing::ExampleBytes("free_fall.exp"),
+                   "播放器带的实验不是实验文本：第 12 字节是零字节，其后还有内容。"});
+  cases.push_back({"a program", std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(60, '\0') + "\x3e",
+                   "播放器带的实验不是实验文本，是一个程序。"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ui_.messages.clear();
