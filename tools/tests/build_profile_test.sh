@@ -4,7 +4,8 @@
 # name, Ninja logs a step once for each name of each of its outputs, and an
 # output built twice is logged twice. Each step counts once, under its name
 # relative to the build folder, at its last run's time, and the critical
-# path goes through the step whichever name its successor gave it.
+# path goes through the step whichever name its successor gave it. Run by
+# bash, as the other tools are, it profiles the same and runs nothing else.
 #   build_profile_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -49,4 +50,12 @@ slowest=$(sed -n '/^slowest steps/,/^$/p' <<<"$out")
 grep -q '^ *1.0  a.o$' <<<"$slowest" || fail "a.o is not timed by its last run"
 chain=$(sed -n '/^critical path/,$p' <<<"$out" | tail -n +2 | awk '{print $2}' | tr '\n' ' ')
 [ "$chain" = "bin/example lib.a a.o " ] || fail "the critical path is not bin/example, lib.a, a.o: $chain"
+# Run by bash, as the other tools are: the same profile, and no shell
+# command of its Python run (its imports were ImageMagick's screen grabs).
+mkdir "$work/path"
+printf '#!/bin/sh\necho "$0 $*" >> "%s/ran"\n' "$work" > "$work/path/import"
+chmod +x "$work/path/import"
+by_bash=$(PATH="$work/path:$PATH" bash "$source_dir/tools/build-profile" "$build" 2>&1) || true
+[ "$by_bash" = "$out" ] || fail "run by bash, it printed another profile: $by_bash"
+[ ! -e "$work/ran" ] || fail "run by bash, it started a shell command of its own: $(cat "$work/ran")"
 [ "$failures" -eq 0 ]
