@@ -5,7 +5,7 @@
 # output built twice is logged twice. Each step counts once, under its name
 # relative to the build folder, at its last run's time, and the critical
 # path goes through the step whichever name its successor gave it. Run by
-# bash, as the other tools are, it profiles the same and runs nothing else.
+# bash, as the other tools are, it profiles as run by Python and runs nothing else.
 #   build_profile_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -38,10 +38,16 @@ NINJA
   echo "1500${tab}2500${tab}0${tab}$build/res/two${tab}dd01"
 } > "$build/.ninja_log"
 
-out=$(python3 "$source_dir/tools/build-profile" "$build")
-echo "$out"
+# Run by bash, as the other tools are, with a stand-in for ImageMagick's
+# import (a screen grab) that says when it runs.
+mkdir "$work/path"
+printf '#!/bin/sh\necho "$0 $*" >> "%s/ran"\n' "$work" > "$work/path/import"
+chmod +x "$work/path/import"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+out=$(PATH="$work/path:$PATH" bash "$source_dir/tools/build-profile" "$build" 2>&1) || fail "run by bash, it failed"
+echo "$out"
+[ ! -e "$work/ran" ] || fail "run by bash, it started a shell command of its own: $(cat "$work/ran")"
 # 1 + 0.5 + 3 + 1 seconds
 [ "$(head -1 <<<"$out")" = "4 steps, 0.1 min summed" ] || fail "not four steps of 5.5 s in all: $(head -1 <<<"$out")"
 grep -q "$build" <<<"$out" && fail "a step is named by its absolute name"
@@ -50,12 +56,4 @@ slowest=$(sed -n '/^slowest steps/,/^$/p' <<<"$out")
 grep -q '^ *1.0  a.o$' <<<"$slowest" || fail "a.o is not timed by its last run"
 chain=$(sed -n '/^critical path/,$p' <<<"$out" | tail -n +2 | awk '{print $2}' | tr '\n' ' ')
 [ "$chain" = "bin/example lib.a a.o " ] || fail "the critical path is not bin/example, lib.a, a.o: $chain"
-# Run by bash, as the other tools are: the same profile, and no shell
-# command of its Python run (its imports were ImageMagick's screen grabs).
-mkdir "$work/path"
-printf '#!/bin/sh\necho "$0 $*" >> "%s/ran"\n' "$work" > "$work/path/import"
-chmod +x "$work/path/import"
-by_bash=$(PATH="$work/path:$PATH" bash "$source_dir/tools/build-profile" "$build" 2>&1) || true
-[ "$by_bash" = "$out" ] || fail "run by bash, it printed another profile: $by_bash"
-[ ! -e "$work/ran" ] || fail "run by bash, it started a shell command of its own: $(cat "$work/ran")"
 [ "$failures" -eq 0 ]
