@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -441,6 +444,64 @@ TEST(RunTorvane, SaysItNeedsAGraphicalSessionFirst) {
   EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << r.output;
   EXPECT_NE(r.output.find("needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set"), std::string::npos)
       << r.output;
+}
+
+// A Unix socket at `path`, taking connections when `listening`; closed
+// when it goes, as a server that ended leaves its socket file behind.
+struct UnixSocket {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  UnixSocket(const std::string& path, bool listening) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            (!listening || listen(fd, 4) == 0);
+  }
+  ~UnixSocket() {
+    if (fd >= 0) close(fd);
+  }
+  UnixSocket(const UnixSocket&) = delete;
+  UnixSocket& operator=(const UnixSocket&) = delete;
+  bool bound = false;
+};
+
+// A display named that does not answer (no server there, a socket its
+// server left behind) is said as a display not named is, before anything
+// is installed or built (it built everything, then the toolkit ended
+// Torvane); one that answers, or a platform the toolkit is told of, goes
+// on to the lesson (here: none in an empty folder of programs).
+TEST(RunTorvane, SaysTheNamedDisplayDoesNotAnswer) {
+  io::testing::TempFolder bin, runtime;
+  const std::string live = (runtime.path / "wayland-live").string();
+  const UnixSocket answering(live, true), left((runtime.path / "wayland-left").string(), false);
+  ASSERT_TRUE(answering.bound && left.bound) << runtime.path;
+  // An X display number with no server's socket.
+  int number = 900;
+  while (number < 999 && fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  const std::string display = ":" + std::to_string(number), runtime_dir = "XDG_RUNTIME_DIR=" + runtime.path.string();
+  const std::string no_lesson = "no example " + bin.path.string() + "/examples/free_fall.exp";
+  const struct {
+    std::string environment, said;
+  } cases[] = {
+      {"DISPLAY=" + display, "needs a graphical session: DISPLAY=" + display + " names no X display that answers"},
+      {runtime_dir + " WAYLAND_DISPLAY=wayland-none",
+       "needs a graphical session: WAYLAND_DISPLAY=wayland-none names no Wayland socket that answers"},
+      {runtime_dir + " WAYLAND_DISPLAY=wayland-left",
+       "needs a graphical session: WAYLAND_DISPLAY=wayland-left names no Wayland socket that answers"},
+      {"DISPLAY=" + display + " " + runtime_dir + " WAYLAND_DISPLAY=wayland-none",
+       "DISPLAY=" + display + " names no X display that answers; WAYLAND_DISPLAY=wayland-none names no"},
+      {"DISPLAY=" + display + " " + runtime_dir + " WAYLAND_DISPLAY=wayland-live", no_lesson},
+      {"WAYLAND_DISPLAY=" + ShellWord(live), no_lesson},
+      {"DISPLAY=" + display + " QT_QPA_PLATFORM=offscreen", no_lesson},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    const CommandOutcome r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR " +
+                                        c.environment + " TORVANE_BIN=" + ShellWord(bin.path.string()) + " bash " +
+                                        ShellWord(Source() + "/tools/run-torvane") + " 2>&1 </dev/null");
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+  }
 }
 
 // After run-torvane's own build the lab example folders are there but
