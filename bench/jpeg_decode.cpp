@@ -68,17 +68,19 @@
 // refused at the bound. The photo at
 // quality 100 coded progressive by Huffman coding with every band refined
 // bit by bit (19 scans, most of its 43 MB refinements) is taken.
-// Each first checks its answer: the photos' pixels are libjpeg's own, the
-// upright photo's are the photo's turned, the files past a bound are
-// refused for it (before any scan is decoded where their headers show it,
-// no coefficient memory taken), and the worst files decoded are decoded,
-// each within the work a decode may take and near it. held_bytes is what
-// the decode is weighed to hold; work what it took by the JPEG weights.
+// Each checks its answer on the first decode it times: the photos' pixels
+// are libjpeg's own, the upright photo's are the photo's turned, the files
+// past a bound are refused for it (before any scan is decoded where their
+// headers show it, no coefficient memory taken), and the worst files
+// decoded are decoded, each within the work a decode may take and near it.
+// held_bytes is what the decode is weighed to hold; work what it took by
+// the JPEG weights.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -336,24 +338,19 @@ std::vector<uint8_t> BeforeItsData(std::vector<uint8_t> j, const std::vector<uin
 constexpr size_t kTailBytes = 474'600'000;
 const std::vector<uint8_t> kFillRun = {0xFF, 0xFF, 0x00};
 
-// The file is decoded into libjpeg's own pixels for `plain` (the file
-// itself, or the same without its fill bytes).
-std::string CheckSameAsLibjpeg(const std::vector<uint8_t>& j, const std::vector<uint8_t>& plain) {
-  const gfx::JpegResult r = gfx::DecodeJpeg(j);
+// What a decode of the file gave is libjpeg's own pixels for `plain` (the
+// file itself, or the same without its fill bytes).
+std::string CheckSameAsLibjpeg(const gfx::JpegResult& r, const std::vector<uint8_t>& plain) {
   if (!r.bitmap) return "the file is refused: " + r.error;
   if (!gfx::SameAsLibjpeg(*r.bitmap, gfx::LibjpegDecode(plain))) return "the file's pixels are not libjpeg's";
   return {};
 }
 
-std::string CheckSameAsLibjpeg(const std::vector<uint8_t>& j) { return CheckSameAsLibjpeg(j, j); }
-
-std::string CheckPhoto() { return CheckSameAsLibjpeg(Photo()); }
-
-std::string CheckPortrait() {
-  const gfx::JpegResult stored = gfx::DecodeJpeg(Photo());
-  const gfx::JpegResult r = gfx::DecodeJpeg(Portrait());
-  if (!r.bitmap || !stored.bitmap) return "the portrait is refused: " + r.error;
+std::string CheckPortrait(const gfx::JpegResult& r) {
+  if (!r.bitmap) return "the portrait is refused: " + r.error;
   if (r.bitmap->Width() != kHeight || r.bitmap->Height() != kWidth) return "the portrait is not upright";
+  const gfx::JpegResult stored = gfx::DecodeJpeg(Photo());
+  if (!stored.bitmap) return "the photo is refused: " + stored.error;
   // Shown (x, y) is stored (y, W - 1 - x), W the shown width: the stored
   // rows are the shown columns from the right.
   for (int y = 0; y < kWidth; y += 7)
@@ -363,102 +360,135 @@ std::string CheckPortrait() {
   return {};
 }
 
-// The file is within the pixel bounds, and refused for `reason` (before any
-// scan is decoded when `from_headers`).
-std::string CheckRefused(const std::vector<uint8_t>& j, gfx::JpegFailure reason, bool from_headers) {
+// The file is within the pixel bounds, and its decode refused it for
+// `reason` (before any scan is decoded when `from_headers`).
+std::string CheckRefused(const std::vector<uint8_t>& j, const gfx::JpegResult& r, gfx::JpegFailure reason,
+                         bool from_headers) {
   if (gfx::DecodingPixels(j) > gfx::kMaxDecodingPixels || gfx::ClaimedPixels(j) > 40'000'000)
     return "the file is refused by its pixels";
-  const gfx::JpegResult r = gfx::DecodeJpeg(j);
   if (r.failure != reason) return "the file is not refused for its work: " + r.error;
   if (from_headers && r.held_bytes != 0) return "the file is refused only after decoding began";
   return {};
 }
 
-// The file is decoded, within the work a decode may take and near it.
-std::string CheckWorstTaken(const std::vector<uint8_t>& j, uint64_t near) {
-  const gfx::JpegResult r = gfx::DecodeJpeg(j);
+// The file was decoded, within the work a decode may take and near it.
+std::string CheckWorstTaken(const gfx::JpegResult& r, uint64_t near) {
   if (!r.bitmap) return "the file is refused: " + r.error;
   if (r.work > gfx::kMaxJpegWork || r.work < near)
     return "the file's work is " + std::to_string(r.work) + ", not near the bound";
   return {};
 }
 
-bool Checked(benchmark::State& state, const std::string& wrong) {
-  if (!wrong.empty()) state.SkipWithError(wrong.c_str());
-  return wrong.empty();
-}
+// What a benchmark's check said, once it has run: empty when right.
+using Verdict = std::optional<std::string>;
 
-void Decode(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+// Times the decode of `bytes`. The answer is checked on the first decode a
+// benchmark times, by `check` given what it gave (a smoke run's one
+// iteration so decodes the file once, not once more for its check);
+// `verdict` keeps what the check said for the runs after, which a wrong
+// answer skips. held_bytes is what the decode is weighed to hold; work
+// what it took by the JPEG weights.
+template <class Check>
+void Decode(benchmark::State& state, const std::vector<uint8_t>& bytes, Verdict& verdict, const Check& check) {
+  if (verdict && !verdict->empty()) {
+    state.SkipWithError(verdict->c_str());
+    return;
+  }
   uint64_t work = 0;
-  for (auto _ : state) work = gfx::DecodeJpeg(bytes).work;
+  for (auto _ : state) {
+    const gfx::JpegResult r = gfx::DecodeJpeg(bytes);
+    work = r.work;
+    if (!verdict) {
+      state.PauseTiming();
+      verdict = check(r);
+      state.ResumeTiming();
+    }
+  }
+  if (!verdict->empty()) {
+    state.SkipWithError(verdict->c_str());
+    return;
+  }
   state.counters["held_bytes"] = double(gfx::DecodingPixels(bytes) * 3);
   state.counters["work"] = double(work);
 }
 
 void BM_ProgressivePhotoInFullColour(benchmark::State& state) {
-  static const std::string wrong = CheckPhoto();
-  if (Checked(state, wrong)) Decode(state, Photo());
+  static Verdict verdict;
+  Decode(state, Photo(), verdict, [](const gfx::JpegResult& r) { return CheckSameAsLibjpeg(r, Photo()); });
 }
 BENCHMARK(BM_ProgressivePhotoInFullColour)->Unit(benchmark::kMillisecond);
 
 void BM_PortraitPhoto(benchmark::State& state) {
-  static const std::string wrong = CheckPortrait();
-  if (Checked(state, wrong)) Decode(state, Portrait());
+  static Verdict verdict;
+  Decode(state, Portrait(), verdict, CheckPortrait);
 }
 BENCHMARK(BM_PortraitPhoto)->Unit(benchmark::kMillisecond);
 
+// The file is refused for `reason` (before any scan is decoded when
+// `from_headers`), as the benchmark decoding `j` checks it.
+auto Refused(const std::vector<uint8_t>& j, gfx::JpegFailure reason, bool from_headers) {
+  return [&j, reason, from_headers](const gfx::JpegResult& r) { return CheckRefused(j, r, reason, from_headers); };
+}
+
+// The file is decoded, its work within the bound and at least `near`.
+auto WorstTaken(uint64_t near) {
+  return [near](const gfx::JpegResult& r) { return CheckWorstTaken(r, near); };
+}
+
 void BM_EmptyScansRestartingAtEveryBlock(benchmark::State& state) {
-  static const std::string wrong = CheckRefused(Hostile(), gfx::JpegFailure::kTooMuchWork, true);
-  if (Checked(state, wrong)) Decode(state, Hostile());
+  static Verdict verdict;
+  Decode(state, Hostile(), verdict, Refused(Hostile(), gfx::JpegFailure::kTooMuchWork, true));
 }
 BENCHMARK(BM_EmptyScansRestartingAtEveryBlock)->Unit(benchmark::kMillisecond);
 
 void BM_EveryCoefficientIn69Scans(benchmark::State& state) {
-  static const std::string wrong = gfx::JpegScanCount(EveryBit()) != 69
-                                       ? "the file does not have 69 scans"
-                                       : CheckRefused(EveryBit(), gfx::JpegFailure::kTooMuchWork, true);
-  if (Checked(state, wrong)) Decode(state, EveryBit());
+  static Verdict verdict;
+  Decode(state, EveryBit(), verdict, [](const gfx::JpegResult& r) {
+    return gfx::JpegScanCount(EveryBit()) != 69
+               ? "the file does not have 69 scans"
+               : CheckRefused(EveryBit(), r, gfx::JpegFailure::kTooMuchWork, true);
+  });
 }
 BENCHMARK(BM_EveryCoefficientIn69Scans)->Unit(benchmark::kMillisecond);
 
 void BM_StrayMarkersIn101Scans(benchmark::State& state) {
-  static const std::string wrong = CheckRefused(StrayMarkers(), gfx::JpegFailure::kTooManyScans, true);
-  if (Checked(state, wrong)) Decode(state, StrayMarkers());
+  static Verdict verdict;
+  Decode(state, StrayMarkers(), verdict, Refused(StrayMarkers(), gfx::JpegFailure::kTooManyScans, true));
 }
 BENCHMARK(BM_StrayMarkersIn101Scans)->Unit(benchmark::kMillisecond);
 
 void BM_LargestAcValuesPastTheBound(benchmark::State& state) {
   static const std::vector<uint8_t> j = LargestValues(3320, 3);
-  static const std::string wrong = CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, false);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, Refused(j, gfx::JpegFailure::kTooMuchDecoding, false));
 }
 BENCHMARK(BM_LargestAcValuesPastTheBound)->Unit(benchmark::kMillisecond);
 
 void BM_LargestAcValuesTaken(benchmark::State& state) {
   static const std::vector<uint8_t> j = LargestValues(3320, 4);
-  static const std::string wrong = CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 8);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, WorstTaken(gfx::kMaxJpegWork / 10 * 8));
 }
 BENCHMARK(BM_LargestAcValuesTaken)->Unit(benchmark::kMillisecond);
 
 void BM_LargestDcDifferences91Times(benchmark::State& state) {
   static const std::vector<uint8_t> j = LargestDifferences(5696, 91);
-  static const std::string wrong = CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, true);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, Refused(j, gfx::JpegFailure::kTooMuchDecoding, true));
 }
 BENCHMARK(BM_LargestDcDifferences91Times)->Unit(benchmark::kMillisecond);
 
 void BM_LargestDcDifferencesTaken(benchmark::State& state) {
   static const std::vector<uint8_t> j = LargestDifferences(5696, 3);
-  static const std::string wrong = CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 8);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, WorstTaken(gfx::kMaxJpegWork / 10 * 8));
 }
 BENCHMARK(BM_LargestDcDifferencesTaken)->Unit(benchmark::kMillisecond);
 
 void BM_EveryCoefficientRefinedTaken(benchmark::State& state) {
   static const std::vector<uint8_t> j = gfx::EveryBitJpeg(3900, 9, 7);
-  static const std::string wrong = CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 8);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, WorstTaken(gfx::kMaxJpegWork / 10 * 8));
 }
 BENCHMARK(BM_EveryCoefficientRefinedTaken)->Unit(benchmark::kMillisecond);
 
@@ -473,18 +503,18 @@ struct Case {
   std::vector<uint8_t> (*plain)() = nullptr;
 };
 
-std::string Check(const Case& c, const std::vector<uint8_t>& j) {
+std::string Check(const Case& c, const std::vector<uint8_t>& j, const gfx::JpegResult& r) {
   switch (c.expect) {
     case Case::kLibjpegPixels:
-      return c.plain ? CheckSameAsLibjpeg(j, c.plain()) : CheckSameAsLibjpeg(j);
+      return CheckSameAsLibjpeg(r, c.plain ? c.plain() : j);
     case Case::kTaken:
-      return CheckWorstTaken(j, 0);
+      return CheckWorstTaken(r, 0);
     case Case::kTakenNearTheBound:
-      return CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 7);
+      return CheckWorstTaken(r, gfx::kMaxJpegWork / 10 * 7);
     case Case::kRefusedDecoding:
-      return CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, false);
+      return CheckRefused(j, r, gfx::JpegFailure::kTooMuchDecoding, false);
     case Case::kRefusedFromHeaders:
-      return CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, true);
+      return CheckRefused(j, r, gfx::JpegFailure::kTooMuchDecoding, true);
   }
   return "no such check";
 }
@@ -567,14 +597,11 @@ const Case kCases[] = {
 };
 
 void BM_Case(benchmark::State& state, const Case* c) {
-  static std::map<const Case*, std::pair<std::vector<uint8_t>, std::string>> made;
+  static std::map<const Case*, std::pair<std::vector<uint8_t>, Verdict>> made;
   auto [at, fresh] = made.try_emplace(c);
-  auto& [j, wrong] = at->second;
-  if (fresh) {
-    j = c->make();
-    wrong = Check(*c, j);
-  }
-  if (Checked(state, wrong)) Decode(state, j);
+  auto& [j, verdict] = at->second;
+  if (fresh) j = c->make();
+  Decode(state, j, verdict, [c, &j](const gfx::JpegResult& r) { return Check(*c, j, r); });
 }
 
 const bool kCasesRegistered = [] {
@@ -584,8 +611,8 @@ const bool kCasesRegistered = [] {
 
 void BM_DensestHuffmanCodesTaken(benchmark::State& state) {
   static const std::vector<uint8_t> j = DensestCodes(8192);
-  static const std::string wrong = CheckWorstTaken(j, 0);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, WorstTaken(0));
 }
 BENCHMARK(BM_DensestHuffmanCodesTaken)->Unit(benchmark::kMillisecond);
 
