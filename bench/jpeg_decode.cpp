@@ -599,7 +599,9 @@ const Case kCases[] = {
 void BM_Case(benchmark::State& state, const Case* c) {
   static std::map<const Case*, std::pair<std::vector<uint8_t>, Verdict>> made;
   auto [at, fresh] = made.try_emplace(c);
-  auto& [j, verdict] = at->second;
+  // Named, not bound: clang captures no structured binding in a lambda.
+  std::vector<uint8_t>& j = at->second.first;
+  Verdict& verdict = at->second.second;
   if (fresh) j = c->make();
   Decode(state, j, verdict, [c, &j](const gfx::JpegResult& r) { return Check(*c, j, r); });
 }
