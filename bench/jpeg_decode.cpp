@@ -86,16 +86,31 @@
 #include <vector>
 
 #include "bench/camera_photo.h"
+#include "bench/smoke_run.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
 
 namespace {
 
-constexpr int kWidth = 6000, kHeight = 4000;
+struct PhotoSize {
+  int width, height;
+};
+
+// A 24 MP camera's photo.
+constexpr PhotoSize kCameraPhoto{6000, 4000};
+
+// An honest photo's size: `camera`, or in a smoke run 2.16 MP of the
+// same photo coded the same ways, its pixels checked against libjpeg's
+// alike, the bytes after its data passed over alike. A photo whose size is
+// what its check is about (refused at the bound, or for what follows it)
+// is made at its size whatever the run.
+PhotoSize Honest(PhotoSize camera = kCameraPhoto) {
+  return bench::SmokeRun() ? PhotoSize{1800, 1200} : camera;
+}
 
 const std::vector<uint8_t>& Photo() {
   static const std::vector<uint8_t> photo =
-      bench::CameraJpeg(kWidth, kHeight, gfx::JpegScans::kProgressive, true);
+      bench::CameraJpeg(Honest().width, Honest().height, gfx::JpegScans::kProgressive, true);
   return photo;
 }
 
@@ -167,13 +182,15 @@ std::vector<uint8_t> DensestCodes(int side) {
 // sequential scan or libjpeg's progressive script, as cjpeg -arithmetic
 // -sample 1x1 writes it: the costliest codings of an honest photo.
 // (A restart every `restart_interval` MCUs, as -restart NB writes.)
-std::vector<uint8_t> ArithmeticPhoto(int quality, bool progressive, int restart_interval = 0) {
-  gfx::JpegShape shape{kWidth, kHeight, progressive ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline};
+std::vector<uint8_t> ArithmeticPhoto(int quality, bool progressive, int restart_interval = 0,
+                                     PhotoSize size = Honest()) {
+  gfx::JpegShape shape{size.width, size.height,
+                       progressive ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline};
   shape.full_chroma = true;
   shape.quality = quality;
   shape.arithmetic = true;
   shape.restart_interval = restart_interval;
-  return gfx::EncodeTestJpeg(shape, [](int y, uint8_t* row) { bench::PhotoRow(kWidth, y, row); });
+  return gfx::EncodeTestJpeg(shape, [&size](int y, uint8_t* row) { bench::PhotoRow(size.width, y, row); });
 }
 
 // A 7000 x 4680 picture in full colour (the most coefficient memory a
@@ -233,12 +250,13 @@ std::vector<uint8_t> RefinedBitByBit(int side) {
 // bit by bit: 19 scans, most of the file refinements.
 std::vector<uint8_t> FineScriptPhoto() {
   static const std::vector<jpeg_scan_info> script = gfx::BitByBitScript();
-  gfx::JpegShape shape{kWidth, kHeight};
+  const PhotoSize size = Honest();
+  gfx::JpegShape shape{size.width, size.height};
   shape.full_chroma = true;
   shape.quality = 100;
   shape.script = script.data();
   shape.script_scans = int(script.size());
-  return gfx::EncodeTestJpeg(shape, [](int y, uint8_t* row) { bench::PhotoRow(kWidth, y, row); });
+  return gfx::EncodeTestJpeg(shape, [&size](int y, uint8_t* row) { bench::PhotoRow(size.width, y, row); });
 }
 
 // A small photo with `mebibytes` of `pattern` repeated right after its
@@ -300,15 +318,28 @@ std::vector<uint8_t> PhoneMetadata(size_t mebibytes) {
 // `scans` scans of a 7680 x 5120 picture's first two components coding a
 // data byte FF in every MCU, then one of its third (FfInEveryMcuJpeg),
 // with a fill byte before each stuffed zero when `fill`.
+// The file without fill bytes is made once, for the file with them and
+// for the pixels it is checked against.
 std::vector<uint8_t> FfInEveryMcu(int scans, bool fill) {
-  const std::vector<uint8_t> j = gfx::FfInEveryMcuJpeg(7680, 5120, scans);
-  return fill ? gfx::WithFillBytes(j, 1, true, false) : j;
+  static std::map<int, std::vector<uint8_t>> made;
+  auto at = made.find(scans);
+  if (at == made.end()) at = made.emplace(scans, gfx::FfInEveryMcuJpeg(7680, 5120, scans)).first;
+  return fill ? gfx::WithFillBytes(at->second, 1, true, false) : at->second;
 }
 
 // Photos as cameras save them at quality 90, colour halved: 14.4 MP
 // arithmetic-coded in one sequential scan, 7 MP progressive.
+constexpr PhotoSize kPhoto14{4800, 3000};
+
+std::vector<uint8_t> ArithmeticPhotoOf(PhotoSize size) {
+  return bench::CameraJpeg(size.width, size.height, gfx::JpegScans::kBaseline, false, true);
+}
+
+// At its size whatever the run: the bytes after its data are taken with
+// the pixels of the photo without them, which a smaller photo's are not
+// (its arithmetic decoding reads on into them for its last values).
 const std::vector<uint8_t>& ArithmeticPhoto14() {
-  static const std::vector<uint8_t> photo = bench::CameraJpeg(4800, 3000, gfx::JpegScans::kBaseline, false, true);
+  static const std::vector<uint8_t> photo = ArithmeticPhotoOf(kPhoto14);
   return photo;
 }
 
@@ -338,6 +369,15 @@ std::vector<uint8_t> BeforeItsData(std::vector<uint8_t> j, const std::vector<uin
 constexpr size_t kTailBytes = 474'600'000;
 const std::vector<uint8_t> kFillRun = {0xFF, 0xFF, 0x00};
 
+// What opens the 14.4 MP photo's data: kTailBytes, or beside a
+// smoke run's smaller photo as much less as it has pixels (the work a file
+// may take grows with its blocks), whole runs still.
+size_t Photo14Tail() {
+  const PhotoSize size = Honest(kPhoto14);
+  const size_t pixels = size_t(size.width) * size_t(size.height);
+  return kTailBytes / 6 * pixels / (size_t(kPhoto14.width) * size_t(kPhoto14.height)) * 6;
+}
+
 // What a decode of the file gave is libjpeg's own pixels for `plain` (the
 // file itself, or the same without its fill bytes).
 std::string CheckSameAsLibjpeg(const gfx::JpegResult& r, const std::vector<uint8_t>& plain) {
@@ -348,14 +388,15 @@ std::string CheckSameAsLibjpeg(const gfx::JpegResult& r, const std::vector<uint8
 
 std::string CheckPortrait(const gfx::JpegResult& r) {
   if (!r.bitmap) return "the portrait is refused: " + r.error;
-  if (r.bitmap->Width() != kHeight || r.bitmap->Height() != kWidth) return "the portrait is not upright";
+  const int w = Honest().width, h = Honest().height;
+  if (r.bitmap->Width() != h || r.bitmap->Height() != w) return "the portrait is not upright";
   const gfx::JpegResult stored = gfx::DecodeJpeg(Photo());
   if (!stored.bitmap) return "the photo is refused: " + stored.error;
   // Shown (x, y) is stored (y, W - 1 - x), W the shown width: the stored
   // rows are the shown columns from the right.
-  for (int y = 0; y < kWidth; y += 7)
-    for (int x = 0; x < kHeight; x += 5)
-      if (r.bitmap->Pixel(x, y) != stored.bitmap->Pixel(y, kHeight - 1 - x))
+  for (int y = 0; y < w; y += 7)
+    for (int x = 0; x < h; x += 5)
+      if (r.bitmap->Pixel(x, y) != stored.bitmap->Pixel(y, h - 1 - x))
         return "pixel " + std::to_string(x) + ", " + std::to_string(y) + " is not the photo's turned";
   return {};
 }
@@ -529,7 +570,8 @@ const Case kCases[] = {
     {"BM_PhotoCarrying64MebibytesOfMetadata", [] { return PhoneMetadata(64); }, Case::kLibjpegPixels},
     // At quality 100 libjpeg takes over twice quality 95's time: refused at
     // the bound rather than the bound doubled for every file.
-    {"BM_ArithmeticPhotoAtQuality100Refused", [] { return ArithmeticPhoto(100, false); }, Case::kRefusedDecoding},
+    {"BM_ArithmeticPhotoAtQuality100Refused", [] { return ArithmeticPhoto(100, false, 0, kCameraPhoto); },
+     Case::kRefusedDecoding},
     {"BM_LastPositionRefined100TimesRefused", [] { return OnePositionRefined(63, 100); }, Case::kRefusedDecoding},
     {"BM_FirstPositionRefined100TimesTaken", [] { return OnePositionRefined(1, 100); }, Case::kTakenNearTheBound},
     {"BM_200MegabytesPassedOverRefused", [] { return PassedOver(OnePositionRefined(63, 100, 60000), 200); },
@@ -584,11 +626,13 @@ const Case kCases[] = {
     // data to a bad code and passes over the rest; a sequential Huffman
     // scan, which the fast path may decode, is handed it a run at a time
     // while its MCUs last.
-    {"BM_FillOpeningArithmeticDataTaken", [] { return BeforeItsData(ArithmeticPhoto14(), kFillRun, kTailBytes); },
-     Case::kTaken},
+    {"BM_FillOpeningArithmeticDataTaken",
+     [] { return BeforeItsData(ArithmeticPhotoOf(Honest(kPhoto14)), kFillRun, Photo14Tail()); }, Case::kTaken},
     {"BM_FillOpeningHuffmanDataTaken",
      [] {
-       return BeforeItsData(bench::CameraJpeg(4800, 3000, gfx::JpegScans::kBaseline, false), kFillRun, kTailBytes);
+       const PhotoSize size = Honest(kPhoto14);
+       return BeforeItsData(bench::CameraJpeg(size.width, size.height, gfx::JpegScans::kBaseline, false), kFillRun,
+                            Photo14Tail());
      },
      Case::kTaken},
     {"BM_FineScriptPhotoAtQuality100", FineScriptPhoto, Case::kLibjpegPixels},

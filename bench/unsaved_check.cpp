@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/photograph.h"
+#include "bench/smoke_run.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/unsaved_changes.h"
@@ -89,11 +90,14 @@ void BM_UnsavedCheckWholeFile(benchmark::State& state) {
 // A lesson near the bound, as a window holds it once opened: its background
 // a 640 x 480 photo followed by N MB of stray bytes, a part of the file's
 // bytes as read. Asked unchanged (a window closing), then, to check the
-// answer, with one stray byte changed in a copy.
+// answer, with one stray byte changed in a copy. A smoke run, which only
+// checks that answer, asks it of a tenth of the stray bytes: keying them
+// for the mark and for the changed copy was most of its ten seconds.
 struct LargeLesson {
   explicit LargeLesson(int megabytes) {
     std::vector<uint8_t> bytes = gfx::EncodeJpeg(bench::Photograph(640, 480));
-    bytes.resize(bytes.size() + static_cast<size_t>(megabytes) * 1000000, 0x5A);
+    const size_t stray = static_cast<size_t>(megabytes) * (bench::SmokeRun() ? 100000 : 1000000);
+    bytes.resize(bytes.size() + stray, 0x5A);
     file = io::SharedBytes(std::move(bytes));
     media.background_mode = mech::kBackgroundTopLeft;
     media.background = file.Part(0, file.size());
