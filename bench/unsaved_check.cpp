@@ -43,18 +43,23 @@ struct Lesson {
   std::vector<uint8_t> other_photo;
 };
 
-// Empty when both ways answer as the whole files do, unchanged and changed.
-std::string AnswersDiffer(int side) {
-  Lesson l(side);
+// Empty when both ways answer as the whole files do, unchanged and changed;
+// the lesson is left with its own photograph again.
+std::string AnswersDiffer(Lesson& l) {
   mech::UnsavedChanges check;
   check.MarkSaved(*l.model, l.media);
   const std::vector<uint8_t> saved = mech::WriteExperiment(*l.model, l.media);
   if (check.Modified(*l.model, l.media)) return "a change found where there is none";
   if (mech::WriteExperiment(*l.model, l.media) != saved) return "the whole files differ unchanged";
+  const io::SharedBytes own = l.media.objects[1].bitmap;
   l.media.objects[1].bitmap = l.other_photo;
-  if (!check.Modified(*l.model, l.media)) return "another photograph is no change";
-  if (mech::WriteExperiment(*l.model, l.media) == saved) return "the whole files are alike with another photograph";
-  return "";
+  std::string wrong;
+  if (!check.Modified(*l.model, l.media))
+    wrong = "another photograph is no change";
+  else if (mech::WriteExperiment(*l.model, l.media) == saved)
+    wrong = "the whole files are alike with another photograph";
+  l.media.objects[1].bitmap = own;
+  return wrong;
 }
 
 // The lesson of a size, once its answers were checked; null (the benchmark
@@ -64,8 +69,10 @@ Lesson* Checked(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   auto [at, made] = lessons.try_emplace(side);
   if (made) {
-    at->second.first = AnswersDiffer(side);
-    if (at->second.first.empty()) at->second.second = std::make_unique<Lesson>(side);
+    // Made once, its answers checked on it: each lesson of 2800 pixels a
+    // side is seconds of encoding.
+    at->second.second = std::make_unique<Lesson>(side);
+    at->second.first = AnswersDiffer(*at->second.second);
   }
   if (at->second.first.empty()) return at->second.second.get();
   state.SkipWithError(at->second.first.c_str());
