@@ -331,15 +331,17 @@ std::vector<uint8_t> FfInEveryMcu(int scans, bool fill) {
 // arithmetic-coded in one sequential scan, 7 MP progressive.
 constexpr PhotoSize kPhoto14{4800, 3000};
 
-std::vector<uint8_t> ArithmeticPhotoOf(PhotoSize size) {
-  return bench::CameraJpeg(size.width, size.height, gfx::JpegScans::kBaseline, false, true);
-}
+// The 14.4 MP photo's size, or a smoke run's 3.6 MP. The bytes after its
+// data are taken with the pixels of the photo without them, which needs a
+// size whose last values decode alike whatever follows: libjpeg's encoder
+// leaves the final zero bytes of arithmetic-coded data out, and a decoder
+// reading on into FF 00 there takes ones for them. Both sizes are such
+// (1800 x 1200 and 2000 x 1250 are not).
+PhotoSize Photo14Size() { return bench::SmokeRun() ? PhotoSize{2400, 1500} : kPhoto14; }
 
-// At its size whatever the run: the bytes after its data are taken with
-// the pixels of the photo without them, which a smaller photo's are not
-// (its arithmetic decoding reads on into them for its last values).
 const std::vector<uint8_t>& ArithmeticPhoto14() {
-  static const std::vector<uint8_t> photo = ArithmeticPhotoOf(kPhoto14);
+  static const std::vector<uint8_t> photo =
+      bench::CameraJpeg(Photo14Size().width, Photo14Size().height, gfx::JpegScans::kBaseline, false, true);
   return photo;
 }
 
@@ -369,11 +371,11 @@ std::vector<uint8_t> BeforeItsData(std::vector<uint8_t> j, const std::vector<uin
 constexpr size_t kTailBytes = 474'600'000;
 const std::vector<uint8_t> kFillRun = {0xFF, 0xFF, 0x00};
 
-// What opens the 14.4 MP photo's data: kTailBytes, or beside a
+// What follows or opens the 14.4 MP photo's data: kTailBytes, or beside a
 // smoke run's smaller photo as much less as it has pixels (the work a file
 // may take grows with its blocks), whole runs still.
 size_t Photo14Tail() {
-  const PhotoSize size = Honest(kPhoto14);
+  const PhotoSize size = Photo14Size();
   const size_t pixels = size_t(size.width) * size_t(size.height);
   return kTailBytes / 6 * pixels / (size_t(kPhoto14.width) * size_t(kPhoto14.height)) * 6;
 }
@@ -613,10 +615,10 @@ const Case kCases[] = {
     // Fill bytes the decoder passes over after a scan's last MCU, where
     // libjpeg-turbo's fast path is not taken, are handed over with the rest,
     // and cost what passing over any bytes costs (stuffed FFs, FF 00, alike).
-    {"BM_FillAfterArithmeticPhotoTaken", [] { return AfterItsData(ArithmeticPhoto14(), kFillRun, kTailBytes); },
+    {"BM_FillAfterArithmeticPhotoTaken", [] { return AfterItsData(ArithmeticPhoto14(), kFillRun, Photo14Tail()); },
      Case::kLibjpegPixels, [] { return ArithmeticPhoto14(); }},
     {"BM_StuffedFfAfterArithmeticPhotoTaken",
-     [] { return AfterItsData(ArithmeticPhoto14(), {0xFF, 0x00}, kTailBytes); }, Case::kLibjpegPixels,
+     [] { return AfterItsData(ArithmeticPhoto14(), {0xFF, 0x00}, Photo14Tail()); }, Case::kLibjpegPixels,
      [] { return ArithmeticPhoto14(); }},
     {"BM_FillAfterProgressivePhotoTaken", [] { return AfterItsData(ProgressivePhoto7(), kFillRun, 300'000'000); },
      Case::kLibjpegPixels, [] { return ProgressivePhoto7(); }},
@@ -626,11 +628,11 @@ const Case kCases[] = {
     // data to a bad code and passes over the rest; a sequential Huffman
     // scan, which the fast path may decode, is handed it a run at a time
     // while its MCUs last.
-    {"BM_FillOpeningArithmeticDataTaken",
-     [] { return BeforeItsData(ArithmeticPhotoOf(Honest(kPhoto14)), kFillRun, Photo14Tail()); }, Case::kTaken},
+    {"BM_FillOpeningArithmeticDataTaken", [] { return BeforeItsData(ArithmeticPhoto14(), kFillRun, Photo14Tail()); },
+     Case::kTaken},
     {"BM_FillOpeningHuffmanDataTaken",
      [] {
-       const PhotoSize size = Honest(kPhoto14);
+       const PhotoSize size = Photo14Size();
        return BeforeItsData(bench::CameraJpeg(size.width, size.height, gfx::JpegScans::kBaseline, false), kFillRun,
                             Photo14Tail());
      },
