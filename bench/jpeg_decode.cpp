@@ -68,32 +68,49 @@
 // refused at the bound. The photo at
 // quality 100 coded progressive by Huffman coding with every band refined
 // bit by bit (19 scans, most of its 43 MB refinements) is taken.
-// Each first checks its answer: the photos' pixels are libjpeg's own, the
-// upright photo's are the photo's turned, the files past a bound are
-// refused for it (before any scan is decoded where their headers show it,
-// no coefficient memory taken), and the worst files decoded are decoded,
-// each within the work a decode may take and near it. held_bytes is what
-// the decode is weighed to hold; work what it took by the JPEG weights.
+// Each checks its answer on the first decode it times: the photos' pixels
+// are libjpeg's own, the upright photo's are the photo's turned, the files
+// past a bound are refused for it (before any scan is decoded where their
+// headers show it, no coefficient memory taken), and the worst files
+// decoded are decoded, each within the work a decode may take and near it.
+// held_bytes is what the decode is weighed to hold; work what it took by
+// the JPEG weights.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/camera_photo.h"
+#include "bench/smoke_run.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/jpeg_fixture.h"
 
 namespace {
 
-constexpr int kWidth = 6000, kHeight = 4000;
+struct PhotoSize {
+  int width, height;
+};
+
+// A 24 MP camera's photo.
+constexpr PhotoSize kCameraPhoto{6000, 4000};
+
+// An honest photo's size: `camera`, or in a smoke run 2.16 MP of the
+// same photo coded the same ways, its pixels checked against libjpeg's
+// alike, the bytes after its data passed over alike. A photo whose size is
+// what its check is about (refused at the bound, or for what follows it)
+// is made at its size whatever the run.
+PhotoSize Honest(PhotoSize camera = kCameraPhoto) {
+  return bench::SmokeRun() ? PhotoSize{1800, 1200} : camera;
+}
 
 const std::vector<uint8_t>& Photo() {
   static const std::vector<uint8_t> photo =
-      bench::CameraJpeg(kWidth, kHeight, gfx::JpegScans::kProgressive, true);
+      bench::CameraJpeg(Honest().width, Honest().height, gfx::JpegScans::kProgressive, true);
   return photo;
 }
 
@@ -165,13 +182,15 @@ std::vector<uint8_t> DensestCodes(int side) {
 // sequential scan or libjpeg's progressive script, as cjpeg -arithmetic
 // -sample 1x1 writes it: the costliest codings of an honest photo.
 // (A restart every `restart_interval` MCUs, as -restart NB writes.)
-std::vector<uint8_t> ArithmeticPhoto(int quality, bool progressive, int restart_interval = 0) {
-  gfx::JpegShape shape{kWidth, kHeight, progressive ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline};
+std::vector<uint8_t> ArithmeticPhoto(int quality, bool progressive, int restart_interval = 0,
+                                     PhotoSize size = Honest()) {
+  gfx::JpegShape shape{size.width, size.height,
+                       progressive ? gfx::JpegScans::kProgressive : gfx::JpegScans::kBaseline};
   shape.full_chroma = true;
   shape.quality = quality;
   shape.arithmetic = true;
   shape.restart_interval = restart_interval;
-  return gfx::EncodeTestJpeg(shape, [](int y, uint8_t* row) { bench::PhotoRow(kWidth, y, row); });
+  return gfx::EncodeTestJpeg(shape, [&size](int y, uint8_t* row) { bench::PhotoRow(size.width, y, row); });
 }
 
 // A 7000 x 4680 picture in full colour (the most coefficient memory a
@@ -231,12 +250,13 @@ std::vector<uint8_t> RefinedBitByBit(int side) {
 // bit by bit: 19 scans, most of the file refinements.
 std::vector<uint8_t> FineScriptPhoto() {
   static const std::vector<jpeg_scan_info> script = gfx::BitByBitScript();
-  gfx::JpegShape shape{kWidth, kHeight};
+  const PhotoSize size = Honest();
+  gfx::JpegShape shape{size.width, size.height};
   shape.full_chroma = true;
   shape.quality = 100;
   shape.script = script.data();
   shape.script_scans = int(script.size());
-  return gfx::EncodeTestJpeg(shape, [](int y, uint8_t* row) { bench::PhotoRow(kWidth, y, row); });
+  return gfx::EncodeTestJpeg(shape, [&size](int y, uint8_t* row) { bench::PhotoRow(size.width, y, row); });
 }
 
 // A small photo with `mebibytes` of `pattern` repeated right after its
@@ -298,15 +318,30 @@ std::vector<uint8_t> PhoneMetadata(size_t mebibytes) {
 // `scans` scans of a 7680 x 5120 picture's first two components coding a
 // data byte FF in every MCU, then one of its third (FfInEveryMcuJpeg),
 // with a fill byte before each stuffed zero when `fill`.
+// The file without fill bytes is made once, for the file with them and
+// for the pixels it is checked against.
 std::vector<uint8_t> FfInEveryMcu(int scans, bool fill) {
-  const std::vector<uint8_t> j = gfx::FfInEveryMcuJpeg(7680, 5120, scans);
-  return fill ? gfx::WithFillBytes(j, 1, true, false) : j;
+  static std::map<int, std::vector<uint8_t>> made;
+  auto at = made.find(scans);
+  if (at == made.end()) at = made.emplace(scans, gfx::FfInEveryMcuJpeg(7680, 5120, scans)).first;
+  return fill ? gfx::WithFillBytes(at->second, 1, true, false) : at->second;
 }
 
 // Photos as cameras save them at quality 90, colour halved: 14.4 MP
 // arithmetic-coded in one sequential scan, 7 MP progressive.
+constexpr PhotoSize kPhoto14{4800, 3000};
+
+// The 14.4 MP photo's size, or a smoke run's 3.6 MP. The bytes after its
+// data are taken with the pixels of the photo without them, which needs a
+// size whose last values decode alike whatever follows: libjpeg's encoder
+// leaves the final zero bytes of arithmetic-coded data out, and a decoder
+// reading on into FF 00 there takes ones for them. Both sizes are such
+// (1800 x 1200 and 2000 x 1250 are not).
+PhotoSize Photo14Size() { return bench::SmokeRun() ? PhotoSize{2400, 1500} : kPhoto14; }
+
 const std::vector<uint8_t>& ArithmeticPhoto14() {
-  static const std::vector<uint8_t> photo = bench::CameraJpeg(4800, 3000, gfx::JpegScans::kBaseline, false, true);
+  static const std::vector<uint8_t> photo =
+      bench::CameraJpeg(Photo14Size().width, Photo14Size().height, gfx::JpegScans::kBaseline, false, true);
   return photo;
 }
 
@@ -336,129 +371,167 @@ std::vector<uint8_t> BeforeItsData(std::vector<uint8_t> j, const std::vector<uin
 constexpr size_t kTailBytes = 474'600'000;
 const std::vector<uint8_t> kFillRun = {0xFF, 0xFF, 0x00};
 
-// The file is decoded into libjpeg's own pixels for `plain` (the file
-// itself, or the same without its fill bytes).
-std::string CheckSameAsLibjpeg(const std::vector<uint8_t>& j, const std::vector<uint8_t>& plain) {
-  const gfx::JpegResult r = gfx::DecodeJpeg(j);
+// What follows or opens the 14.4 MP photo's data: kTailBytes, or beside a
+// smoke run's smaller photo as much less as it has pixels (the work a file
+// may take grows with its blocks), whole runs still.
+size_t Photo14Tail() {
+  const PhotoSize size = Photo14Size();
+  const size_t pixels = size_t(size.width) * size_t(size.height);
+  return kTailBytes / 6 * pixels / (size_t(kPhoto14.width) * size_t(kPhoto14.height)) * 6;
+}
+
+// What a decode of the file gave is libjpeg's own pixels for `plain` (the
+// file itself, or the same without its fill bytes).
+std::string CheckSameAsLibjpeg(const gfx::JpegResult& r, const std::vector<uint8_t>& plain) {
   if (!r.bitmap) return "the file is refused: " + r.error;
   if (!gfx::SameAsLibjpeg(*r.bitmap, gfx::LibjpegDecode(plain))) return "the file's pixels are not libjpeg's";
   return {};
 }
 
-std::string CheckSameAsLibjpeg(const std::vector<uint8_t>& j) { return CheckSameAsLibjpeg(j, j); }
-
-std::string CheckPhoto() { return CheckSameAsLibjpeg(Photo()); }
-
-std::string CheckPortrait() {
+std::string CheckPortrait(const gfx::JpegResult& r) {
+  if (!r.bitmap) return "the portrait is refused: " + r.error;
+  const int w = Honest().width, h = Honest().height;
+  if (r.bitmap->Width() != h || r.bitmap->Height() != w) return "the portrait is not upright";
   const gfx::JpegResult stored = gfx::DecodeJpeg(Photo());
-  const gfx::JpegResult r = gfx::DecodeJpeg(Portrait());
-  if (!r.bitmap || !stored.bitmap) return "the portrait is refused: " + r.error;
-  if (r.bitmap->Width() != kHeight || r.bitmap->Height() != kWidth) return "the portrait is not upright";
+  if (!stored.bitmap) return "the photo is refused: " + stored.error;
   // Shown (x, y) is stored (y, W - 1 - x), W the shown width: the stored
   // rows are the shown columns from the right.
-  for (int y = 0; y < kWidth; y += 7)
-    for (int x = 0; x < kHeight; x += 5)
-      if (r.bitmap->Pixel(x, y) != stored.bitmap->Pixel(y, kHeight - 1 - x))
+  for (int y = 0; y < w; y += 7)
+    for (int x = 0; x < h; x += 5)
+      if (r.bitmap->Pixel(x, y) != stored.bitmap->Pixel(y, h - 1 - x))
         return "pixel " + std::to_string(x) + ", " + std::to_string(y) + " is not the photo's turned";
   return {};
 }
 
-// The file is within the pixel bounds, and refused for `reason` (before any
-// scan is decoded when `from_headers`).
-std::string CheckRefused(const std::vector<uint8_t>& j, gfx::JpegFailure reason, bool from_headers) {
+// The file is within the pixel bounds, and its decode refused it for
+// `reason` (before any scan is decoded when `from_headers`).
+std::string CheckRefused(const std::vector<uint8_t>& j, const gfx::JpegResult& r, gfx::JpegFailure reason,
+                         bool from_headers) {
   if (gfx::DecodingPixels(j) > gfx::kMaxDecodingPixels || gfx::ClaimedPixels(j) > 40'000'000)
     return "the file is refused by its pixels";
-  const gfx::JpegResult r = gfx::DecodeJpeg(j);
   if (r.failure != reason) return "the file is not refused for its work: " + r.error;
   if (from_headers && r.held_bytes != 0) return "the file is refused only after decoding began";
   return {};
 }
 
-// The file is decoded, within the work a decode may take and near it.
-std::string CheckWorstTaken(const std::vector<uint8_t>& j, uint64_t near) {
-  const gfx::JpegResult r = gfx::DecodeJpeg(j);
+// The file was decoded, within the work a decode may take and near it.
+std::string CheckWorstTaken(const gfx::JpegResult& r, uint64_t near) {
   if (!r.bitmap) return "the file is refused: " + r.error;
   if (r.work > gfx::kMaxJpegWork || r.work < near)
     return "the file's work is " + std::to_string(r.work) + ", not near the bound";
   return {};
 }
 
-bool Checked(benchmark::State& state, const std::string& wrong) {
-  if (!wrong.empty()) state.SkipWithError(wrong.c_str());
-  return wrong.empty();
-}
+// What a benchmark's check said, once it has run: empty when right.
+using Verdict = std::optional<std::string>;
 
-void Decode(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+// Times the decode of `bytes`. The answer is checked on the first decode a
+// benchmark times, by `check` given what it gave (a smoke run's one
+// iteration so decodes the file once, not once more for its check);
+// `verdict` keeps what the check said for the runs after, which a wrong
+// answer skips. held_bytes is what the decode is weighed to hold; work
+// what it took by the JPEG weights.
+template <class Check>
+void Decode(benchmark::State& state, const std::vector<uint8_t>& bytes, Verdict& verdict, const Check& check) {
+  if (verdict && !verdict->empty()) {
+    state.SkipWithError(verdict->c_str());
+    return;
+  }
   uint64_t work = 0;
-  for (auto _ : state) work = gfx::DecodeJpeg(bytes).work;
+  for (auto _ : state) {
+    const gfx::JpegResult r = gfx::DecodeJpeg(bytes);
+    work = r.work;
+    if (!verdict) {
+      state.PauseTiming();
+      verdict = check(r);
+      state.ResumeTiming();
+    }
+  }
+  if (!verdict->empty()) {
+    state.SkipWithError(verdict->c_str());
+    return;
+  }
   state.counters["held_bytes"] = double(gfx::DecodingPixels(bytes) * 3);
   state.counters["work"] = double(work);
 }
 
 void BM_ProgressivePhotoInFullColour(benchmark::State& state) {
-  static const std::string wrong = CheckPhoto();
-  if (Checked(state, wrong)) Decode(state, Photo());
+  static Verdict verdict;
+  Decode(state, Photo(), verdict, [](const gfx::JpegResult& r) { return CheckSameAsLibjpeg(r, Photo()); });
 }
 BENCHMARK(BM_ProgressivePhotoInFullColour)->Unit(benchmark::kMillisecond);
 
 void BM_PortraitPhoto(benchmark::State& state) {
-  static const std::string wrong = CheckPortrait();
-  if (Checked(state, wrong)) Decode(state, Portrait());
+  static Verdict verdict;
+  Decode(state, Portrait(), verdict, CheckPortrait);
 }
 BENCHMARK(BM_PortraitPhoto)->Unit(benchmark::kMillisecond);
 
+// The file is refused for `reason` (before any scan is decoded when
+// `from_headers`), as the benchmark decoding `j` checks it.
+auto Refused(const std::vector<uint8_t>& j, gfx::JpegFailure reason, bool from_headers) {
+  return [&j, reason, from_headers](const gfx::JpegResult& r) { return CheckRefused(j, r, reason, from_headers); };
+}
+
+// The file is decoded, its work within the bound and at least `near`.
+auto WorstTaken(uint64_t near) {
+  return [near](const gfx::JpegResult& r) { return CheckWorstTaken(r, near); };
+}
+
 void BM_EmptyScansRestartingAtEveryBlock(benchmark::State& state) {
-  static const std::string wrong = CheckRefused(Hostile(), gfx::JpegFailure::kTooMuchWork, true);
-  if (Checked(state, wrong)) Decode(state, Hostile());
+  static Verdict verdict;
+  Decode(state, Hostile(), verdict, Refused(Hostile(), gfx::JpegFailure::kTooMuchWork, true));
 }
 BENCHMARK(BM_EmptyScansRestartingAtEveryBlock)->Unit(benchmark::kMillisecond);
 
 void BM_EveryCoefficientIn69Scans(benchmark::State& state) {
-  static const std::string wrong = gfx::JpegScanCount(EveryBit()) != 69
-                                       ? "the file does not have 69 scans"
-                                       : CheckRefused(EveryBit(), gfx::JpegFailure::kTooMuchWork, true);
-  if (Checked(state, wrong)) Decode(state, EveryBit());
+  static Verdict verdict;
+  Decode(state, EveryBit(), verdict, [](const gfx::JpegResult& r) {
+    return gfx::JpegScanCount(EveryBit()) != 69
+               ? "the file does not have 69 scans"
+               : CheckRefused(EveryBit(), r, gfx::JpegFailure::kTooMuchWork, true);
+  });
 }
 BENCHMARK(BM_EveryCoefficientIn69Scans)->Unit(benchmark::kMillisecond);
 
 void BM_StrayMarkersIn101Scans(benchmark::State& state) {
-  static const std::string wrong = CheckRefused(StrayMarkers(), gfx::JpegFailure::kTooManyScans, true);
-  if (Checked(state, wrong)) Decode(state, StrayMarkers());
+  static Verdict verdict;
+  Decode(state, StrayMarkers(), verdict, Refused(StrayMarkers(), gfx::JpegFailure::kTooManyScans, true));
 }
 BENCHMARK(BM_StrayMarkersIn101Scans)->Unit(benchmark::kMillisecond);
 
 void BM_LargestAcValuesPastTheBound(benchmark::State& state) {
   static const std::vector<uint8_t> j = LargestValues(3320, 3);
-  static const std::string wrong = CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, false);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, Refused(j, gfx::JpegFailure::kTooMuchDecoding, false));
 }
 BENCHMARK(BM_LargestAcValuesPastTheBound)->Unit(benchmark::kMillisecond);
 
 void BM_LargestAcValuesTaken(benchmark::State& state) {
   static const std::vector<uint8_t> j = LargestValues(3320, 4);
-  static const std::string wrong = CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 8);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, WorstTaken(gfx::kMaxJpegWork / 10 * 8));
 }
 BENCHMARK(BM_LargestAcValuesTaken)->Unit(benchmark::kMillisecond);
 
 void BM_LargestDcDifferences91Times(benchmark::State& state) {
   static const std::vector<uint8_t> j = LargestDifferences(5696, 91);
-  static const std::string wrong = CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, true);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, Refused(j, gfx::JpegFailure::kTooMuchDecoding, true));
 }
 BENCHMARK(BM_LargestDcDifferences91Times)->Unit(benchmark::kMillisecond);
 
 void BM_LargestDcDifferencesTaken(benchmark::State& state) {
   static const std::vector<uint8_t> j = LargestDifferences(5696, 3);
-  static const std::string wrong = CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 8);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, WorstTaken(gfx::kMaxJpegWork / 10 * 8));
 }
 BENCHMARK(BM_LargestDcDifferencesTaken)->Unit(benchmark::kMillisecond);
 
 void BM_EveryCoefficientRefinedTaken(benchmark::State& state) {
   static const std::vector<uint8_t> j = gfx::EveryBitJpeg(3900, 9, 7);
-  static const std::string wrong = CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 8);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, WorstTaken(gfx::kMaxJpegWork / 10 * 8));
 }
 BENCHMARK(BM_EveryCoefficientRefinedTaken)->Unit(benchmark::kMillisecond);
 
@@ -473,18 +546,18 @@ struct Case {
   std::vector<uint8_t> (*plain)() = nullptr;
 };
 
-std::string Check(const Case& c, const std::vector<uint8_t>& j) {
+std::string Check(const Case& c, const std::vector<uint8_t>& j, const gfx::JpegResult& r) {
   switch (c.expect) {
     case Case::kLibjpegPixels:
-      return c.plain ? CheckSameAsLibjpeg(j, c.plain()) : CheckSameAsLibjpeg(j);
+      return CheckSameAsLibjpeg(r, c.plain ? c.plain() : j);
     case Case::kTaken:
-      return CheckWorstTaken(j, 0);
+      return CheckWorstTaken(r, 0);
     case Case::kTakenNearTheBound:
-      return CheckWorstTaken(j, gfx::kMaxJpegWork / 10 * 7);
+      return CheckWorstTaken(r, gfx::kMaxJpegWork / 10 * 7);
     case Case::kRefusedDecoding:
-      return CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, false);
+      return CheckRefused(j, r, gfx::JpegFailure::kTooMuchDecoding, false);
     case Case::kRefusedFromHeaders:
-      return CheckRefused(j, gfx::JpegFailure::kTooMuchDecoding, true);
+      return CheckRefused(j, r, gfx::JpegFailure::kTooMuchDecoding, true);
   }
   return "no such check";
 }
@@ -499,7 +572,8 @@ const Case kCases[] = {
     {"BM_PhotoCarrying64MebibytesOfMetadata", [] { return PhoneMetadata(64); }, Case::kLibjpegPixels},
     // At quality 100 libjpeg takes over twice quality 95's time: refused at
     // the bound rather than the bound doubled for every file.
-    {"BM_ArithmeticPhotoAtQuality100Refused", [] { return ArithmeticPhoto(100, false); }, Case::kRefusedDecoding},
+    {"BM_ArithmeticPhotoAtQuality100Refused", [] { return ArithmeticPhoto(100, false, 0, kCameraPhoto); },
+     Case::kRefusedDecoding},
     {"BM_LastPositionRefined100TimesRefused", [] { return OnePositionRefined(63, 100); }, Case::kRefusedDecoding},
     {"BM_FirstPositionRefined100TimesTaken", [] { return OnePositionRefined(1, 100); }, Case::kTakenNearTheBound},
     {"BM_200MegabytesPassedOverRefused", [] { return PassedOver(OnePositionRefined(63, 100, 60000), 200); },
@@ -541,10 +615,10 @@ const Case kCases[] = {
     // Fill bytes the decoder passes over after a scan's last MCU, where
     // libjpeg-turbo's fast path is not taken, are handed over with the rest,
     // and cost what passing over any bytes costs (stuffed FFs, FF 00, alike).
-    {"BM_FillAfterArithmeticPhotoTaken", [] { return AfterItsData(ArithmeticPhoto14(), kFillRun, kTailBytes); },
+    {"BM_FillAfterArithmeticPhotoTaken", [] { return AfterItsData(ArithmeticPhoto14(), kFillRun, Photo14Tail()); },
      Case::kLibjpegPixels, [] { return ArithmeticPhoto14(); }},
     {"BM_StuffedFfAfterArithmeticPhotoTaken",
-     [] { return AfterItsData(ArithmeticPhoto14(), {0xFF, 0x00}, kTailBytes); }, Case::kLibjpegPixels,
+     [] { return AfterItsData(ArithmeticPhoto14(), {0xFF, 0x00}, Photo14Tail()); }, Case::kLibjpegPixels,
      [] { return ArithmeticPhoto14(); }},
     {"BM_FillAfterProgressivePhotoTaken", [] { return AfterItsData(ProgressivePhoto7(), kFillRun, 300'000'000); },
      Case::kLibjpegPixels, [] { return ProgressivePhoto7(); }},
@@ -554,11 +628,13 @@ const Case kCases[] = {
     // data to a bad code and passes over the rest; a sequential Huffman
     // scan, which the fast path may decode, is handed it a run at a time
     // while its MCUs last.
-    {"BM_FillOpeningArithmeticDataTaken", [] { return BeforeItsData(ArithmeticPhoto14(), kFillRun, kTailBytes); },
+    {"BM_FillOpeningArithmeticDataTaken", [] { return BeforeItsData(ArithmeticPhoto14(), kFillRun, Photo14Tail()); },
      Case::kTaken},
     {"BM_FillOpeningHuffmanDataTaken",
      [] {
-       return BeforeItsData(bench::CameraJpeg(4800, 3000, gfx::JpegScans::kBaseline, false), kFillRun, kTailBytes);
+       const PhotoSize size = Photo14Size();
+       return BeforeItsData(bench::CameraJpeg(size.width, size.height, gfx::JpegScans::kBaseline, false), kFillRun,
+                            Photo14Tail());
      },
      Case::kTaken},
     {"BM_FineScriptPhotoAtQuality100", FineScriptPhoto, Case::kLibjpegPixels},
@@ -567,14 +643,13 @@ const Case kCases[] = {
 };
 
 void BM_Case(benchmark::State& state, const Case* c) {
-  static std::map<const Case*, std::pair<std::vector<uint8_t>, std::string>> made;
+  static std::map<const Case*, std::pair<std::vector<uint8_t>, Verdict>> made;
   auto [at, fresh] = made.try_emplace(c);
-  auto& [j, wrong] = at->second;
-  if (fresh) {
-    j = c->make();
-    wrong = Check(*c, j);
-  }
-  if (Checked(state, wrong)) Decode(state, j);
+  // Named, not bound: clang captures no structured binding in a lambda.
+  std::vector<uint8_t>& j = at->second.first;
+  Verdict& verdict = at->second.second;
+  if (fresh) j = c->make();
+  Decode(state, j, verdict, [c, &j](const gfx::JpegResult& r) { return Check(*c, j, r); });
 }
 
 const bool kCasesRegistered = [] {
@@ -584,8 +659,8 @@ const bool kCasesRegistered = [] {
 
 void BM_DensestHuffmanCodesTaken(benchmark::State& state) {
   static const std::vector<uint8_t> j = DensestCodes(8192);
-  static const std::string wrong = CheckWorstTaken(j, 0);
-  if (Checked(state, wrong)) Decode(state, j);
+  static Verdict verdict;
+  Decode(state, j, verdict, WorstTaken(0));
 }
 BENCHMARK(BM_DensestHuffmanCodesTaken)->Unit(benchmark::kMillisecond);
 

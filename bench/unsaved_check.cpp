@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/photograph.h"
+#include "bench/smoke_run.h"
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/tests/rich_experiment.h"
 #include "mechanics/files/unsaved_changes.h"
@@ -42,18 +43,23 @@ struct Lesson {
   std::vector<uint8_t> other_photo;
 };
 
-// Empty when both ways answer as the whole files do, unchanged and changed.
-std::string AnswersDiffer(int side) {
-  Lesson l(side);
+// Empty when both ways answer as the whole files do, unchanged and changed;
+// the lesson is left with its own photograph again.
+std::string AnswersDiffer(Lesson& l) {
   mech::UnsavedChanges check;
   check.MarkSaved(*l.model, l.media);
   const std::vector<uint8_t> saved = mech::WriteExperiment(*l.model, l.media);
   if (check.Modified(*l.model, l.media)) return "a change found where there is none";
   if (mech::WriteExperiment(*l.model, l.media) != saved) return "the whole files differ unchanged";
+  const io::SharedBytes own = l.media.objects[1].bitmap;
   l.media.objects[1].bitmap = l.other_photo;
-  if (!check.Modified(*l.model, l.media)) return "another photograph is no change";
-  if (mech::WriteExperiment(*l.model, l.media) == saved) return "the whole files are alike with another photograph";
-  return "";
+  std::string wrong;
+  if (!check.Modified(*l.model, l.media))
+    wrong = "another photograph is no change";
+  else if (mech::WriteExperiment(*l.model, l.media) == saved)
+    wrong = "the whole files are alike with another photograph";
+  l.media.objects[1].bitmap = own;
+  return wrong;
 }
 
 // The lesson of a size, once its answers were checked; null (the benchmark
@@ -63,8 +69,10 @@ Lesson* Checked(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   auto [at, made] = lessons.try_emplace(side);
   if (made) {
-    at->second.first = AnswersDiffer(side);
-    if (at->second.first.empty()) at->second.second = std::make_unique<Lesson>(side);
+    // Made once, its answers checked on it: each lesson of 2800 pixels a
+    // side is seconds of encoding.
+    at->second.second = std::make_unique<Lesson>(side);
+    at->second.first = AnswersDiffer(*at->second.second);
   }
   if (at->second.first.empty()) return at->second.second.get();
   state.SkipWithError(at->second.first.c_str());
@@ -89,11 +97,14 @@ void BM_UnsavedCheckWholeFile(benchmark::State& state) {
 // A lesson near the bound, as a window holds it once opened: its background
 // a 640 x 480 photo followed by N MB of stray bytes, a part of the file's
 // bytes as read. Asked unchanged (a window closing), then, to check the
-// answer, with one stray byte changed in a copy.
+// answer, with one stray byte changed in a copy. A smoke run, which only
+// checks that answer, asks it of a tenth of the stray bytes: keying them
+// for the mark and for the changed copy was most of its ten seconds.
 struct LargeLesson {
   explicit LargeLesson(int megabytes) {
     std::vector<uint8_t> bytes = gfx::EncodeJpeg(bench::Photograph(640, 480));
-    bytes.resize(bytes.size() + static_cast<size_t>(megabytes) * 1000000, 0x5A);
+    const size_t stray = static_cast<size_t>(megabytes) * (bench::SmokeRun() ? 100000 : 1000000);
+    bytes.resize(bytes.size() + stray, 0x5A);
     file = io::SharedBytes(std::move(bytes));
     media.background_mode = mech::kBackgroundTopLeft;
     media.background = file.Part(0, file.size());

@@ -217,7 +217,10 @@ function(torvane_benchmark name)
   endif()
   # A benchmark whose answer check fails skips its timing with an error,
   # which Google Benchmark reports but does not count in its exit status.
-  set_tests_properties(${smoke_tests} PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  # TORVANE_BENCH_SMOKE makes the fixtures whose size only sets the time
+  # smaller (bench/smoke_run.h); a run by hand keeps their real sizes.
+  set_tests_properties(${smoke_tests} PROPERTIES LABELS bench
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVANE_BENCH_SMOKE=1"
     FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" TIMEOUT ${TORVANE_TEST_TIMEOUT})
 endfunction()
 

@@ -5,7 +5,8 @@
 # file readable by all and written by its owner only (0644, or 0755 for a
 # program), the desktop's caches included, and so once more when installed
 # again over folders an older install left 0700; the desktop entries start
-# the installed programs by their paths; the bound example players are
+# the installed programs by their absolute paths, the prefix given relative
+# too; the bound example players are
 # laid out as the build has them, every player (told by its bytes, an ELF
 # program, never by its name) executable and nothing else; and, as another
 # user (nobody in a root run, as the C++ tests' RunUnprivileged does; the
@@ -51,21 +52,37 @@ for cache in share/mime/mime.cache share/applications/mimeinfo.cache; do
   fi
 done
 
-# Each desktop entry starts its program by the installed path, quoted: a
-# bare name is looked for on PATH, which this prefix's bin/ is not on.
-for entry in torvane:Torvane:%f torvane-web:TorvaneWeb:%u lumora-web:LumoraWeb:%u; do
-  IFS=: read -r name program field <<<"$entry"
-  file=$prefix/share/applications/$name.desktop
-  exec_line=$(grep '^Exec=' "$file")
-  if [ "$exec_line" != "Exec=\"$prefix/bin/$program\" $field" ] || [ ! -x "$prefix/bin/$program" ]; then
-    echo "$file starts \"${exec_line#Exec=}\", not the installed $prefix/bin/$program"
-    exit 1
-  fi
-  if command -v desktop-file-validate >/dev/null && ! said=$(desktop-file-validate "$file" 2>&1); then
-    echo "$file is no valid desktop entry: $said"
-    exit 1
-  fi
-done
+# Each desktop entry of an install into the first argument starts its
+# program by the installed path, quoted: a bare name is looked for on PATH,
+# which this prefix's bin/ is not on. (The programs are looked for there
+# unless a second argument says only the desktop's part was installed.)
+entries_start_installed() {
+  local installed=$1 desktop_only=${2:-} entry name program field file exec_line
+  for entry in torvane:Torvane:%f torvane-web:TorvaneWeb:%u lumora-web:LumoraWeb:%u; do
+    IFS=: read -r name program field <<<"$entry"
+    file=$installed/share/applications/$name.desktop
+    exec_line=$(grep '^Exec=' "$file")
+    if [ "$exec_line" != "Exec=\"$installed/bin/$program\" $field" ] ||
+      { [ -z "$desktop_only" ] && [ ! -x "$installed/bin/$program" ]; }; then
+      echo "$file starts \"${exec_line#Exec=}\", not the installed $installed/bin/$program"
+      exit 1
+    fi
+    if command -v desktop-file-validate >/dev/null && ! said=$(desktop-file-validate "$file" 2>&1); then
+      echo "$file is no valid desktop entry: $said"
+      exit 1
+    fi
+  done
+}
+entries_start_installed "$prefix"
+# A prefix given relative is the folder the install ran in: the entries
+# name the programs by their absolute paths, which start from anywhere.
+if ! (cd "$work" && env -u DESTDIR "$cmake" --install "$build" --prefix relative-prefix --component desktop \
+      >"$work/install.log" 2>&1); then
+  echo "the install into a relative prefix failed:"
+  cat "$work/install.log"
+  exit 1
+fi
+entries_start_installed "$(cd "$work" && pwd -P)/relative-prefix" desktop-only
 
 # An install over an older one that left the suite's folders closed (an
 # install before its modes were set) opens them again: its own folders and

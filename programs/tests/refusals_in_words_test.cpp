@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -128,6 +131,16 @@ TEST(WritersInWords, ACoursewareOntoADiskThatFillsLeavesTheOldPairOrNothing) {
   EXPECT_GT(written, 0);
 }
 
+// A tool's reading commands: its info and its bind (torvane-tool's compile).
+// `player`: the player a bind opens before the lesson, which a refusal of
+// every open meets first.
+struct ReadingTool {
+  std::string tool, lesson, bind, player;
+};
+
+// One tool a test, side by side: each starts its tool some twenty times.
+class ReadersInWordsOfATool : public ::testing::TestWithParam<ReadingTool> {};
+
 // Every tool's info, and every bind (torvane-tool's compile), says a file it
 // cannot read in one form, the file and its cause (tool_messages::CannotRead),
 // as a script or a teacher reads them on standard error: missing, a loop of
@@ -137,7 +150,8 @@ TEST(WritersInWords, ACoursewareOntoADiskThatFillsLeavesTheOldPairOrNothing) {
 // Only the missing file is said to be missing; heat-tool's and volt-tool's
 // binds said none of the causes, volt-tool's reading a disk error in words of
 // its own, and a refused name was said as a system error by its number.
-TEST(ReadersInWords, EveryToolsInfoAndBindSayTheFileItCannotReadAndWhy) {
+TEST_P(ReadersInWordsOfATool, InfoAndBindSayTheFileItCannotReadAndWhy) {
+  const ReadingTool& t = GetParam();
   io::testing::TempFolder folder;
   fs::permissions(folder.path, fs::perms::owner_all | fs::perms::others_exec);
   fs::create_symlink("loop-b", folder.path / "loop-a");
@@ -145,18 +159,6 @@ TEST(ReadersInWords, EveryToolsInfoAndBindSayTheFileItCannotReadAndWhy) {
   ASSERT_EQ(mkfifo((folder.path / "fifo").c_str(), 0600), 0);
   fs::create_directory(folder.path / "folder");
   fs::create_directory(folder.path / "locked");
-  // `player`: the player a bind opens before the lesson, which a refusal
-  // of every open meets first.
-  const struct {
-    std::string tool, lesson, bind, player;
-  } tools[] = {
-      {"torvane-tool", "/examples/free_fall.exp", "compile", ""},
-      {"lumora-tool", "/examples/optics/periscope.exo", "bind", "Lumora"},
-      {"circuit-tool", "/examples/circuit/ohms_law.ele", "bind", ""},
-      {"volt-tool", "/examples/classic_circuit/relay.txt", "bind", ""},
-      {"heat-tool", "/examples/thermal/gas_laws.scp", "bind", ""},
-      {"light-tool", "/examples/light/plane_mirror.txt", "bind", ""},
-  };
   const std::string out = (folder.path / "out").string();
   // What each reading command says on standard error.
   const auto commands = [&](const std::string& program, const std::string& bind, const std::string& path) {
@@ -174,62 +176,74 @@ TEST(ReadersInWords, EveryToolsInfoAndBindSayTheFileItCannotReadAndWhy) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << path;
     EXPECT_EQ(output, tool_messages::CannotRead(path, cause) + "\n");
   };
-  for (const auto& t : tools) {
-    SCOPED_TRACE(t.tool);
-    const struct {
-      std::string path, cause;
-    } cases[] = {
-        {(folder.path / "missing").string(), "文件不存在"},
-        {(folder.path / "loop-a").string(), text::PathErrorWords(ELOOP)},
-        {(folder.path / "fifo").string(), text::kNotARegularFile},
-        {(folder.path / "folder").string(), text::kNotARegularFile},
-    };
-    const std::string program = Bin() + "/" + t.tool;
-    for (const auto& c : cases) {
-      for (const std::string& command : commands(program, t.bind, c.path)) {
-        SCOPED_TRACE(command);
-        const CommandOutcome r = RunCommand(command);
-        says(r.status, r.output, c.path, c.cause);
-      }
-    }
-    // The lesson's every read of its whole length failing as a bad disk's
-    // does; its every open, as a disk that takes no such name.
-    const std::string lesson = Source() + t.lesson;
-    const io::testing::CallRefusal disk_error(__NR_pread64, 2, static_cast<uint32_t>(fs::file_size(lesson)), false, EIO);
-    const io::testing::CallRefusal name_refused(__NR_openat, 2, O_NONBLOCK, true, EINVAL);
-    for (const std::string& command : commands(program, t.bind, lesson)) {
+  const struct {
+    std::string path, cause;
+  } cases[] = {
+      {(folder.path / "missing").string(), "文件不存在"},
+      {(folder.path / "loop-a").string(), text::PathErrorWords(ELOOP)},
+      {(folder.path / "fifo").string(), text::kNotARegularFile},
+      {(folder.path / "folder").string(), text::kNotARegularFile},
+  };
+  const std::string program = Bin() + "/" + t.tool;
+  for (const auto& c : cases) {
+    for (const std::string& command : commands(program, t.bind, c.path)) {
       SCOPED_TRACE(command);
-      const io::testing::RefusedOutcome read = io::testing::RunRefusing(disk_error, command);
-      says(read.status, read.output, lesson, text::FileErrorWords(EIO));
-      if (!t.player.empty() && command.find(" info ") == std::string::npos) continue;
-      const io::testing::RefusedOutcome opened = io::testing::RunRefusing(name_refused, command);
-      says(opened.status, opened.output, lesson, text::NameErrorWords(EINVAL));
+      const CommandOutcome r = RunCommand(command);
+      says(r.status, r.output, c.path, c.cause);
     }
-    // The tool's own example, behind a folder of mode 0.
-    fs::permissions(folder.path / "locked", fs::perms::owner_all);
-    const std::string behind = (folder.path / "locked/lesson").string();
-    fs::copy_file(lesson, behind, fs::copy_options::overwrite_existing);
-    fs::permissions(folder.path / "locked", fs::perms::none);
-    std::string unprivileged = program;
-    if (io::testing::RunsAsRoot()) {
-      unprivileged = (reachable / t.tool).string();
-      for (const std::string& name : {t.tool, t.player}) {
-        if (name.empty()) continue;
-        fs::copy_file(Bin() + "/" + name, reachable / name, fs::copy_options::overwrite_existing);
-        fs::permissions(reachable / name, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-      }
-    }
-    io::testing::RunUnprivileged([&] {
-      for (const std::string& command : commands(unprivileged, t.bind, behind)) {
-        SCOPED_TRACE(command);
-        const CommandOutcome r = RunCommand(command);
-        says(r.status, r.output, behind, text::PathErrorWords(EACCES));
-      }
-    });
   }
+  // The lesson's every read of its whole length failing as a bad disk's
+  // does; its every open, as a disk that takes no such name.
+  const std::string lesson = Source() + t.lesson;
+  const io::testing::CallRefusal disk_error(__NR_pread64, 2, static_cast<uint32_t>(fs::file_size(lesson)), false, EIO);
+  const io::testing::CallRefusal name_refused(__NR_openat, 2, O_NONBLOCK, true, EINVAL);
+  for (const std::string& command : commands(program, t.bind, lesson)) {
+    SCOPED_TRACE(command);
+    const io::testing::RefusedOutcome read = io::testing::RunRefusing(disk_error, command);
+    says(read.status, read.output, lesson, text::FileErrorWords(EIO));
+    if (!t.player.empty() && command.find(" info ") == std::string::npos) continue;
+    const io::testing::RefusedOutcome opened = io::testing::RunRefusing(name_refused, command);
+    says(opened.status, opened.output, lesson, text::NameErrorWords(EINVAL));
+  }
+  // The tool's own example, behind a folder of mode 0.
+  fs::permissions(folder.path / "locked", fs::perms::owner_all);
+  const std::string behind = (folder.path / "locked/lesson").string();
+  fs::copy_file(lesson, behind, fs::copy_options::overwrite_existing);
+  fs::permissions(folder.path / "locked", fs::perms::none);
+  std::string unprivileged = program;
+  if (io::testing::RunsAsRoot()) {
+    unprivileged = (reachable / t.tool).string();
+    for (const std::string& name : {t.tool, t.player}) {
+      if (name.empty()) continue;
+      fs::copy_file(Bin() + "/" + name, reachable / name, fs::copy_options::overwrite_existing);
+      fs::permissions(reachable / name, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    }
+  }
+  io::testing::RunUnprivileged([&] {
+    for (const std::string& command : commands(unprivileged, t.bind, behind)) {
+      SCOPED_TRACE(command);
+      const CommandOutcome r = RunCommand(command);
+      says(r.status, r.output, behind, text::PathErrorWords(EACCES));
+    }
+  });
   fs::permissions(folder.path / "locked", fs::perms::owner_all);
   EXPECT_FALSE(fs::exists(out));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, ReadersInWordsOfATool,
+                         ::testing::Values(ReadingTool{"torvane-tool", "/examples/free_fall.exp", "compile", ""},
+                                           ReadingTool{"lumora-tool", "/examples/optics/periscope.exo", "bind",
+                                                       "Lumora"},
+                                           ReadingTool{"circuit-tool", "/examples/circuit/ohms_law.ele", "bind", ""},
+                                           ReadingTool{"volt-tool", "/examples/classic_circuit/relay.txt", "bind", ""},
+                                           ReadingTool{"heat-tool", "/examples/thermal/gas_laws.scp", "bind", ""},
+                                           ReadingTool{"light-tool", "/examples/light/plane_mirror.txt", "bind", ""}),
+                         [](const ::testing::TestParamInfo<ReadingTool>& info) {
+                           std::string name = info.param.tool;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
 
 // A process held to a handful of open files (ulimit -n 6 to 8): every
 // tool's info, which draws nothing, reads the lesson or says that it cannot
@@ -441,6 +455,64 @@ TEST(RunTorvane, SaysItNeedsAGraphicalSessionFirst) {
   EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << r.output;
   EXPECT_NE(r.output.find("needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set"), std::string::npos)
       << r.output;
+}
+
+// A Unix socket at `path`, taking connections when `listening`; closed
+// when it goes, as a server that ended leaves its socket file behind.
+struct UnixSocket {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  UnixSocket(const std::string& path, bool listening) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            (!listening || listen(fd, 4) == 0);
+  }
+  ~UnixSocket() {
+    if (fd >= 0) close(fd);
+  }
+  UnixSocket(const UnixSocket&) = delete;
+  UnixSocket& operator=(const UnixSocket&) = delete;
+  bool bound = false;
+};
+
+// A display named that does not answer (no server there, a socket its
+// server left behind) is said as a display not named is, before anything
+// is installed or built (it built everything, then the toolkit ended
+// Torvane); one that answers, or a platform the toolkit is told of, goes
+// on to the lesson (here: none in an empty folder of programs).
+TEST(RunTorvane, SaysTheNamedDisplayDoesNotAnswer) {
+  io::testing::TempFolder bin, runtime;
+  const std::string live = (runtime.path / "wayland-live").string();
+  const UnixSocket answering(live, true), left((runtime.path / "wayland-left").string(), false);
+  ASSERT_TRUE(answering.bound && left.bound) << runtime.path;
+  // An X display number with no server's socket.
+  int number = 900;
+  while (number < 999 && fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  const std::string display = ":" + std::to_string(number), runtime_dir = "XDG_RUNTIME_DIR=" + runtime.path.string();
+  const std::string no_lesson = "no example " + bin.path.string() + "/examples/free_fall.exp";
+  const struct {
+    std::string environment, said;
+  } cases[] = {
+      {"DISPLAY=" + display, "needs a graphical session: DISPLAY=" + display + " names no X display that answers"},
+      {runtime_dir + " WAYLAND_DISPLAY=wayland-none",
+       "needs a graphical session: WAYLAND_DISPLAY=wayland-none names no Wayland socket that answers"},
+      {runtime_dir + " WAYLAND_DISPLAY=wayland-left",
+       "needs a graphical session: WAYLAND_DISPLAY=wayland-left names no Wayland socket that answers"},
+      {"DISPLAY=" + display + " " + runtime_dir + " WAYLAND_DISPLAY=wayland-none",
+       "DISPLAY=" + display + " names no X display that answers; WAYLAND_DISPLAY=wayland-none names no"},
+      {"DISPLAY=" + display + " " + runtime_dir + " WAYLAND_DISPLAY=wayland-live", no_lesson},
+      {"WAYLAND_DISPLAY=" + ShellWord(live), no_lesson},
+      {"DISPLAY=" + display + " QT_QPA_PLATFORM=offscreen", no_lesson},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    const CommandOutcome r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR " +
+                                        c.environment + " TORVANE_BIN=" + ShellWord(bin.path.string()) + " bash " +
+                                        ShellWord(Source() + "/tools/run-torvane") + " 2>&1 </dev/null");
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+  }
 }
 
 // After run-torvane's own build the lab example folders are there but

@@ -4,7 +4,8 @@
 # name, Ninja logs a step once for each name of each of its outputs, and an
 # output built twice is logged twice. Each step counts once, under its name
 # relative to the build folder, at its last run's time, and the critical
-# path goes through the step whichever name its successor gave it.
+# path goes through the step whichever name its successor gave it. Run by
+# bash, as the other tools are, it profiles as run by Python and runs nothing else.
 #   build_profile_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -37,10 +38,16 @@ NINJA
   echo "1500${tab}2500${tab}0${tab}$build/res/two${tab}dd01"
 } > "$build/.ninja_log"
 
-out=$(python3 "$source_dir/tools/build-profile" "$build")
-echo "$out"
+# Run by bash, as the other tools are, with a stand-in for ImageMagick's
+# import (a screen grab) that says when it runs.
+mkdir "$work/path"
+printf '#!/bin/sh\necho "$0 $*" >> "%s/ran"\n' "$work" > "$work/path/import"
+chmod +x "$work/path/import"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+out=$(PATH="$work/path:$PATH" bash "$source_dir/tools/build-profile" "$build" 2>&1) || fail "run by bash, it failed"
+echo "$out"
+[ ! -e "$work/ran" ] || fail "run by bash, it started a shell command of its own: $(cat "$work/ran")"
 # 1 + 0.5 + 3 + 1 seconds
 [ "$(head -1 <<<"$out")" = "4 steps, 0.1 min summed" ] || fail "not four steps of 5.5 s in all: $(head -1 <<<"$out")"
 grep -q "$build" <<<"$out" && fail "a step is named by its absolute name"

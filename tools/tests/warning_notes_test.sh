@@ -6,7 +6,8 @@
 # and leaves no note. A build given a launcher of the user's own in the
 # environment (a ccache set-up) still notes its warnings, running the
 # user's launcher after it; and a note of an object the build no longer
-# makes (its source removed) fails no later run.
+# makes (its source removed) fails no later run, however the build folder is
+# spelled or reached.
 #   warning_notes_test.sh SOURCE_DIR COMPILER
 set -uo pipefail
 source_dir=$1
@@ -56,6 +57,14 @@ if built; then
   grep -q 'unused' $notes /dev/null 2>/dev/null || fail "a warning under the environment's launcher left no note"
   said=$(bash "$source_dir/tools/warning-notes" build) && fail "warning-notes passed a build that warned"
   grep -q 'unused' <<<"$said" || fail "warning-notes did not say the warning: $said"
+  # However the folder is spelled or reached, the note is its object's: it
+  # is said and kept, not dropped as stale (each spelling dropped them all).
+  ln -s build build-link
+  for spelling in build// build/. ./build "$work/build" build-link build-link/; do
+    said=$(bash "$source_dir/tools/warning-notes" "$spelling") && fail "warning-notes passed $spelling, which warned"
+    grep -q 'unused' <<<"$said" || fail "warning-notes did not say the warning of $spelling: $said"
+  done
+  said=$(bash "$source_dir/tools/warning-notes" no-such-build 2>&1) && fail "warning-notes passed a folder not there"
   # The warning's source taken out of the build: its note goes with it.
   sed -i 's/ warns.cpp//' project/CMakeLists.txt
   if built; then

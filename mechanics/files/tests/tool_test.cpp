@@ -314,45 +314,59 @@ TEST(Tool, RenderNamesEveryPictureItLeavesOut) {
   std::string said;
   for (const std::string& words : lesson.said) said += path + ": " + words + "\n";
   EXPECT_EQ(r.err, said);
-  // A background photo cut before its last rows: drawn as far as it goes,
-  // and said so. One lacking only its end marker is drawn whole, as the
-  // whole file is, and said by nothing. So too an arithmetic-coded photo
-  // that lost its last bytes, its data ending in its last row of blocks.
+}
+
+// A background photo cut before its last rows: drawn as far as it goes,
+// and said so. One lacking only its end marker is drawn whole, as the
+// whole file is, and said by nothing. So too an arithmetic-coded photo
+// that lost its last bytes, its data ending in its last row of blocks.
+struct CutPhoto {
+  const char* name;
+  crafted::BackgroundCutShort (*make)();
+};
+
+// A photo a test, side by side: each is three renders.
+class RenderOfACutBackground : public ::testing::TestWithParam<CutPhoto> {};
+
+TEST_P(RenderOfACutBackground, IsDrawnAsFarAsItGoesAndSaidSo) {
+  const std::string folder = testing::NewFolder("tool_");
+  const crafted::BackgroundCutShort cut = GetParam().make();
   const struct {
     const char* name;
-    crafted::BackgroundCutShort cut;
-  } photos[] = {
-      {"baseline", {}},
-      {"arithmetic, by 3 bytes", {gfx::JpegScans::kBaseline, 0, 3}},
-      {"arithmetic, by 256 bytes", {gfx::JpegScans::kBaseline, 0, 256}},
-      {"arithmetic with restarts, by 10 bytes", {gfx::JpegScans::kBaseline, 5, 10}},
-      {"arithmetic, progressive, by 256 bytes", {gfx::JpegScans::kProgressive, 0, 256}},
-  };
-  for (const auto& photo : photos) {
-    const crafted::BackgroundCutShort& cut = photo.cut;
-    const struct {
-      const char* name;
-      const std::vector<uint8_t>& file;
-      bool said;
-    } backgrounds[] = {{"whole", cut.whole_file, false},
-                       {"unmarked", cut.unmarked_file, false},
-                       {"cut", cut.file, true}};
-    std::vector<uint8_t> whole_png;
-    for (const auto& b : backgrounds) {
-      SCOPED_TRACE(std::string(photo.name) + ", " + b.name);
-      const std::string lesson_path = io::JoinPath(folder, std::string(b.name) + ".exp");
-      const std::string drawing = io::JoinPath(folder, std::string(b.name) + ".png");
-      ASSERT_TRUE(io::WriteFileAtomic(lesson_path, std::span<const uint8_t>(b.file)));
-      const Ran drawn = RunTool("render " + Quoted(lesson_path) + " " + Quoted(drawing));
-      EXPECT_EQ(drawn.status, 0) << drawn.err;
-      EXPECT_EQ(drawn.err, b.said ? lesson_path + ": " + cut.said + "\n" : "");
-      const std::vector<uint8_t> png = io::ReadFile(drawing).value_or(std::vector<uint8_t>{});
-      ASSERT_FALSE(png.empty());
-      if (whole_png.empty()) whole_png = png;
-      EXPECT_EQ(png == whole_png, !b.said);
-    }
+    const std::vector<uint8_t>& file;
+    bool said;
+  } backgrounds[] = {{"whole", cut.whole_file, false},
+                     {"unmarked", cut.unmarked_file, false},
+                     {"cut", cut.file, true}};
+  std::vector<uint8_t> whole_png;
+  for (const auto& b : backgrounds) {
+    SCOPED_TRACE(b.name);
+    const std::string lesson_path = io::JoinPath(folder, std::string(b.name) + ".exp");
+    const std::string drawing = io::JoinPath(folder, std::string(b.name) + ".png");
+    ASSERT_TRUE(io::WriteFileAtomic(lesson_path, std::span<const uint8_t>(b.file)));
+    const Ran drawn = RunTool("render " + Quoted(lesson_path) + " " + Quoted(drawing));
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.err, b.said ? lesson_path + ": " + cut.said + "\n" : "");
+    const std::vector<uint8_t> png = io::ReadFile(drawing).value_or(std::vector<uint8_t>{});
+    ASSERT_FALSE(png.empty());
+    if (whole_png.empty()) whole_png = png;
+    EXPECT_EQ(png == whole_png, !b.said);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCoding, RenderOfACutBackground,
+    ::testing::Values(CutPhoto{"baseline", [] { return crafted::BackgroundCutShort(); }},
+                    CutPhoto{"arithmetic_by_3_bytes",
+                             [] { return crafted::BackgroundCutShort(gfx::JpegScans::kBaseline, 0, 3); }},
+                    CutPhoto{"arithmetic_by_256_bytes",
+                             [] { return crafted::BackgroundCutShort(gfx::JpegScans::kBaseline, 0, 256); }},
+                    CutPhoto{"arithmetic_with_restarts_by_10_bytes",
+                             [] { return crafted::BackgroundCutShort(gfx::JpegScans::kBaseline, 5, 10); }},
+                    CutPhoto{"arithmetic_progressive_by_256_bytes", [] {
+                               return crafted::BackgroundCutShort(gfx::JpegScans::kProgressive, 0, 256);
+                             }}),
+    [](const ::testing::TestParamInfo<CutPhoto>& info) { return std::string(info.param.name); });
 
 // A 2.00 lesson whose bitmap beside it is damaged: `render` names it among
 // the pictures it leaves out, and each writer says that what it wrote has

@@ -91,7 +91,6 @@ class BindAsThePlayerStarts : public testing::Test {
   // shows as it starts.
   std::vector<std::string> PlayerSays(const std::string& doc) {
     const std::string path = io::JoinPath(folder_, "player");
-    std::filesystem::copy_file(BuiltProgram("Lumora"), path, std::filesystem::copy_options::overwrite_existing);
     const uint64_t size = std::filesystem::file_size(doc);
     std::vector<uint8_t> trailer(kTrailerSize, 0);
     const uint32_t offset = static_cast<uint32_t>(player_.size());
@@ -103,6 +102,7 @@ class BindAsThePlayerStarts : public testing::Test {
       EXPECT_TRUE(io::WriteFileAtomic(path, bound));
     } else {
       // Larger than any document: the player goes by its length alone.
+      EXPECT_TRUE(io::WriteFileAtomic(path, player_));
       std::filesystem::resize_file(path, player_.size() + size);
       EXPECT_TRUE(io::AppendFile(path, trailer));
     }
