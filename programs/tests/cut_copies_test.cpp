@@ -113,7 +113,8 @@ TEST(CutCopies, TheClassicOpticsPlayerShortOfItsLastLineSaysItselfCut) {
           RunCommand(ShellWord(Bin() + "/light-tool") + " info " + ShellWord(copy) + " 2>&1 >/dev/null");
       EXPECT_EQ(info.output, tool_messages::CannotRead(copy, why) + "\n");
       EXPECT_TRUE(WIFEXITED(info.status) && WEXITSTATUS(info.status) == 1) << info.status;
-      ExpectBoxAndStatus(Checked(ShellWord(copy)), sys::BoxLine("提示", tool_messages::CannotRead(copy, why)), 1);
+      ExpectBoxAndStatus(Checked(ShellWord(copy)),
+                         sys::BoxLine("提示", tool_messages::CannotRead(io::NameOf(copy), why)), 1);
     }
     // The text without its last line end, as a script writes it, binds to
     // a player that reads as the example does.

@@ -198,7 +198,11 @@ void TForm1::ShowState() {
 void TForm1::FormShow() {
   if (shown_) return;
   shown_ = true;
-  if (!player.ShowOwnExperiment(ReadAppendedText(io::OwnExecutable()))) {
+  // Named by its file name, as every other player names itself: the
+  // folder it was started from says nothing to the class reading the box.
+  ExperimentBytes own = ReadAppendedText(io::OwnExecutable());
+  own.path = io::NameOf(own.path);
+  if (!player.ShowOwnExperiment(own)) {
     ui::Application::CloseRefusing(*this);
     return;
   }
