@@ -4,6 +4,7 @@
 
 #include "mechanics/files/experiment_file.h"
 #include "mechanics/files/file_limits.h"
+#include "mechanics/files/web_courseware.h"
 #include "mechanics/model/model.h"
 #include "platform/io/file_reader.h"
 #include "platform/io/files.h"
@@ -171,7 +172,17 @@ bool CompiledPlayerCutShort(const io::FileReader& exe) {
     return io::Reader(*word).ReadInt32();
   };
   const std::optional<int32_t> experiment = length();
-  if (!experiment || *experiment < 0 || !skip(static_cast<uint64_t>(*experiment))) return cut;
+  if (!experiment) return cut;
+  // A compile writes a lesson of some length within the bound that begins
+  // with an experiment file's tag; bytes after the program that do not
+  // begin so (noise, zeros) are no lesson a copy could have cut.
+  if (*experiment <= 0 || static_cast<uint64_t>(*experiment) > kMaxExperimentFileBytes) return false;
+  const uint64_t tag_bytes = std::min<uint64_t>(static_cast<uint64_t>(kHeaderBytes), static_cast<uint64_t>(*experiment));
+  const std::optional<std::vector<uint8_t>> tag = exe.Read(at, std::min(tag_bytes, size - at));
+  if (!tag) return false;
+  if (tag->size() < tag_bytes) return StartOfWebCoursewareTag(*tag) || tag->empty();
+  if (!IsWebCoursewareTag(*tag)) return false;
+  if (!skip(static_cast<uint64_t>(*experiment))) return cut;
   const std::optional<int32_t> sounds = length();
   if (!sounds || *sounds < 0 || *sounds > kMaxSoundNames) return cut;
   for (int32_t i = 0; i < *sounds; ++i) {

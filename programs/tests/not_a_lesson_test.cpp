@@ -257,6 +257,15 @@ TEST(NotALesson, TheMechanicsToolSaysWhatItWasGiven) {
     add(fs::path(l.example).filename().string(), io::testing::ExampleBytes(l.example),
         [&](const std::string& p) { return tool_messages::AnotherLabsLessonFile(p, l.lab, "TorvanePlayer"); });
   add("compiled", compiled, [](const std::string& p) { return tool_messages::PlayerIsNoLesson(p, "TorvanePlayer"); });
+  // The player followed by bytes no compile writes (noise, zeros, a length
+  // no lesson has): nothing readable after it, not a copy cut at its end.
+  const auto nothing_readable = [](const std::string& p) {
+    return "“" + p + "”是TorvanePlayer，它后面附加的内容不是可读的实验，不能打开。";
+  };
+  add("with-noise", player + noise, nothing_readable);
+  add("with-zeros", player + std::string(3000, '\0'), nothing_readable);
+  // A length within the bound whose lesson begins with no tag.
+  add("with-no-tag", player + std::string("\x10\x00\x00\x00", 4) + std::string(3000, 'x'), nothing_readable);
   for (const uint64_t size : {compiled.size() - 1, image + (compiled.size() - image) / 2, image + 3, image - 1})
     add("cut" + std::to_string(size), compiled.substr(0, size), cut(size));
   // Every command opens a file alike: info alone is run on the rest.
