@@ -219,7 +219,11 @@ function(torvane_benchmark name)
   # which Google Benchmark reports but does not count in its exit status.
   # TORVANE_BENCH_SMOKE makes the fixtures whose size only sets the time
   # smaller (bench/smoke_run.h); a run by hand keeps their real sizes.
-  set_tests_properties(${smoke_tests} PROPERTIES LABELS bench
+  # Each is counted as two of CTest's slots: a smoke run encodes and decodes
+  # whole photographs, and eight of them side by side share the machine's
+  # memory bandwidth and caches, each then taking twice the time it takes
+  # alone.
+  set_tests_properties(${smoke_tests} PROPERTIES LABELS bench PROCESSORS 2
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVANE_BENCH_SMOKE=1"
     FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" TIMEOUT ${TORVANE_TEST_TIMEOUT})
 endfunction()

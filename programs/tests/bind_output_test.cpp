@@ -230,7 +230,16 @@ TEST(BindPlayer, APlayerCutShortIsNeverBound) {
 // its own lesson as it started, exit 0. Each refuses it in the cut
 // template's words, naming what it found, and leaves the template and the
 // folder as they were.
-TEST(BindPlayer, AnotherLabsPlayerIsNeverBound) {
+// Every lab's bind, and torvane-tool's compile: one binder a test.
+std::vector<Lab> Binders() {
+  std::vector<Lab> binders(std::begin(kLabs), std::end(kLabs));
+  binders.push_back({"torvane-tool", "clock_pause.exp", {}, "TorvanePlayer"});
+  return binders;
+}
+
+class AnotherLabsPlayer : public testing::TestWithParam<size_t> {};
+
+TEST_P(AnotherLabsPlayer, IsNeverBound) {
   const fs::path bin = fs::absolute(EnvOr("TORVANE_BIN", "../../build/bin"));
   // Each built player by the lab it names, the mechanics one as the build
   // places it for compile; and a program that is no player.
@@ -243,10 +252,8 @@ TEST(BindPlayer, AnotherLabsPlayerIsNeverBound) {
       {"TorvaneLightPlayer", bin / "TorvaneLightPlayer"},
       {"", bin / "TorvaneWeb"},
   };
-  std::vector<Lab> binders(std::begin(kLabs), std::end(kLabs));
-  binders.push_back({"torvane-tool", "clock_pause.exp", {}, "TorvanePlayer"});
-  for (const Lab& lab : binders) {
-    SCOPED_TRACE(lab.tool);
+  {
+    const Lab lab = Binders().at(GetParam());
     const LabFolder made(lab);
     const io::testing::TempFolder& folder = made.folder;
     fs::copy_file(bin / lab.tool, folder.path / lab.tool);
@@ -280,6 +287,13 @@ TEST(BindPlayer, AnotherLabsPlayerIsNeverBound) {
     EXPECT_GT(fs::file_size(folder.path / "Bound"), fs::file_size(player));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryBinder, AnotherLabsPlayer, testing::Range(size_t{0}, Binders().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                           std::string name = Binders().at(info.param).tool;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // A bare heat lesson reads its pictures from the folders beside it, and
 // render refuses to write over one of them as over the lesson: the next

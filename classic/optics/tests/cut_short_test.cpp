@@ -170,15 +170,20 @@ std::string Bound(const std::string& text) {
 // text does not end so (glass_block's "160" read as "16" or "1", a copy a
 // few bytes short, or one an older build bound) is said cut, naming it,
 // its last line and where it ends.
-TEST(CutShort, ABoundTextEndsWithALineEndAndIsCutWithoutOne) {
+// One shipped example a test (its name), so that each runs apart.
+class BoundTexts : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BoundTexts, EndWithALineEndAndAreCutWithoutOne) {
   io::testing::TempFolder folder;
   const auto examples = ShippedExamples();
-  ASSERT_FALSE(examples.empty());
+  const auto example = std::find_if(examples.begin(), examples.end(),
+                                    [](const auto& e) { return e.first == GetParam() + ".txt"; });
+  ASSERT_NE(example, examples.end()) << GetParam();
   auto tables = std::make_unique<ObjectTables>();
   auto whole_tables = std::make_unique<ObjectTables>();
   std::vector<std::string> lines;
-  for (const auto& [name, text] : examples) {
-    SCOPED_TRACE(name);
+  {
+    const std::string& text = example->second;
     ASSERT_TRUE(text.ends_with("\r\n"));
     const std::string bound = Bound(text);
     ASSERT_TRUE(bound.ends_with(text));
@@ -219,6 +224,21 @@ TEST(CutShort, ABoundTextEndsWithALineEndAndIsCutWithoutOne) {
       EXPECT_EQ(r.message, tool_messages::CannotRead(player, text::CutShortWords(bound.size() - short_by, last_line)));
     }
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BoundTexts,
+                         ::testing::Values("concave_mirror", "converging_lens", "glass_block", "magnifier",
+                                           "plane_mirror", "total_reflection"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Every shipped example is one of those above.
+TEST(CutShort, EveryShippedExampleIsBoundInItsOwnTest) {
+  const auto examples = ShippedExamples();
+  ASSERT_EQ(examples.size(), 6u);
+  for (const auto& [name, text] : examples)
+    EXPECT_TRUE(name == "concave_mirror.txt" || name == "converging_lens.txt" || name == "glass_block.txt" ||
+                name == "magnifier.txt" || name == "plane_mirror.txt" || name == "total_reflection.txt")
+        << name;
 }
 
 // A text cut inside the last character of its last line (a line of words
