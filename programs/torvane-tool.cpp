@@ -503,20 +503,15 @@ bool NoProgram(const std::string& path) {
   if (!tool_args::LabsLessonOrPlayer(path, io::kMechanicsLab)) return false;
   const io::FileReader file(path);
   if (io::PlayerLab(file) != io::kMechanicsLab) return true;
-  // Cut within what it carries, which the mechanics compile lays out its
-  // own way: no whole player.
-  // Whole, its last four bytes give where its program ends, as the compile
-  // wrote them; bytes after the program that end otherwise and were never
-  // a lesson (noise, zeros) are said for what they are.
+  // A compiled player is cut within what it carries (the mechanics compile
+  // lays it out its own way), whole (its last four bytes give where its
+  // program ends), or followed by bytes that were never a lesson (noise,
+  // zeros), each said for what it is.
   const std::optional<uint64_t> image = io::ElfImageSize(file);
-  const std::optional<std::vector<uint8_t>> last_four =
-      image && file.Size() - *image >= 4 ? file.Read(file.Size() - 4, 4) : std::nullopt;
-  const bool ends_as_compiled =
-      last_four && (uint64_t{(*last_four)[0]} | uint64_t{(*last_four)[1]} << 8 | uint64_t{(*last_four)[2]} << 16 |
-                    uint64_t{(*last_four)[3]} << 24) == *image;
   std::cerr << (mech::CompiledPlayerCutShort(file) ? tool_messages::CannotRead(path, text::CutShortWords(file.Size()))
-                : ends_as_compiled                 ? tool_messages::PlayerIsNoLesson(path, io::kMechanicsLab)
-                                                   : tool_args::NothingReadableBound(path, io::kMechanicsLab))
+                : image && io::EndsWithItsImageSize(file, *image)
+                    ? tool_messages::PlayerIsNoLesson(path, io::kMechanicsLab)
+                    : tool_args::NothingReadableBound(path, io::kMechanicsLab))
             << "\n";
   return false;
 }

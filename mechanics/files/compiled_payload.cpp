@@ -148,9 +148,7 @@ bool CompiledPlayerCutShort(const io::FileReader& exe) {
   const std::optional<uint64_t> image = io::ElfImageSize(exe);
   if (!image || size <= *image) return io::ProgramCutShort(exe);
   // Whole, its last four bytes giving where the program ends.
-  const std::optional<std::vector<uint8_t>> last_four =
-      size - *image >= 4 ? exe.Read(size - 4, 4) : std::nullopt;
-  if (last_four && io::Reader(*last_four).ReadInt32() == static_cast<int64_t>(*image)) return false;
+  if (io::EndsWithItsImageSize(exe, *image)) return false;
   // The tail from its start: each length as the compile wrote it, until
   // one runs past the file's end (cut) or the tail is walked through with
   // room left for its last four bytes (damaged otherwise).

@@ -1,6 +1,7 @@
 #include "platform/io/no_text.h"
 
 #include "platform/io/lesson_lab.h"
+#include "platform/io/program_image.h"
 
 namespace io {
 
@@ -18,9 +19,7 @@ void NoTextScan::Add(std::string_view piece) {
 }
 
 bool NoTextScan::IsProgram() const {
-  return start_.starts_with(
-      "\x7f"
-      "ELF");
+  return StartsAsElf({reinterpret_cast<const uint8_t*>(start_.data()), start_.size()});
 }
 
 bool NoTextScan::Settled() const {

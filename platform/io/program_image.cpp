@@ -78,6 +78,13 @@ bool StartsAsElf(const FileReader& file) {
   return head && StartsAsElf(*head);
 }
 
+bool EndsWithItsImageSize(const FileReader& program, uint64_t image) {
+  const uint64_t size = program.Size();
+  if (size < image || size - image < 4) return false;
+  const std::optional<std::vector<uint8_t>> tail = program.Read(size - 4, 4);
+  return tail && Little(*tail, 0, 4) == image;
+}
+
 namespace {
 
 // Where the blocks after a program's image stand, as far as a look at them
@@ -97,8 +104,7 @@ enum class Blocks { kWhole, kCut, kDamaged, kNone };
 // image) are no payload at all.
 Blocks WalkBlocks(const FileReader& program, uint64_t image, uint64_t most_appended) {
   const uint64_t size = program.Size();
-  const std::optional<std::vector<uint8_t>> tail = size - image >= 4 ? program.Read(size - 4, 4) : std::nullopt;
-  if (tail && Little(*tail, 0, 4) == image) return Blocks::kWhole;
+  if (EndsWithItsImageSize(program, image)) return Blocks::kWhole;
   // One window's storage, filled anew as the walk moves on.
   std::vector<uint8_t> storage(std::min<uint64_t>(uint64_t{1} << 20, size - image));
   uint64_t window_at = 0;

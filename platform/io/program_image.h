@@ -42,6 +42,11 @@ bool StartsAsElf(std::span<const uint8_t> head);
 // The same, of the start of an open file.
 bool StartsAsElf(const FileReader& file);
 
+// Whether the program of `image` bytes ends, after what follows its image,
+// with four bytes giving that length: where every bind and every compile
+// says its player's own bytes end, the last thing it writes.
+bool EndsWithItsImageSize(const FileReader& program, uint64_t image);
+
 // A player whose end a copy stopped part-way took with it: an ELF program
 // shorter than its image (a linked program ends with its section header
 // table), or cut within its header; or one longer than its image whose
